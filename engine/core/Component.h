@@ -1,0 +1,69 @@
+// A behaviour attached to a GameObject. Hooks run in this order: Awake (once, the first time the
+// object is active in the hierarchy), OnEnable, Start (once, before the first Update), Update and
+// LateUpdate every frame while active and enabled, OnDisable, OnDestroy.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace fc {
+
+class GameObject;
+class Transform;
+class Engine;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  GameObject* gameObject() const { return owner_; }
+  Transform& transform() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  bool isActiveAndEnabled() const;
+
+  // Waiting routines owned by this component: they die with it, and stop when its object is
+  // deactivated. Starting runs the routine at once up to its first wait.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+  // A delayed call: `fn` after `seconds` of game time (or of real time), unless this dies first.
+  RoutineHandle Invoke(std::function<void()> fn, double seconds, bool realtime = false);
+
+  // Application-wide notifications (background/foreground, the quit sequence).
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+ protected:
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+
+  void DoAwake();
+  void DoEnable();
+  void DoDisable();
+
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool destroyQueued_ = false;
+  size_t registryIndex_ = static_cast<size_t>(-1);
+};
+
+}  // namespace fc

@@ -1,0 +1,265 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace fc {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+Engine::Engine() : previous_(g_current) { g_current = this; }
+
+Engine::~Engine() {
+  g_current = this;
+  scenes_.Clear();
+  RunDestroys();
+  // Services go in reverse order of creation: later ones may use earlier ones.
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+  for (auto& r : routines_)
+    if (r->root) r->root.destroy();
+  routines_.clear();
+  g_current = previous_;
+}
+
+int Engine::AddSystem(Phase phase, std::function<void()> fn) {
+  systems_.push_back({nextSystem_, phase, std::move(fn)});
+  return nextSystem_++;
+}
+
+void Engine::RemoveSystem(int id) {
+  std::erase_if(systems_, [&](const System& s) { return s.id == id; });
+}
+
+void Engine::RunSystems(Phase p) {
+  for (size_t i = 0; i < systems_.size(); ++i)
+    if (systems_[i].phase == p) systems_[i].fn();
+}
+
+void Engine::Register(Component* c) {
+  c->registryIndex_ = registry_.size();
+  registry_.push_back(c);
+}
+
+void Engine::Unregister(Component* c) {
+  if (c->registryIndex_ < registry_.size() && registry_[c->registryIndex_] == c) {
+    registry_[c->registryIndex_] = nullptr;
+    ++registryHoles_;
+  }
+  c->registryIndex_ = static_cast<size_t>(-1);
+  std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+}
+
+void Engine::ForEachComponent(const std::function<void(Component*)>& fn) {
+  size_t n = registry_.size();
+  for (size_t i = 0; i < n && i < registry_.size(); ++i)
+    if (Component* c = registry_[i]) fn(c);
+}
+
+void Engine::Step(double unscaledDt) {
+  g_current = this;
+  inFrame_ = true;
+  RunSystems(Phase::Input);
+
+  time_.frameCount++;
+  time_.unscaledDeltaTime = unscaledDt;
+  time_.deltaTime = unscaledDt * time_.timeScale;
+  time_.unscaledTime += unscaledDt;
+  time_.time += time_.deltaTime;
+  time_.realtimeSinceStartup += unscaledDt;
+  Clock::OnFrame(unscaledDt);
+
+  // Start runs once, before a component's first Update.
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i];
+    if (!c || c->started_) continue;
+    if (!c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    c->Start();
+  }
+  std::erase_if(pendingStart_, [](Component* c) { return !c || c->started_; });
+
+  ForEachComponent([](Component* c) {
+    if (c->started_ && c->isActiveAndEnabled()) c->Update();
+  });
+  ResumeRoutines(false);
+  RunSystems(Phase::Tweens);
+  RunSystems(Phase::Physics);
+  RunSystems(Phase::Navigation);
+  ForEachComponent([](Component* c) {
+    if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+  });
+  RunSystems(Phase::Render);
+  ResumeRoutines(true);
+  RunDestroys();
+  inFrame_ = false;
+  scenes_.ProcessFrame();
+  if (registryHoles_ > 64 && registryHoles_ * 2 > registry_.size()) {
+    std::erase(registry_, nullptr);
+    for (size_t i = 0; i < registry_.size(); ++i) registry_[i]->registryIndex_ = i;
+    registryHoles_ = 0;
+  }
+}
+
+void Engine::Advance(double seconds, double frame) {
+  int frames = static_cast<int>(seconds / frame + 0.5);
+  for (int i = 0; i < frames; ++i) Step(frame);
+}
+
+// ---- routines ----
+
+RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
+  if (!routine.valid()) return {};
+  if (owner && !owner->isActiveAndEnabled()) {
+    Log::Warning("Coroutine couldn't be started because the game object '" +
+                 (owner->gameObject() ? owner->gameObject()->name() : std::string("?")) +
+                 "' is inactive!");
+    return {};
+  }
+  auto entry = std::make_unique<RoutineEntry>();
+  entry->id = nextRoutine_++;
+  entry->owner = owner;
+  entry->root = routine.Release();
+  entry->leaf = entry->root;
+  entry->root.promise().entry = entry.get();
+  RoutineEntry* e = entry.get();
+  routines_.push_back(std::move(entry));
+  RoutineHandle handle{e->id};
+  // Runs at once up to its first wait.
+  e->running = true;
+  e->leaf.resume();
+  e->running = false;
+  if (e->root.done() || e->stopped) {
+    e->root.destroy();
+    e->root = {};
+    e->stopped = true;
+  }
+  return handle;
+}
+
+void Engine::StopRoutine(RoutineHandle h) {
+  if (!h) return;
+  for (auto& e : routines_) {
+    if (e->id != h.id || e->stopped) continue;
+    e->stopped = true;
+    if (!e->running && e->root) {
+      e->root.destroy();
+      e->root = {};
+    }
+  }
+}
+
+void Engine::StopRoutinesOf(Component* owner) {
+  for (auto& e : routines_) {
+    if (e->owner != owner || e->stopped) continue;
+    e->stopped = true;
+    if (!e->running && e->root) {
+      e->root.destroy();
+      e->root = {};
+    }
+  }
+}
+
+size_t Engine::routineCount() const {
+  size_t n = 0;
+  for (auto& e : routines_)
+    if (!e->stopped) ++n;
+  return n;
+}
+
+void Engine::ResumeRoutines(bool endOfFrame) {
+  size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineEntry* e = routines_[i].get();
+    if (e->stopped || !e->root) continue;
+    auto& p = e->leaf.promise();
+    bool ready = false;
+    if (p.suspendFrame >= time_.frameCount && p.wait != WaitKind::EndOfFrame) continue;
+    switch (p.wait) {
+      case WaitKind::None: ready = !endOfFrame; break;
+      case WaitKind::NextFrame: ready = !endOfFrame; break;
+      case WaitKind::EndOfFrame: ready = endOfFrame; break;
+      case WaitKind::Seconds: ready = !endOfFrame && time_.time + 1e-9 >= p.until; break;
+      case WaitKind::RealSeconds:
+        ready = !endOfFrame && time_.realtimeSinceStartup + 1e-9 >= p.until;
+        break;
+      case WaitKind::Until: ready = !endOfFrame && (!p.predicate || p.predicate()); break;
+    }
+    if (!ready) continue;
+    // A wait registered in this very phase (end of frame) resumes at the next one.
+    if (endOfFrame && p.suspendFrame > time_.frameCount) continue;
+    p.wait = WaitKind::None;
+    p.predicate = nullptr;
+    e->running = true;
+    e->leaf.resume();
+    e->running = false;
+    if (e->root.done() || e->stopped) {
+      e->root.destroy();
+      e->root = {};
+      e->stopped = true;
+    }
+  }
+  SweepRoutines();
+}
+
+void Engine::SweepRoutines() {
+  std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->stopped && !e->root; });
+}
+
+// ---- destroys ----
+
+void Engine::QueueDestroy(GameObject* g) {
+  g->destroyQueued_ = true;
+  destroyObjects_.push_back(g);
+}
+
+void Engine::QueueDestroy(Component* c) {
+  c->destroyQueued_ = true;
+  destroyComponents_.push_back(c);
+}
+
+void Engine::RunDestroys() {
+  while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    std::vector<Ref<GameObject>> objects(destroyObjects_.begin(), destroyObjects_.end());
+    std::vector<Ref<Component>> comps(destroyComponents_.begin(), destroyComponents_.end());
+    destroyObjects_.clear();
+    destroyComponents_.clear();
+    for (auto& c : comps) {
+      Component* raw = c.Get();
+      if (!raw) continue;
+      GameObject* owner = raw->gameObject();
+      raw->DoDisable();
+      StopRoutinesOf(raw);
+      if (raw->awoken_) raw->OnDestroy();
+      if (!c) continue;
+      auto& list = owner->components_;
+      std::erase_if(list, [&](auto& p) { return p.get() == raw; });
+    }
+    for (auto& g : objects)
+      if (GameObject* raw = g.Get()) GameObject::DestroyImmediate(raw);
+  }
+}
+
+// ---- application state ----
+
+void Engine::SetPaused(bool paused) {
+  paused_ = paused;
+  ForEachComponent([&](Component* c) {
+    if (c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+  });
+}
+
+void Engine::Quit() {
+  ForEachComponent([](Component* c) {
+    if (c->isActiveAndEnabled()) c->OnApplicationQuit();
+  });
+  quitRequested_ = true;
+}
+
+}  // namespace fc

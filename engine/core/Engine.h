@@ -1,0 +1,132 @@
+// The frame loop and the services of one running game: time, scenes, routines, destroys, and the
+// engine systems (tweens, physics, navigation, input, rendering) hooked into the frame's phases.
+//
+// One frame: input → time → Update → routines (next frame, timed, until) → tweens → physics →
+// navigation → LateUpdate → render → end-of-frame routines → destroys → scene loads.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace fc {
+
+class Component;
+class GameObject;
+
+enum class Phase { Input, Tweens, Physics, Navigation, Render };
+
+// Something the engine owns for its whole life, made on first use by Engine::Get<T>().
+class EngineService {
+ public:
+  virtual ~EngineService() = default;
+};
+
+struct RoutineEntry {
+  uint64_t id = 0;
+  Component* owner = nullptr;
+  Routine::Handle root;
+  Routine::Handle leaf;  // the innermost routine, the one that waits
+  bool running = false;
+  bool stopped = false;
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+
+  // The engine the game runs in (the last one constructed and not yet destroyed).
+  static Engine* Current();
+
+  // Runs one frame of `unscaledDt` seconds.
+  void Step(double unscaledDt);
+  // Runs frames of 1/60 s for `seconds` of unscaled time.
+  void Advance(double seconds, double frame = 1.0 / 60.0);
+
+  TimeState& time() { return time_; }
+  SceneManager& scenes() { return scenes_; }
+
+  template <class T>
+  T& Get() {
+    auto it = services_.find(typeid(T));
+    if (it == services_.end()) {
+      auto s = std::make_unique<T>(*this);
+      T* raw = s.get();
+      services_.emplace(typeid(T), std::move(s));
+      serviceOrder_.push_back(typeid(T));
+      return *raw;
+    }
+    return static_cast<T&>(*it->second);
+  }
+  template <class T>
+  T* Find() {
+    auto it = services_.find(typeid(T));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
+  int AddSystem(Phase phase, std::function<void()> fn);
+  void RemoveSystem(int id);
+
+  // Routines
+  RoutineHandle StartRoutine(Component* owner, Routine routine);
+  void StopRoutine(RoutineHandle h);
+  void StopRoutinesOf(Component* owner);
+  size_t routineCount() const;
+
+  // Application state, delivered to every live component.
+  void SetPaused(bool paused);
+  bool paused() const { return paused_; }
+  // The quit sequence: OnApplicationQuit to every component, then quitRequested turns true.
+  void Quit();
+  bool quitRequested() const { return quitRequested_; }
+
+  // Used by GameObject/Component.
+  void Register(Component* c);
+  void Unregister(Component* c);
+  void QueueStart(Component* c) { pendingStart_.push_back(c); }
+  void QueueDestroy(GameObject* g);
+  void QueueDestroy(Component* c);
+  bool inFrame() const { return inFrame_; }
+
+ private:
+  void RunSystems(Phase p);
+  void ResumeRoutines(bool endOfFrame);
+  void SweepRoutines();
+  void RunDestroys();
+  void ForEachComponent(const std::function<void(Component*)>& fn);
+
+  TimeState time_;
+  SceneManager scenes_;
+  std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
+  std::vector<std::type_index> serviceOrder_;
+  struct System {
+    int id;
+    Phase phase;
+    std::function<void()> fn;
+  };
+  std::vector<System> systems_;
+  int nextSystem_ = 1;
+
+  std::vector<Component*> registry_;
+  size_t registryHoles_ = 0;
+  std::vector<Component*> pendingStart_;
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  uint64_t nextRoutine_ = 1;
+  std::vector<GameObject*> destroyObjects_;
+  std::vector<Component*> destroyComponents_;
+  bool paused_ = false;
+  bool quitRequested_ = false;
+  bool inFrame_ = false;
+  Engine* previous_ = nullptr;
+};
+
+}  // namespace fc

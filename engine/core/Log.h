@@ -1,0 +1,86 @@
+// The debug log: info, warning and error lines to any number of sinks (stderr, a file in the
+// data folder, an in-memory capture read by tests and automation).
+#pragma once
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace fc {
+
+enum class LogLevel { Info, Warning, Error };
+const char* LogLevelName(LogLevel l);  // "info", "warning", "error"
+
+class LogSink {
+ public:
+  virtual ~LogSink() = default;
+  virtual void Write(LogLevel level, const std::string& text) = 0;
+};
+
+class StderrSink : public LogSink {
+ public:
+  explicit StderrSink(LogLevel minimum = LogLevel::Info) : minimum_(minimum) {}
+  void Write(LogLevel level, const std::string& text) override;
+
+ private:
+  LogLevel minimum_;
+};
+
+// Appends lines to a file, one per entry, with the level; creates the folder if needed.
+class FileSink : public LogSink {
+ public:
+  explicit FileSink(const std::string& path);
+  ~FileSink() override;
+  bool ok() const { return file_ != nullptr; }
+  void Write(LogLevel level, const std::string& text) override;
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+// Keeps every line; read by index (`since`) so a reader sees each line once.
+class MemorySink : public LogSink {
+ public:
+  struct Line {
+    LogLevel level;
+    std::string text;
+  };
+  void Write(LogLevel level, const std::string& text) override;
+  std::vector<Line> Since(size_t index, size_t* next = nullptr) const;
+  size_t size() const;
+  bool Contains(const std::string& fragment) const;
+  void Clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Line> lines_;
+};
+
+class Log {
+ public:
+  static void Info(const std::string& text) { Write(LogLevel::Info, text); }
+  static void Warning(const std::string& text) { Write(LogLevel::Warning, text); }
+  static void Error(const std::string& text) { Write(LogLevel::Error, text); }
+  template <class... A>
+  static void Infof(fmt::format_string<A...> f, A&&... a) {
+    Info(fmt::format(f, std::forward<A>(a)...));
+  }
+  template <class... A>
+  static void Warningf(fmt::format_string<A...> f, A&&... a) {
+    Warning(fmt::format(f, std::forward<A>(a)...));
+  }
+  template <class... A>
+  static void Errorf(fmt::format_string<A...> f, A&&... a) {
+    Error(fmt::format(f, std::forward<A>(a)...));
+  }
+  static void Write(LogLevel level, const std::string& text);
+
+  static void AddSink(std::shared_ptr<LogSink> sink);
+  static void RemoveSink(const std::shared_ptr<LogSink>& sink);
+  static void ClearSinks();
+};
+
+}  // namespace fc

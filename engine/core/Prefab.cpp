@@ -1,0 +1,39 @@
+#include "engine/core/Prefab.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace fc {
+
+namespace {
+std::map<std::string, Prefab>& Registry() {
+  static std::map<std::string, Prefab> r;
+  return r;
+}
+}  // namespace
+
+GameObject* Prefab::Instantiate(GameObject* parent) const {
+  if (!build) {
+    Log::Error("Prefab '" + name + "' has no builder");
+    return nullptr;
+  }
+  return build(parent);
+}
+
+GameObject* Prefab::Instantiate(Vec3 position, Quat rotation, GameObject* parent) const {
+  GameObject* g = Instantiate(parent);
+  if (g) {
+    g->transform().SetPosition(position);
+    g->transform().SetRotation(rotation);
+  }
+  return g;
+}
+
+void Prefab::Register(const Prefab& p) { Registry()[p.name] = p; }
+
+const Prefab* Prefab::Find(const std::string& name) {
+  auto it = Registry().find(name);
+  return it == Registry().end() ? nullptr : &it->second;
+}
+
+}  // namespace fc

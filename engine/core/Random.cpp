@@ -1,0 +1,59 @@
+#include "engine/core/Random.h"
+
+namespace fc {
+
+namespace {
+uint64_t g_seed = 5489u;
+std::mt19937_64& Gen() {
+  static std::mt19937_64 gen(g_seed);
+  return gen;
+}
+}  // namespace
+
+void Random::InitState(uint64_t seed) {
+  g_seed = seed;
+  Gen().seed(seed);
+}
+
+uint64_t Random::seed() { return g_seed; }
+
+std::mt19937_64& Random::Engine() { return Gen(); }
+
+int Random::Range(int min, int max) {
+  if (min == max) return min;
+  if (max < min) {
+    // Mirror of the forward case: the upper argument is excluded, so (max, min].
+    std::uniform_int_distribution<int64_t> d(int64_t(max) + 1, int64_t(min));
+    return static_cast<int>(d(Gen()));
+  }
+  std::uniform_int_distribution<int64_t> d(int64_t(min), int64_t(max) - 1);
+  return static_cast<int>(d(Gen()));
+}
+
+float Random::value() {
+  // 24 bits over [0, 2^24] inclusive, so both 0 and 1 are reachable.
+  std::uniform_int_distribution<uint32_t> d(0, 1u << 24);
+  return static_cast<float>(d(Gen())) / static_cast<float>(1u << 24);
+}
+
+float Random::Range(float min, float max) {
+  float t = value();
+  if (t >= 1.f) return max;
+  return min + (max - min) * t;
+}
+
+Vec3 Random::insideUnitSphere() {
+  for (;;) {
+    Vec3 p{Range(-1.f, 1.f), Range(-1.f, 1.f), Range(-1.f, 1.f)};
+    if (glm::dot(p, p) <= 1.f) return p;
+  }
+}
+
+Vec2 Random::insideUnitCircle() {
+  for (;;) {
+    Vec2 p{Range(-1.f, 1.f), Range(-1.f, 1.f)};
+    if (glm::dot(p, p) <= 1.f) return p;
+  }
+}
+
+}  // namespace fc

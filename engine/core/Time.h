@@ -1,0 +1,33 @@
+// Frame time: scaled and unscaled deltas, game and real time, the time scale and the frame count.
+#pragma once
+
+#include <cstdint>
+
+namespace fc {
+
+struct TimeState {
+  double deltaTime = 0;
+  double unscaledDeltaTime = 0;
+  double time = 0;          // game time: sum of scaled deltas
+  double unscaledTime = 0;  // sum of unscaled deltas
+  double realtimeSinceStartup = 0;
+  double timeScale = 1;
+  int64_t frameCount = 0;
+};
+
+// Static view of the current engine's frame time, as game code reads it.
+struct Time {
+  static float deltaTime();
+  static float unscaledDeltaTime();
+  static float time();
+  static float unscaledTime();
+  static double timeAsDouble();
+  static double unscaledTimeAsDouble();
+  static float realtimeSinceStartup();
+  static double realtimeSinceStartupAsDouble();
+  static float timeScale();
+  static void SetTimeScale(float scale);  // negative values are treated as 0
+  static int64_t frameCount();
+};
+
+}  // namespace fc

@@ -1,0 +1,80 @@
+#include "engine/math/Math.h"
+
+namespace fc {
+
+Quat LookRotation(Vec3 forward, Vec3 up) {
+  float len = glm::length(forward);
+  if (len < 1e-6f) return QuatIdentity();
+  Vec3 f = forward / len;
+  Vec3 r = glm::cross(up, f);
+  if (glm::length(r) < 1e-6f) {
+    // Looking straight up or down: pick any right axis perpendicular to forward.
+    r = glm::cross(std::abs(f.x) < 0.9f ? kRight : kForward, f);
+  }
+  r = glm::normalize(r);
+  Vec3 u = glm::cross(f, r);
+  glm::mat3 m(r, u, f);  // columns: right, up, forward
+  return glm::normalize(glm::quat_cast(m));
+}
+
+Quat Euler(float xDeg, float yDeg, float zDeg) {
+  Quat qx = glm::angleAxis(glm::radians(xDeg), kRight);
+  Quat qy = glm::angleAxis(glm::radians(yDeg), kUp);
+  Quat qz = glm::angleAxis(glm::radians(zDeg), kForward);
+  return qy * qx * qz;
+}
+
+Vec3 EulerAngles(const Quat& q) {
+  // Inverse of Euler(): y * x * z order.
+  glm::mat3 m = glm::mat3_cast(q);
+  float sx = -m[2][1];
+  sx = Clamp(sx, -1.f, 1.f);
+  float x = std::asin(sx);
+  float y, z;
+  if (std::abs(sx) < 0.9999f) {
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {
+    y = std::atan2(-m[0][2], m[0][0]);
+    z = 0.f;
+  }
+  auto wrap = [](float rad) {
+    float d = glm::degrees(rad);
+    d = std::fmod(d, 360.f);
+    if (d < 0) d += 360.f;
+    return d;
+  };
+  return {wrap(x), wrap(y), wrap(z)};
+}
+
+float AngleBetween(const Quat& a, const Quat& b) {
+  float d = std::abs(glm::dot(a, b));
+  d = std::min(d, 1.f);
+  return glm::degrees(2.f * std::acos(d));
+}
+
+Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
+  float angle = AngleBetween(from, to);
+  if (angle < 1e-4f) return to;
+  float t = std::min(1.f, maxDegrees / angle);
+  return glm::normalize(glm::slerp(from, to, t));
+}
+
+float Repeat(float t, float length) {
+  if (length <= 0.f) return 0.f;
+  return Clamp(t - std::floor(t / length) * length, 0.f, length);
+}
+
+float PingPong(float t, float length) {
+  t = Repeat(t, length * 2.f);
+  return length - std::abs(t - length);
+}
+
+Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistance) {
+  Vec3 d = target - current;
+  float len = glm::length(d);
+  if (len <= maxDistance || len < 1e-9f) return target;
+  return current + d / len * maxDistance;
+}
+
+}  // namespace fc
