@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -313,8 +314,8 @@ double TimeSpan::TotalMilliseconds() const {
   return static_cast<double>(ticks_) / DateTime::kTicksPerMillisecond;
 }
 
-// Components truncate toward zero, so a negative span has negative (or zero) components, as
-// stored durations elsewhere expect.
+// Components truncate toward zero: a negative span has negative (or zero) components, so that
+// Days() of -1.5 days is -1 rather than -2.
 int TimeSpan::Days() const { return static_cast<int>(ticks_ / kTicksPerDay); }
 int TimeSpan::Hours() const { return static_cast<int>(ticks_ / kTicksPerHour % 24); }
 int TimeSpan::Minutes() const { return static_cast<int>(ticks_ / kTicksPerMinute % 60); }
