@@ -118,6 +118,7 @@ void FakeClock::AddSecondsExact(double s) {
 // ---- Clock ----
 
 ClockSource& Clock::Source() { return *CurrentSource(); }
+std::shared_ptr<ClockSource> Clock::Shared() { return CurrentSource(); }
 
 void Clock::Use(std::shared_ptr<ClockSource> source) {
   CurrentSource() = source ? std::move(source) : DefaultSystemClock();

@@ -55,6 +55,7 @@ class Clock {
   static DateTime Today() { return Now().Date(); }
   static int LocalOffsetMinutes();
   static ClockSource& Source();
+  static std::shared_ptr<ClockSource> Shared();
   static void Use(std::shared_ptr<ClockSource> source);  // null: back to the system clock
   static void OnFrame(double unscaledDt) { Source().OnFrame(unscaledDt); }
 };

@@ -1,0 +1,116 @@
+#include "src/scenes/DemoScene.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+using namespace fc;
+
+namespace {
+
+// Spins every frame and bobs in a routine.
+class Orb : public Component {
+ public:
+  explicit Orb(float phase) : phase_(phase) {}
+
+ protected:
+  void Start() override { StartRoutine(Bob()); }
+  void Update() override {
+    transform().SetLocalRotation(transform().localRotation() *
+                                 glm::angleAxis(glm::radians(90.f * Time::deltaTime()), kUp));
+  }
+
+ private:
+  Routine Bob() {
+    co_await Seconds(phase_);
+    for (;;) {
+      PunchScale(gameObject(), Vec3(0.25f), 0.4f);
+      co_await Seconds(1.5);
+    }
+  }
+  float phase_;
+};
+
+// Counts taps on the demo button and shows them on its label.
+class DemoCounter : public Component {
+ public:
+  Ref<Text> label;
+  Ref<GameObject> button;
+  int taps = 0;
+
+  void OnTap() {
+    ++taps;
+    if (label) label->text = fmt::format("Tapped {}", taps);
+    if (button) PunchScale(button.Get(), Vec3(0.15f), 0.3f);
+    Log::Info(fmt::format("Demo: button tapped {} times", taps));
+  }
+};
+
+GameObject* MakeRect(const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+  GameObject* g = GameObject::Create(name, parent);
+  auto* rt = g->AddComponent<RectTransform>();
+  rt->anchorMin = rt->anchorMax = anchor;
+  rt->anchoredPosition = pos;
+  rt->sizeDelta = size;
+  return g;
+}
+
+Text* AddText(GameObject* g, const std::string& s, int size) {
+  auto* t = g->AddComponent<Text>();
+  t->text = s;
+  t->fontSize = size;
+  t->bold = true;
+  t->outline = true;
+  t->raycastTarget = false;
+  return t;
+}
+
+}  // namespace
+
+void BuildDemoScene(Scene&) {
+  GameObject* field = GameObject::Create("Field");
+  for (int i = 0; i < 12; ++i) {
+    GameObject* orb = GameObject::Create(fmt::format("Orb{}", i), field);
+    float a = glm::two_pi<float>() * float(i) / 12.f;
+    orb->transform().SetLocalPosition({std::cos(a) * 3.f, 0.f, std::sin(a) * 3.f});
+    orb->AddComponent<Orb>(0.1f * float(i));
+    auto t = LocalMoveY(orb, 0.5f, 1.f + 0.1f * float(i));
+    t->SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+  }
+
+  GameObject* canvasObj = GameObject::Create("Canvas");
+  canvasObj->AddComponent<RectTransform>();
+  canvasObj->AddComponent<Canvas>();
+  GameObject* panel = MakeRect("Panel", canvasObj, {0.5f, 0.5f}, {0, 0}, {860, 600});
+  auto* bg = panel->AddComponent<Image>();
+  bg->color = {0.12f, 0.16f, 0.28f, 0.92f};
+  bg->type = Image::Type::Sliced;
+  AddText(MakeRect("Title", panel, {0.5f, 1.f}, {0, -110}, {800, 120}), "Fusecraft", 80);
+
+  GameObject* button = MakeRect("DemoButton", panel, {0.5f, 0.f}, {0, 170}, {520, 170});
+  auto* img = button->AddComponent<Image>();
+  img->color = {0.30f, 0.78f, 0.35f, 1.f};
+  img->type = Image::Type::Sliced;
+  auto* btn = button->AddComponent<Button>();
+  GameObject* labelObj = MakeRect("Label", button, {0.5f, 0.5f}, {0, 0}, {500, 150});
+  Text* label = AddText(labelObj, "Tap me", 64);
+
+  auto* counter = canvasObj->AddComponent<DemoCounter>();
+  counter->label = label;
+  counter->button = button;
+  btn->onClick.AddListener([counter] { counter->OnTap(); });
+}
+
+}  // namespace game

@@ -1,0 +1,47 @@
+// Runs the fusecraft binary as a child process and talks to it over its automation protocol,
+// as a QA script would. Reads are bounded by a deadline so a hung child fails the test.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace fc::test {
+
+class GameProcess {
+ public:
+  // Starts `fusecraft <args>` (the binary built next to the tests).
+  explicit GameProcess(const std::vector<std::string>& args);
+  ~GameProcess();
+
+  bool running() const { return pid_ > 0; }
+  // Sends one line and returns the parsed answer (a null json on timeout or end of output).
+  nlohmann::json Send(const nlohmann::json& command, double timeoutSeconds = 60);
+  nlohmann::json SendRaw(const std::string& line, double timeoutSeconds = 60);
+  nlohmann::json ReadLine(double timeoutSeconds = 60);
+  void CloseInput();
+  // Waits for the exit status (−1 on timeout; the child is then killed).
+  int Wait(double timeoutSeconds = 60);
+  const std::string& stderrPath() const { return stderrPath_; }
+
+ private:
+  int pid_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+  std::string buffer_;
+  std::string stderrPath_;
+};
+
+// A fresh temporary folder, removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace fc::test
