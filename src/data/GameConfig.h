@@ -3,22 +3,55 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "src/services/RemoteValues.h"
+
 namespace game {
 
+// Prize kinds of the gacha wheel; 0 is no prize.
 enum class GachaReward : int { Coin = 1, CoinX3 = 2, MeleeMin = 3, MeleeMax = 4, RangerMin = 5, RangerMax = 6 };
 
+// The enumeration's name ("Coin"), or null for a value without one.
+const char* GachaRewardName(GachaReward reward);
+std::optional<GachaReward> GachaRewardFromName(const std::string& name);
+
+// One prize of the gacha wheel and its weight in the wheel's weighted pick.
 struct GachaRewardWeight {
   GachaReward reward = GachaReward::Coin;
   int32_t weight = 0;
+  friend bool operator==(const GachaRewardWeight&, const GachaRewardWeight&) = default;
 };
 
 class GameConfig {
  public:
+  // The shipped configuration asset, under the assets folder.
+  static constexpr const char* kAssetPath = "config/GameConfig";
+
   // Loaded from the configuration asset at first use.
   static GameConfig& Instance();
+  // Drops the instance so the next Instance() loads the asset again (tests; never in the game,
+  // where the configuration lives for the whole run).
+  static void ResetForTests();
+
+  // The code values overridden by the members of an asset text (an object by field name).
+  // Hidden fields, unknown names and values of the wrong type are logged and keep their values;
+  // a text that is not a JSON object is logged and leaves every code value.
+  static GameConfig FromAssetText(const std::string& text);
+
+  // Every remote key with the field's current value, in registration order. The four text keys
+  // default to the empty text: the defaults are registered before any remote text exists, and an
+  // empty text is the one that never replaces a table.
+  RemoteDefaults DefaultConfigs() const;
+
+  // Reads every remote key from the activated values and applies it, in the order of the keys.
+  // Integers are read as 64-bit and keep their low 32 bits; an empty text never clears a custom
+  // table. A value that does not convert, or an "offer_ad_config" that is not a JSON array of
+  // 32-bit integers, stops the update at that key with the earlier keys applied: the reason is
+  // logged as an error, written to `error` when given, and the result is false.
+  bool UpdateConfigsFromRemote(IRemoteConfigValues& remoteInstance, std::string* error = nullptr);
 
   int32_t gemGiftFirstOpen = 5;
   int32_t gemWinLevel = 25;
@@ -40,6 +73,9 @@ class GameConfig {
   std::string customGemConfig;    // hidden
   std::string customLevelConfig;  // hidden
   std::string customBossConfig;   // hidden
+
+ private:
+  void ApplyAsset(const std::string& text);
 };
 
 }  // namespace game

@@ -1,0 +1,86 @@
+#include "src/player/RecordJson.h"
+
+namespace game {
+
+const nlohmann::json* RecordReader::Find(const char* name) const {
+  auto it = _object.find(name);
+  return it == _object.end() ? nullptr : &*it;
+}
+
+// Integers must be JSON integers within range: a fraction or an overflowing number is not
+// silently rounded or wrapped into the player's level or balance.
+bool RecordReader::ToInt32(const nlohmann::json& v, int32_t& out) {
+  int64_t wide = 0;
+  if (!ToInt64(v, wide) || wide < INT32_MIN || wide > INT32_MAX) return false;
+  out = static_cast<int32_t>(wide);
+  return true;
+}
+
+bool RecordReader::ToInt64(const nlohmann::json& v, int64_t& out) {
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<uint64_t>();
+    if (u > static_cast<uint64_t>(INT64_MAX)) return false;
+    out = static_cast<int64_t>(u);
+    return true;
+  }
+  if (v.is_number_integer()) {
+    out = v.get<int64_t>();
+    return true;
+  }
+  return false;
+}
+
+void RecordReader::Int(const char* name, int32_t& out) {
+  if (const auto* v = Find(name))
+    if (!ToInt32(*v, out)) NoteMisfit(name);
+}
+
+void RecordReader::Long(const char* name, int64_t& out) {
+  if (const auto* v = Find(name))
+    if (!ToInt64(*v, out)) NoteMisfit(name);
+}
+
+void RecordReader::Bool(const char* name, bool& out) {
+  if (const auto* v = Find(name)) {
+    if (v->is_boolean())
+      out = v->get<bool>();
+    else
+      NoteMisfit(name);
+  }
+}
+
+void RecordReader::IntList(const char* name, std::vector<int32_t>& out) {
+  const auto* v = Find(name);
+  if (!v) return;
+  if (!v->is_array()) {
+    NoteMisfit(name);
+    return;
+  }
+  std::vector<int32_t> list;
+  list.reserve(v->size());
+  bool dropped = false;
+  for (const auto& e : *v) {
+    int32_t i = 0;
+    if (ToInt32(e, i))
+      list.push_back(i);
+    else
+      dropped = true;
+  }
+  if (dropped) NoteMisfit(name);
+  out = std::move(list);
+}
+
+void RecordReader::Date(const char* name, fc::DateTime& out) {
+  const auto* v = Find(name);
+  if (!v) return;
+  if (!v->is_string()) {
+    NoteMisfit(name);
+    return;
+  }
+  if (auto parsed = fc::DateTime::Parse(v->get<std::string>()))
+    out = *parsed;
+  else
+    NoteMisfit(name);
+}
+
+}  // namespace game

@@ -1,0 +1,254 @@
+// The data manager: first start, notify-on-assign writes, listener lists, restarts, and what it
+// does with stored records that are damaged.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/storage/MemoryStore.h"
+#include "src/player/DataManager.h"
+#include "tests/support/TestWorld.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kFreshUser =
+    R"({"CurrentLevel":0,"Gem":0,"Key":0,"IsFirstOpen":true,"ReceiveFirstOpenGem":false,)"
+    R"("IsFirstTimePlaying":true,"IsShowIntro":false,"IsAcceptGDPR":false,"WaitAcceptGDPR":true,)"
+    R"("IsReceiveFreeSkin":false})";
+constexpr const char* kFreshSetting =
+    R"({"HasRate":false,"Sound":true,"Music":true,"Notification":true,"Vibration":false})";
+
+// Counts writes per key, so a test sees every write, also of an unchanged text.
+class CountingStore : public fc::MemoryStore {
+ public:
+  bool Set(const std::string& key, const std::string& value) override {
+    writes.push_back(key);
+    return MemoryStore::Set(key, value);
+  }
+  std::vector<std::string> writes;
+};
+
+class DataManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Restart(); }
+  void TearDown() override { DataManager::ResetForTests(); }
+  // A new app start over the same store.
+  DataManager& Restart() {
+    DataManager::ResetForTests();
+    DataManager::Init(&store);
+    return DataManager::Instance();
+  }
+  std::vector<std::string> BackupKeys(const std::string& key) {
+    std::vector<std::string> out;
+    for (const auto& k : store.Keys())
+      if (k.rfind(key + ".corrupt.", 0) == 0) out.push_back(k);
+    return out;
+  }
+  fc::test::TestWorld world;
+  CountingStore store;
+};
+
+TEST_F(DataManagerTest, FirstStartWritesTheThreeFreshRecords) {
+  EXPECT_EQ(store.Get("UserData"), kFreshUser);
+  EXPECT_EQ(store.Get("SettingData"), kFreshSetting);
+  EXPECT_EQ(store.Get("SaveGameData"), SaveGameData().ToJson());
+  EXPECT_EQ(store.writes, (std::vector<std::string>{"UserData", "SettingData", "SaveGameData"}));
+  auto& dm = DataManager::Instance();
+  ASSERT_TRUE(dm.SaveGameData && dm.UserData && dm.SettingData);
+  EXPECT_EQ(dm.SaveGameData->beastOwned, 1);
+  EXPECT_EQ(dm.SaveGameData->humanOwned, 0);
+  EXPECT_EQ(&DataManager::Instance(), &dm);
+  EXPECT_FALSE(world.log().Contains("User Data: ")) << "nothing was stored to log";
+}
+
+TEST_F(DataManagerTest, EveryAssignmentWritesAndNotifiesEvenWithTheSameValue) {
+  auto& dm = DataManager::Instance();
+  int userCalls = 0, settingCalls = 0;
+  dm.OnUserChangeCallback.push_back([&] {
+    ++userCalls;
+    // The listener runs after the write.
+    EXPECT_EQ(store.Get("UserData"), dm.UserData->ToJson());
+  });
+  dm.OnSettingChangeCallback.push_back([&] { ++settingCalls; });
+  store.writes.clear();
+
+  dm.UserData->SetGem(50);
+  dm.UserData->SetGem(50);
+  dm.SettingData->SetMusic(true);  // already true
+  dm.SettingData->SetVibration(true);
+  EXPECT_EQ(userCalls, 2);
+  EXPECT_EQ(settingCalls, 2);
+  EXPECT_EQ(store.writes,
+            (std::vector<std::string>{"UserData", "UserData", "SettingData", "SettingData"}));
+  EXPECT_NE(store.Get("UserData")->find(R"("Gem":50)"), std::string::npos);
+  EXPECT_NE(store.Get("SettingData")->find(R"("Vibration":true)"), std::string::npos);
+  EXPECT_TRUE(world.log().Contains("Save Setting"));
+}
+
+TEST_F(DataManagerTest, ListenersAddedDuringAPassAreCalledInTheSamePass) {
+  auto& dm = DataManager::Instance();
+  std::vector<std::string> calls;
+  dm.OnUserChangeCallback.push_back([&] {
+    calls.push_back("first");
+    if (calls.size() == 1) {
+      // Enough to make a vector reallocate under the running listener.
+      for (int i = 0; i < 40; ++i) dm.OnUserChangeCallback.push_back([&] { calls.push_back("x"); });
+      dm.OnUserChangeCallback.push_back([&] { calls.push_back("late"); });
+    }
+  });
+  dm.UserData->SetKey(1);
+  ASSERT_EQ(calls.size(), 42u);
+  EXPECT_EQ(calls.front(), "first");
+  EXPECT_EQ(calls.back(), "late");
+  calls.clear();
+  dm.OnSettingChangeCallback.push_back(nullptr);  // an empty entry is skipped
+  dm.SettingData->SetSound(false);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(DataManagerTest, RestartReadsBackWhatWasWritten) {
+  auto& dm = DataManager::Instance();
+  dm.UserData->SetCurrentLevel(7);
+  dm.UserData->SetGem(123456789012);
+  dm.SettingData->SetSound(false);
+  dm.SaveGameData->Units.insert_or_assign(2, UnitEntity(0, Race::Melee));
+  dm.SaveGameData->Units.insert_or_assign(4, UnitEntity(5, Race::Ranger));
+  dm.SaveGameData->humanUnlocked = {0};
+  dm.SaveGameData->LastOfflineDateTime = fc::Clock::Now();  // as the pause does
+  const auto pausedAt = dm.SaveGameData->LastOfflineDateTime;
+  dm.SaveGame();
+
+  world.clock().AdvanceSeconds(3600);
+  auto& again = Restart();
+  EXPECT_EQ(again.UserData->CurrentLevel(), 7);
+  EXPECT_EQ(again.UserData->Gem(), 123456789012);
+  EXPECT_FALSE(again.SettingData->Sound());
+  EXPECT_EQ(again.SaveGameData->Units.size(), 2u);
+  EXPECT_EQ(again.SaveGameData->Units.at(4), UnitEntity(5, Race::Ranger));
+  EXPECT_EQ(again.SaveGameData->humanUnlocked, (std::vector<int32_t>{0}));
+  EXPECT_EQ(again.SaveGameData->LastOfflineDateTime, pausedAt);
+  EXPECT_EQ(again.SaveGameData->LastOfflineDateTime.Kind(), fc::DateTimeKind::Local);
+  EXPECT_TRUE(world.log().Contains(std::string("User Data: ") + *store.Get("UserData")));
+  EXPECT_TRUE(world.log().Contains("Setting Data: {\"HasRate\":false,\"Sound\":false"));
+}
+
+TEST_F(DataManagerTest, ProgressReachesTheStoreOnlyWhenSaved) {
+  auto& dm = DataManager::Instance();
+  dm.SaveGameData->NumLevelCompleted = 3;
+  dm.SaveGameData->justDefeated = true;
+  EXPECT_FALSE(Restart().SaveGameData->justDefeated) << "killed without a pause: lost";
+
+  Restart().SaveGameData->NumLevelCompleted = 3;
+  DataManager::Instance().SaveGame(nullptr);
+  EXPECT_EQ(Restart().SaveGameData->NumLevelCompleted, 3);
+
+  SaveGameData replacement;
+  replacement.defeatTimes = 2;
+  DataManager::Instance().SaveGame(&replacement);
+  EXPECT_EQ(DataManager::Instance().SaveGameData->defeatTimes, 2);
+  EXPECT_EQ(DataManager::Instance().SaveGameData->NumLevelCompleted, 0);
+  EXPECT_EQ(Restart().SaveGameData->defeatTimes, 2);
+}
+
+TEST_F(DataManagerTest, ReadingDoesNotNotifyAndOldMembersAreDropped) {
+  store.Set("UserData", R"({"Gem":10,"RemovedInThisVersion":true})");
+  store.Set("SaveGameData", R"({"NumInterAdView":4})");
+  DataManager::ResetForTests();
+  DataManager::Init(&store);
+  store.writes.clear();
+  auto& dm = DataManager::Instance();
+  // One write per record at creation, none from reading the members.
+  EXPECT_EQ(store.writes, (std::vector<std::string>{"UserData", "SettingData", "SaveGameData"}));
+  EXPECT_EQ(dm.UserData->Gem(), 10);
+  EXPECT_TRUE(dm.UserData->WaitAcceptGDPR());
+  EXPECT_EQ(store.Get("UserData")->find("RemovedInThisVersion"), std::string::npos);
+  EXPECT_EQ(dm.SaveGameData->NumInterAdView, 4);
+  EXPECT_EQ(dm.SaveGameData->beastOwned, 1);
+  EXPECT_TRUE(BackupKeys("UserData").empty()) << "an unknown member is not damage";
+}
+
+TEST_F(DataManagerTest, ADamagedRecordIsKeptAsideAndStartsFresh) {
+  for (const char* text : {"{\"Gem\":5", "null", "[1,2]", "\"UserData\"", "", "42"}) {
+    SCOPED_TRACE(text);
+    world.log().Clear();
+    for (const auto& k : store.Keys()) store.Remove(k);
+    store.Set("UserData", text);
+    auto& dm = Restart();
+    EXPECT_EQ(store.Get("UserData"), kFreshUser);
+    EXPECT_EQ(dm.UserData->Gem(), 0);
+    const auto backups = BackupKeys("UserData");
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(backups[0], "UserData.corrupt.2024-03-05T02:00:00Z");
+    EXPECT_EQ(store.Get(backups[0]), text);
+    EXPECT_TRUE(world.log().Contains("stored \"UserData\" is damaged"));
+    EXPECT_TRUE(world.log().Contains(backups[0]));
+    // The record works as usual afterwards.
+    dm.UserData->SetGem(3);
+    EXPECT_NE(store.Get("UserData")->find(R"("Gem":3)"), std::string::npos);
+  }
+}
+
+TEST_F(DataManagerTest, LaterDamageNeverOverwritesAnEarlierBackup) {
+  // The clock stands still, so both backups carry the same time.
+  world.clock().followFrames = false;
+  store.Set("SettingData", "first damage");
+  Restart();
+  store.Set("SettingData", "second damage");
+  Restart();
+  store.Set("SettingData", "third damage");
+  Restart();
+  const auto backups = BackupKeys("SettingData");
+  ASSERT_EQ(backups.size(), 3u);
+  std::vector<std::string> texts;
+  for (const auto& k : backups) texts.push_back(*store.Get(k));
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"first damage", "second damage", "third damage"}));
+  EXPECT_EQ(store.Get("SettingData"), kFreshSetting);
+}
+
+TEST_F(DataManagerTest, MembersThatDoNotFitAreRepairedWithTheOriginalKeptAside) {
+  const std::string text =
+      R"({"NumLevelCompleted":"nine","humanOwned":6,"Units":{"2":{"level":1,"race":1},)"
+      R"("3":{"level":"x","race":0}}})";
+  store.Set("SaveGameData", text);
+  auto& dm = Restart();
+  EXPECT_EQ(dm.SaveGameData->NumLevelCompleted, 0);
+  EXPECT_EQ(dm.SaveGameData->humanOwned, 6);
+  ASSERT_EQ(dm.SaveGameData->Units.size(), 1u);
+  EXPECT_EQ(dm.SaveGameData->Units.at(2), UnitEntity(1, Race::Melee));
+  const auto backups = BackupKeys("SaveGameData");
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(store.Get(backups[0]), text);
+  EXPECT_TRUE(world.log().Contains("NumLevelCompleted, Units.3"));
+  EXPECT_EQ(store.Get("SaveGameData"), dm.SaveGameData->ToJson());
+}
+
+TEST(DataManagerWithoutStoreTest, RunsInMemoryAndSaysSo) {
+  fc::test::TestWorld world;
+  DataManager::ResetForTests();
+  auto& dm = DataManager::Instance();
+  dm.UserData->SetGem(9);
+  EXPECT_EQ(dm.UserData->Gem(), 9);
+  EXPECT_TRUE(world.log().Contains("no store was given"));
+  DataManager::ResetForTests();
+}
+
+TEST(DataManagerDirectTest, SavesDoNothingWhileARecordIsMissing) {
+  fc::test::TestWorld world;
+  CountingStore store;
+  DataManager dm(store);
+  dm.UserData.reset();
+  dm.SettingData.reset();
+  store.writes.clear();
+  int calls = 0;
+  dm.OnUserChangeCallback.push_back([&] { ++calls; });
+  dm.OnSettingChangeCallback.push_back([&] { ++calls; });
+  dm.SaveUserData();
+  dm.SaveSetting();
+  EXPECT_TRUE(store.writes.empty());
+  EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
+}  // namespace game
