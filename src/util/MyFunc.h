@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 namespace fc {
 class Text;
+class Tween;
 }
 
 namespace game {
@@ -30,9 +32,11 @@ class MyFunc {
   static std::string FormatMoney(int64_t number);
 
   // Animates `text` from `from` to `to` over `duration` seconds after a 0.5 s delay, showing
-  // `prefix` + FormatMoney(value) on every update and `prefix` + FormatMoney(to) at the end.
-  static void TweenNumber(int64_t from, int64_t to, fc::Text* text, const std::string& prefix,
-                          float duration);
+  // `prefix` + FormatMoney(value) on every update and `prefix` + FormatMoney(to) at the end,
+  // with the tweens' default easing. The tween belongs to the label: it stops when the label is
+  // destroyed, and the caller may kill it by target. A null label is logged; nothing runs.
+  static std::shared_ptr<fc::Tween> TweenNumber(int64_t from, int64_t to, fc::Text* text,
+                                                const std::string& prefix, float duration);
 
   // `position` plus an independent offset per axis, uniform in [-delta, delta] (both ends).
   static fc::Vec3 GetRandomPosition(const fc::Vec3& position, float deltaX, float deltaY,
