@@ -1,0 +1,373 @@
+#include "engine/net/curl/CurlHttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/net/DownloadFile.h"
+
+namespace fc {
+
+namespace {
+
+// What a failed download keeps of the server's answer, for the caller's log.
+constexpr size_t kErrorBodyBytes = 64u << 10;
+
+// libcurl's global state is set up once for the process and never torn down: other clients may
+// still be alive at exit, and cleanup is not safe while any handle exists.
+bool GlobalInit() {
+  static std::once_flag once;
+  static bool ok = false;
+  std::call_once(once, [] {
+    CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+    ok = code == CURLE_OK;
+    if (!ok) Log::Errorf("http: the network library failed to start: {}", curl_easy_strerror(code));
+  });
+  return ok;
+}
+
+bool Is2xx(long status) { return status >= 200 && status <= 299; }
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+// One request on the wire, with everything libcurl points into while it runs.
+struct Transfer {
+  uint64_t id = 0;
+  CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  HttpRequest request;
+  HttpClient::Callback callback;
+  HttpClient::ProgressCallback progress;
+  HttpResponse response;
+  DownloadFile file;
+  long status = 0;  // of the response being received (redirects pass through several)
+  std::string writeError;
+  size_t maxBodyBytes = 0;
+  int64_t reported = -1;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    if (headerList) curl_slist_free_all(headerList);
+  }
+  bool downloading() const { return !request.downloadPath.empty(); }
+};
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  size_t n = size * count;
+  std::string line(data, n);
+  if (line.rfind("HTTP/", 0) == 0) {
+    // A new response begins (after a redirect or a 100 Continue): only the last one counts.
+    t->response.headers.clear();
+    size_t space = line.find(' ');
+    t->status = space == std::string::npos ? 0 : std::atol(line.c_str() + space + 1);
+    return n;
+  }
+  size_t colon = line.find(':');
+  if (colon == std::string::npos || colon == 0) return n;
+  std::string name = LowerAscii(Trim(line.substr(0, colon)));
+  std::string value = Trim(line.substr(colon + 1));
+  auto [it, inserted] = t->response.headers.emplace(name, value);
+  if (!inserted) it->second += ", " + value;
+  return n;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  size_t n = size * count;
+  if (t->downloading()) {
+    if (Is2xx(t->status)) {
+      if (!t->file.Write(data, n, &t->writeError)) return 0;  // aborts with a write error
+    } else if (t->response.body.size() < kErrorBodyBytes) {
+      t->response.body.append(data, std::min(n, kErrorBodyBytes - t->response.body.size()));
+    }
+    return n;
+  }
+  if (t->response.body.size() + n > t->maxBodyBytes) {
+    t->writeError = "response body larger than " + std::to_string(t->maxBodyBytes) + " bytes";
+    return 0;
+  }
+  t->response.body.append(data, n);
+  return n;
+}
+
+}  // namespace
+
+struct CurlHttpClient::Impl {
+  // Something to hand to the caller on the next Poll(): a progress report or a completion.
+  struct Event {
+    uint64_t id = 0;
+    bool completion = false;
+    std::function<void()> run;
+    uint64_t seq = 0;
+  };
+
+  Options options;
+  CURLM* multi = nullptr;
+  std::unordered_map<uint64_t, std::unique_ptr<Transfer>> transfers;
+  std::deque<Event> events;
+  uint64_t nextId = 1;
+  uint64_t nextSeq = 1;
+  bool polling = false;
+
+  void Queue(uint64_t id, bool completion, std::function<void()> run) {
+    events.push_back({id, completion, std::move(run), nextSeq++});
+  }
+
+  void Reject(uint64_t id, const HttpRequest& request, HttpClient::Callback callback,
+              const std::string& reason) {
+    Log::Warningf("http: {} {} rejected: {}", Printable(request.method),
+                  Printable(RedactUrl(request.url)), reason);
+    HttpResponse response;
+    response.error = reason;
+    Queue(id, true, [cb = std::move(callback), response] {
+      if (cb) cb(response);
+    });
+  }
+
+  // Sets up the easy handle; returns the reason when libcurl refuses an option.
+  std::string Configure(Transfer& t) {
+    CURL* e = t.easy;
+    const HttpRequest& r = t.request;
+    auto timeoutMs = static_cast<long>(std::lround(EffectiveTimeout(r.timeoutSeconds) * 1000));
+    CURLcode c = CURLE_OK;
+    auto set = [&c](CURLcode result) {
+      if (c == CURLE_OK) c = result;
+    };
+    set(curl_easy_setopt(e, CURLOPT_URL, r.url.c_str()));
+    set(curl_easy_setopt(e, CURLOPT_PRIVATE, &t));
+    set(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer));
+    set(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
+    set(curl_easy_setopt(e, CURLOPT_USERAGENT, options.userAgent.c_str()));
+    set(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
+    set(curl_easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects));
+    // A redirect must not lead a request off the web either (file://, smb://, …).
+    set(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
+    set(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+    set(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs));
+    set(curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader));
+    set(curl_easy_setopt(e, CURLOPT_HEADERDATA, &t));
+    set(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody));
+    set(curl_easy_setopt(e, CURLOPT_WRITEDATA, &t));
+    // Compressed answers are welcome in memory; a download stores exactly what was sent and
+    // its progress total matches the Content-Length.
+    if (!t.downloading()) set(curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""));
+
+    if (r.method == "GET") {
+      set(curl_easy_setopt(e, CURLOPT_HTTPGET, 1L));
+    } else if (r.method == "HEAD") {
+      set(curl_easy_setopt(e, CURLOPT_NOBODY, 1L));
+    } else {
+      if (r.method == "POST") {
+        set(curl_easy_setopt(e, CURLOPT_POST, 1L));
+      } else {
+        set(curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str()));
+      }
+      if (r.method == "POST" || !r.body.empty()) {
+        // The body lives in the transfer, which outlives the easy handle's use of it.
+        set(curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(r.body.size())));
+        set(curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data()));
+      }
+    }
+
+    bool hasExpect = false;
+    for (auto& [name, value] : r.headers) {
+      if (LowerAscii(name) == "expect") hasExpect = true;
+      // "Name:" alone would delete a header in libcurl; "Name;" sends it empty.
+      std::string line = value.empty() ? name + ";" : name + ": " + value;
+      t.headerList = curl_slist_append(t.headerList, line.c_str());
+    }
+    // No 100-continue round trip before a body: servers answer it inconsistently and it only
+    // adds latency for the small bodies the game sends.
+    if (!hasExpect) t.headerList = curl_slist_append(t.headerList, "Expect:");
+    set(curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList));
+    return c == CURLE_OK ? std::string() : curl_easy_strerror(c);
+  }
+
+  // Builds the answer of a finished transfer and queues its completion.
+  void Finish(std::unique_ptr<Transfer> t, CURLcode code) {
+    HttpResponse& response = t->response;
+    if (code == CURLE_OK) {
+      long status = 0;
+      curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+      response.status = static_cast<int>(status);
+      if (t->downloading()) {
+        if (Is2xx(status)) {
+          if (!t->file.Commit(&response.error))
+            Log::Warningf("http: download of {} failed: {}", RedactUrl(t->request.url),
+                          response.error);
+        } else {
+          t->file.Discard();
+        }
+      }
+    } else {
+      // No complete answer: a partial body or a half-read header set is not something to act on.
+      response.status = 0;
+      response.body.clear();
+      response.headers.clear();
+      if (!t->writeError.empty()) {
+        response.error = t->writeError;
+      } else {
+        response.error = curl_easy_strerror(code);
+        if (t->errorBuffer[0] != '\0') response.error += std::string(": ") + t->errorBuffer;
+      }
+      t->file.Discard();
+      Log::Warningf("http: {} {} failed: {}", t->request.method, RedactUrl(t->request.url),
+                    response.error);
+    }
+    Queue(t->id, true, [cb = std::move(t->callback), r = std::move(response)] {
+      if (cb) cb(r);
+    });
+  }
+
+  void QueueProgress(Transfer& t) {
+    if (!t.progress || !t.file.open()) return;
+    int64_t received = t.file.written();
+    if (received == t.reported) return;
+    t.reported = received;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+      length = -1;
+    int64_t total = length < 0 ? -1 : static_cast<int64_t>(length);
+    Queue(t.id, false, [cb = t.progress, received, total] { cb(received, total); });
+  }
+
+  void Remove(Transfer& t) { curl_multi_remove_handle(multi, t.easy); }
+};
+
+CurlHttpClient::CurlHttpClient() : CurlHttpClient(Options{}) {}
+
+CurlHttpClient::CurlHttpClient(Options options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = std::move(options);
+  if (GlobalInit()) impl_->multi = curl_multi_init();
+  if (!impl_->multi) Log::Error("http: cannot create the transfer set; every request will fail");
+}
+
+CurlHttpClient::~CurlHttpClient() {
+  for (auto& [id, t] : impl_->transfers) impl_->Remove(*t);
+  impl_->transfers.clear();
+  if (impl_->multi) curl_multi_cleanup(impl_->multi);
+}
+
+uint64_t CurlHttpClient::Start(HttpRequest request, Callback callback, ProgressCallback progress) {
+  Impl& m = *impl_;
+  uint64_t id = m.nextId++;
+  if (!m.multi) {
+    m.Reject(id, request, std::move(callback), "the network library is not available");
+    return id;
+  }
+  if (std::string reason = CheckRequest(request); !reason.empty()) {
+    m.Reject(id, request, std::move(callback), reason);
+    return id;
+  }
+
+  auto t = std::make_unique<Transfer>();
+  t->id = id;
+  t->request = std::move(request);
+  t->callback = std::move(callback);
+  t->progress = std::move(progress);
+  t->maxBodyBytes = m.options.maxBodyBytes;
+  t->easy = curl_easy_init();
+  std::string reason;
+  if (!t->easy) reason = "cannot create a transfer";
+  if (reason.empty()) reason = m.Configure(*t);
+  if (reason.empty() && t->downloading()) t->file.Open(t->request.downloadPath, &reason);
+  if (reason.empty()) {
+    CURLMcode mc = curl_multi_add_handle(m.multi, t->easy);
+    if (mc != CURLM_OK) reason = curl_multi_strerror(mc);
+  }
+  if (!reason.empty()) {
+    m.Reject(id, t->request, std::move(t->callback), reason);
+    return id;
+  }
+  m.transfers.emplace(id, std::move(t));
+  return id;
+}
+
+void CurlHttpClient::Cancel(uint64_t id) {
+  Impl& m = *impl_;
+  if (auto it = m.transfers.find(id); it != m.transfers.end()) {
+    m.Remove(*it->second);
+    m.transfers.erase(it);  // the download's temporary file goes with it
+  }
+  std::erase_if(m.events, [id](const Impl::Event& e) { return e.id == id; });
+}
+
+void CurlHttpClient::Poll() {
+  Impl& m = *impl_;
+  if (m.polling) {
+    Log::Warning("http: Poll called from inside a callback; ignored");
+    return;
+  }
+  m.polling = true;
+
+  if (m.multi && !m.transfers.empty()) {
+    int running = 0;
+    CURLMcode mc = curl_multi_perform(m.multi, &running);
+    if (mc != CURLM_OK) Log::Errorf("http: transfer step failed: {}", curl_multi_strerror(mc));
+
+    // Progress first, so a finished download reports its last bytes before it completes.
+    for (auto& [id, t] : m.transfers) m.QueueProgress(*t);
+
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m.multi, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      Transfer* raw = nullptr;
+      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&raw));
+      CURLcode code = msg->data.result;  // msg is invalid once the handle is removed
+      auto it = raw ? m.transfers.find(raw->id) : m.transfers.end();
+      if (it == m.transfers.end()) {
+        curl_multi_remove_handle(m.multi, msg->easy_handle);
+        continue;
+      }
+      std::unique_ptr<Transfer> t = std::move(it->second);
+      m.transfers.erase(it);
+      m.Remove(*t);
+      m.Finish(std::move(t), code);
+    }
+  }
+
+  // Only what is queued now: anything a callback starts is delivered by the next Poll().
+  const uint64_t end = m.nextSeq;
+  while (!m.events.empty() && m.events.front().seq < end) {
+    Impl::Event e = std::move(m.events.front());
+    m.events.pop_front();
+    try {
+      e.run();
+    } catch (const std::exception& ex) {
+      Log::Errorf("http: a callback failed: {}", ex.what());
+    } catch (...) {
+      Log::Error("http: a callback failed");
+    }
+  }
+  m.polling = false;
+}
+
+size_t CurlHttpClient::pending() const {
+  size_t queued = std::count_if(impl_->events.begin(), impl_->events.end(),
+                                [](const Impl::Event& e) { return e.completion; });
+  return impl_->transfers.size() + queued;
+}
+
+void CurlHttpClient::WaitForActivity(int timeoutMs) {
+  Impl& m = *impl_;
+  if (!m.multi || m.transfers.empty() || !m.events.empty()) return;
+  int fds = 0;
+  curl_multi_poll(m.multi, nullptr, 0, std::max(0, timeoutMs), &fds);
+}
+
+}  // namespace fc

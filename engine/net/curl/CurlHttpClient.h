@@ -1,0 +1,46 @@
+// The HttpClient of the game, on libcurl's multi interface. No threads of its own: Poll()
+// drives every transfer one non-blocking step (libcurl resolves names on its own resolver
+// thread, connects and reads without blocking) and then delivers on the calling thread.
+// Not thread-safe: create, send, cancel and poll from the main thread only.
+#pragma once
+
+#include <memory>
+
+#include "engine/net/HttpClient.h"
+
+namespace fc {
+
+class CurlHttpClient : public HttpClient {
+ public:
+  struct Options {
+    std::string userAgent = "Fusecraft/1.0";
+    long maxRedirects = 5;
+    // A body kept in memory larger than this fails the request instead of exhausting memory
+    // on a misbehaving server. Downloads into files are not limited.
+    size_t maxBodyBytes = 32u << 20;
+  };
+
+  CurlHttpClient();
+  explicit CurlHttpClient(Options options);
+  // Drops every request in flight without calling their callbacks; downloads leave no files.
+  ~CurlHttpClient() override;
+  CurlHttpClient(const CurlHttpClient&) = delete;
+  CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+  void Cancel(uint64_t id) override;
+  void Poll() override;
+  size_t pending() const override;
+
+  // Blocks up to `timeoutMs` until a transfer has something to do, for tools and tests that
+  // have no frame loop to pump Poll(). Never call it from a frame.
+  void WaitForActivity(int timeoutMs);
+
+ protected:
+  uint64_t Start(HttpRequest request, Callback callback, ProgressCallback progress) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace fc
