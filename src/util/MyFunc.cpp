@@ -1,8 +1,7 @@
 #include "src/util/MyFunc.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace game {
 
@@ -18,10 +17,13 @@ namespace {
 // and comma grouping into `out`; returns the length.
 size_t FormatOneDecimalGrouped(float value, char* out, size_t capacity) {
   char plain[64];
-  // %.1f rounds the float's exact value to one decimal; the value came from an integer divided
-  // by ten, so this gives back that integer's digits.
-  const int n = std::snprintf(plain, sizeof plain, "%.1f", static_cast<double>(value));
-  if (n <= 0 || static_cast<size_t>(n) >= sizeof plain) return 0;
+  // to_chars rounds the float's exact value to one decimal (the value came from an integer
+  // divided by ten, so this gives back that integer's digits), and unlike printf it never uses
+  // the process locale's decimal point.
+  const auto [end, ec] = std::to_chars(plain, plain + sizeof plain - 1, value,
+                                       std::chars_format::fixed, 1);
+  if (ec != std::errc()) return 0;
+  *end = '\0';
   const char* digits = plain;
   size_t len = 0;
   if (*digits == '-') {
