@@ -30,7 +30,13 @@ std::string Join(const std::vector<std::string>& names) {
 
 }  // namespace
 
-void DataManager::Init(fc::KeyValueStore* store) { G().store = store; }
+void DataManager::Init(fc::KeyValueStore* store) {
+  Globals& g = G();
+  // The manager is never replaced during a run; a later store would silently split the records.
+  if (g.instance && store != &g.instance->store())
+    fc::Log::Warning("DataManager: the records are already loaded; the new store is not used");
+  g.store = store;
+}
 
 DataManager& DataManager::Instance() {
   Globals& g = G();
