@@ -1,0 +1,65 @@
+// The engine's navigation service: holds the current navigation mesh and a Detour crowd of
+// every enabled NavMeshAgent, and moves them once a frame (the Navigation phase) by the
+// frame's game time.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/math/Math.h"
+#include "engine/nav/NavMesh.h"
+
+class dtCrowd;
+
+namespace fc {
+
+class NavMeshAgent;
+
+class NavigationWorld : public EngineService {
+ public:
+  static constexpr int kMaxAgents = 64;
+  static constexpr float kMaxAgentRadius = 2.f;
+
+  explicit NavigationWorld(Engine& engine);
+  ~NavigationWorld() override;
+
+  // Installs a mesh (null removes it). Agents are placed again on the new mesh at their
+  // objects' positions, and those with a destination ask for a new path.
+  void SetNavMesh(std::shared_ptr<NavMesh> mesh);
+  const std::shared_ptr<NavMesh>& navMesh() const { return mesh_; }
+
+  // One navigation step of `dt` seconds (the Navigation phase passes the frame's deltaTime).
+  void Step(float dt);
+
+  // How far from a requested point SetDestination looks for the mesh.
+  Vec3 destinationSearchExtents{4.f, 4.f, 4.f};
+
+  size_t agentCount() const { return agents_.size(); }
+
+  // Used by NavMeshAgent.
+  void Add(NavMeshAgent* agent);
+  void Remove(NavMeshAgent* agent);
+  bool RequestDestination(NavMeshAgent* agent, Vec3 target);
+  void ResetPath(NavMeshAgent* agent);
+  bool Warp(NavMeshAgent* agent, Vec3 position);
+  void HaltNow(NavMeshAgent* agent);
+
+ private:
+  struct CrowdDeleter {
+    void operator()(dtCrowd* c) const;
+  };
+  void Place(NavMeshAgent* agent, Vec3 position);
+  void Unplace(NavMeshAgent* agent);
+  void PushParameters(NavMeshAgent* agent);
+  void ReadBack(NavMeshAgent* agent, float dt);
+  float PathLeft(NavMeshAgent* agent) const;
+
+  Engine& engine_;
+  int system_ = 0;
+  std::shared_ptr<NavMesh> mesh_;
+  std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
+  std::vector<NavMeshAgent*> agents_;
+};
+
+}  // namespace fc

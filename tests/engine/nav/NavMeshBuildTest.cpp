@@ -1,0 +1,105 @@
+// Building navigation meshes from ground geometry, and what a bad build input gives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/nav/NavMeshBuilder.h"
+#include "tests/support/TestWorld.h"
+
+namespace fc {
+namespace {
+
+float PathLength(const std::vector<Vec3>& corners) {
+  float sum = 0.f;
+  for (size_t i = 1; i < corners.size(); ++i) sum += glm::length(corners[i] - corners[i - 1]);
+  return sum;
+}
+
+TEST(NavMeshBuildTest, PlaneGivesAMeshInsetByTheAgentRadius) {
+  test::TestWorld world;
+  auto mesh = NavMeshBuilder::BuildFromBoxes({{{0, 0, 0}, {20, 0, 20}}});
+  ASSERT_TRUE(mesh);
+  EXPECT_GT(mesh->polygonCount(), 0);
+  Bounds b = mesh->bounds();
+  EXPECT_NEAR(b.min().x, -9.5f, 0.15f);
+  EXPECT_NEAR(b.max().z, 9.5f, 0.15f);
+
+  NavMeshHit hit;
+  ASSERT_TRUE(mesh->SamplePosition({3, 1, -2}, 2.f, &hit));
+  EXPECT_NEAR(hit.position.y, 0.f, 0.1f);
+  EXPECT_NEAR(hit.position.x, 3.f, 1e-3f);
+  // Off the edge: the nearest mesh point is at the inset border.
+  ASSERT_TRUE(mesh->SamplePosition({10.5f, 0, 0}, 2.f, &hit));
+  EXPECT_NEAR(hit.position.x, 9.5f, 0.15f);
+  EXPECT_FALSE(mesh->SamplePosition({30, 0, 0}, 2.f, &hit));
+
+  std::vector<Vec3> corners;
+  ASSERT_TRUE(mesh->CalculatePath({-8, 0, -8}, {8, 0, 8}, &corners));
+  EXPECT_NEAR(PathLength(corners), std::sqrt(2.f) * 16.f, 0.05f);
+}
+
+TEST(NavMeshBuildTest, ObstaclesAreWalkedAround) {
+  test::TestWorld world;
+  // A wall across the middle with a gap at the +x end.
+  auto mesh = NavMeshBuilder::BuildFromBoxes({{{0, 0, 0}, {20, 0, 20}}}, {{{-2, 1, 0}, {16, 2, 1}}});
+  ASSERT_TRUE(mesh);
+  std::vector<Vec3> corners;
+  ASSERT_TRUE(mesh->CalculatePath({-4, 0, -5}, {-4, 0, 5}, &corners));
+  EXPECT_GT(PathLength(corners), 20.f);  // round the end of the wall at x = 6, not 10 straight
+  for (const Vec3& c : corners) EXPECT_FALSE(c.x < 6.f && std::abs(c.z) < 0.5f) << c.x << "," << c.z;
+  NavMeshHit hit;
+  ASSERT_TRUE(mesh->SamplePosition({-4, 0, 0}, 3.f, &hit));
+  EXPECT_GE(std::abs(hit.position.z), 0.5f + 0.5f - 0.15f);  // wall half-depth plus agent radius
+}
+
+TEST(NavMeshBuildTest, TrianglesFacingUpAreWalkable) {
+  test::TestWorld world;
+  // A raised 10 x 10 square at y = 1, clockwise seen from above.
+  std::vector<Vec3> v = {{-5, 1, -5}, {-5, 1, 5}, {5, 1, 5}, {5, 1, -5}};
+  auto up = NavMeshBuilder::Build(v, {0, 1, 2, 0, 2, 3});
+  ASSERT_TRUE(up);
+  NavMeshHit hit;
+  ASSERT_TRUE(up->SamplePosition({0, 0, 0}, 2.f, &hit));
+  EXPECT_NEAR(hit.position.y, 1.f, 0.15f);
+  // The same square wound the other way faces down: nothing to walk on.
+  EXPECT_FALSE(NavMeshBuilder::Build(v, {0, 2, 1, 0, 3, 2}));
+}
+
+TEST(NavMeshBuildTest, BadInputIsLoggedAndGivesNoMesh) {
+  test::TestWorld world;
+  std::vector<Vec3> quad = {{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}};
+  NavMeshBuildSettings badCell;
+  badCell.cellSize = 0;
+  NavMeshBuildSettings badPoly;
+  badPoly.vertsPerPoly = 9;
+  NavMeshBuildSettings hugeGrid;
+  hugeGrid.cellSize = 0.001f;
+  struct Case {
+    const char* name;
+    std::vector<Vec3> verts;
+    std::vector<int> tris;
+    NavMeshBuildSettings settings;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"no geometry", {}, {}, {}, "no triangles"},
+      {"index count", quad, {0, 1}, {}, "multiple of 3"},
+      {"index range", quad, {0, 1, 4}, {}, "out of range"},
+      {"negative index", quad, {0, -1, 2}, {}, "out of range"},
+      {"not finite", {{0, std::nanf(""), 0}, {0, 0, 1}, {1, 0, 0}}, {0, 1, 2}, {}, "finite"},
+      {"cell size", quad, {0, 1, 2}, badCell, "invalid build settings"},
+      {"polygon size", quad, {0, 1, 2}, badPoly, "invalid build settings"},
+      {"grid too large", quad, {0, 1, 2, 0, 2, 3}, hugeGrid, "raise cellSize"},
+      {"narrower than the agent", {{-0.3f, 0, -0.3f}, {-0.3f, 0, 0.3f}, {0.3f, 0, 0.3f}}, {0, 1, 2}, {},
+       "no walkable area"},
+  };
+  for (const Case& c : cases) {
+    world.log().Clear();
+    EXPECT_FALSE(NavMeshBuilder::Build(c.verts, c.tris, c.settings)) << c.name;
+    EXPECT_TRUE(world.log().Contains(c.logged)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace fc

@@ -1,0 +1,215 @@
+// Trigger contacts found in the Physics phase: one enter per contact on both objects, an exit
+// when it ends, and colliders that leave (disabled, deactivated, destroyed) mid-contact.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TriggerListener.h"
+#include "tests/support/TestWorld.h"
+
+namespace fc {
+namespace {
+
+class Recorder : public Component, public ITriggerListener {
+ public:
+  std::vector<std::string> events;
+  std::function<void(Collider*)> onEnter;
+  void OnTriggerEnter(Collider* other) override {
+    events.push_back("enter " + other->gameObject()->name());
+    if (onEnter) onEnter(other);
+  }
+  void OnTriggerExit(Collider* other) override {
+    events.push_back("exit " + (other ? other->gameObject()->name() : std::string("(gone)")));
+  }
+  std::vector<std::string> Take() { return std::exchange(events, {}); }
+};
+
+// Removes its own object the moment it touches anything ("delete this": no member is touched
+// after the call).
+class SelfDestroyer : public Component, public ITriggerListener {
+ public:
+  void OnTriggerEnter(Collider*) override { GameObject::DestroyImmediate(gameObject()); }
+};
+
+using Events = std::vector<std::string>;
+
+class TriggerContactTest : public ::testing::Test {
+ protected:
+  void SetUp() override { world.OpenScene(); }
+
+  struct Body {
+    GameObject* object;
+    SphereCollider* collider;
+    Recorder* recorder;
+  };
+  Body Add(const char* name, Vec3 at, bool trigger) {
+    GameObject* g = GameObject::Create(name);
+    g->transform().SetPosition(at);
+    auto* c = g->AddComponent<SphereCollider>();
+    c->isTrigger = trigger;
+    return {g, c, g->AddComponent<Recorder>()};
+  }
+
+  test::TestWorld world;
+};
+
+TEST_F(TriggerContactTest, EnterOnceOnBothSidesThenExitAndEnterAgain) {
+  Body shot = Add("Shot", {0, 0, 0}, true);
+  Body unit = Add("Unit", {0.8f, 0, 0}, false);
+  world.Frames(1);
+  EXPECT_EQ(shot.recorder->Take(), Events{"enter Unit"});
+  EXPECT_EQ(unit.recorder->Take(), Events{"enter Shot"});
+
+  world.Frames(5);  // a contact that lasts is not entered again
+  EXPECT_TRUE(shot.recorder->events.empty());
+  EXPECT_TRUE(unit.recorder->events.empty());
+
+  unit.object->transform().SetPosition({3, 0, 0});
+  world.Frames(1);
+  EXPECT_EQ(shot.recorder->Take(), Events{"exit Unit"});
+  EXPECT_EQ(unit.recorder->Take(), Events{"exit Shot"});
+
+  unit.object->transform().SetPosition({0.5f, 0, 0});
+  world.Frames(1);
+  EXPECT_EQ(shot.recorder->Take(), Events{"enter Unit"});
+  EXPECT_EQ(unit.recorder->Take(), Events{"enter Shot"});
+}
+
+TEST_F(TriggerContactTest, EveryListenerOnTheObjectHearsIt) {
+  Body shot = Add("Shot", {0, 0, 0}, true);
+  auto* second = shot.object->AddComponent<Recorder>();
+  auto* off = shot.object->AddComponent<Recorder>();
+  off->SetEnabled(false);
+  Add("Unit", {0.5f, 0, 0}, false);
+  world.Frames(1);
+  EXPECT_EQ(shot.recorder->Take(), Events{"enter Unit"});
+  EXPECT_EQ(second->Take(), Events{"enter Unit"});
+  EXPECT_TRUE(off->events.empty());  // a disabled component hears nothing
+}
+
+TEST_F(TriggerContactTest, NoContactWithoutATriggerOrOnTheSameObject) {
+  Body a = Add("A", {0, 0, 0}, false);
+  Body b = Add("B", {0.5f, 0, 0}, false);
+  auto* own = a.object->AddComponent<SphereCollider>();
+  own->isTrigger = true;  // overlaps A's own collider, and B's
+  world.Frames(2);
+  EXPECT_EQ(a.recorder->Take(), Events{"enter B"});
+  EXPECT_EQ(b.recorder->Take(), Events{"enter A"});
+  EXPECT_EQ(world.engine().Get<PhysicsWorld>().contactCount(), 1u);
+}
+
+TEST_F(TriggerContactTest, DisabledColliderMakesNoContact) {
+  Body shot = Add("Shot", {0, 0, 0}, true);
+  Body unit = Add("Unit", {0.5f, 0, 0}, false);
+  unit.collider->SetEnabled(false);
+  world.Frames(3);
+  EXPECT_TRUE(shot.recorder->events.empty());
+  EXPECT_TRUE(unit.recorder->events.empty());
+
+  unit.collider->SetEnabled(true);
+  world.Frames(1);
+  EXPECT_EQ(shot.recorder->Take(), Events{"enter Unit"});
+}
+
+TEST_F(TriggerContactTest, LeavingEndsTheContactForTheSideThatStays) {
+  Body shot = Add("Shot", {0, 0, 0}, true);
+  Body unit = Add("Unit", {0.5f, 0, 0}, false);
+  world.Frames(1);
+  shot.recorder->Take();
+  unit.recorder->Take();
+
+  unit.collider->SetEnabled(false);
+  world.Frames(1);
+  EXPECT_EQ(shot.recorder->Take(), Events{"exit Unit"});
+  EXPECT_TRUE(unit.recorder->events.empty());
+
+  unit.collider->SetEnabled(true);
+  world.Frames(1);
+  EXPECT_EQ(shot.recorder->Take(), Events{"enter Unit"});
+  unit.recorder->Take();
+
+  // Back to the pool and out again between two steps: a fresh contact, as for a new shot.
+  shot.object->SetActive(false);
+  shot.object->SetActive(true);
+  world.Frames(1);
+  EXPECT_EQ(unit.recorder->Take(), (Events{"exit Shot", "enter Shot"}));
+  EXPECT_EQ(shot.recorder->Take(), Events{"enter Unit"});
+}
+
+TEST_F(TriggerContactTest, DestroyedMidContactDoesNotCrash) {
+  Body shot = Add("Shot", {0, 0, 0}, true);
+  Body unit = Add("Unit", {0.5f, 0, 0}, false);
+  Body wall = Add("Wall", {-0.5f, 0, 0}, false);
+  world.Frames(1);
+  shot.recorder->Take();
+
+  // Destroyed at the end of the frame: the object is still there when the contact ends.
+  GameObject::Destroy(unit.object);
+  world.Frames(1);
+  EXPECT_EQ(shot.recorder->Take(), Events{"exit Unit"});
+  // Gone before the next step: the exit names no collider.
+  GameObject::DestroyImmediate(wall.object);
+  world.Frames(2);
+  EXPECT_EQ(shot.recorder->Take(), Events{"exit (gone)"});
+  EXPECT_EQ(world.engine().Get<PhysicsWorld>().contactCount(), 0u);
+}
+
+// Of the two sides of a new contact, the collider that joined the world first hears first.
+TEST_F(TriggerContactTest, ListenerThatRemovesTheOtherSideStopsItsEvents) {
+  // The unit takes the hit and puts the shot back in the pool inside its own enter call.
+  Body unit = Add("Unit", {0.5f, 0, 0}, false);
+  Body shot = Add("Shot", {0, 0, 0}, true);
+  unit.recorder->onEnter = [](Collider* c) { c->gameObject()->SetActive(false); };
+  world.Frames(1);
+  EXPECT_EQ(unit.recorder->Take(), Events{"enter Shot"});
+  EXPECT_TRUE(shot.recorder->events.empty());
+  world.Frames(1);
+  EXPECT_EQ(unit.recorder->Take(), Events{"exit Shot"});
+  EXPECT_TRUE(shot.recorder->events.empty());
+}
+
+TEST_F(TriggerContactTest, ObjectDestroyedInsideItsEnterCall) {
+  Body shot = Add("Shot", {0, 0, 0}, true);
+  Body unit = Add("Unit", {0.5f, 0, 0}, false);
+  Body wall = Add("Wall", {-0.5f, 0, 0}, false);
+  shot.recorder->SetEnabled(false);
+  shot.object->AddComponent<SelfDestroyer>();
+  world.Frames(3);
+  // The shot vanished while hearing its first contact: the others were never told of theirs,
+  // so they hear neither an enter nor an exit.
+  EXPECT_TRUE(unit.recorder->events.empty());
+  EXPECT_TRUE(wall.recorder->events.empty());
+  EXPECT_EQ(world.engine().Get<PhysicsWorld>().contactCount(), 0u);
+}
+
+TEST_F(TriggerContactTest, BroadPhaseFindsTheSamePairsAsBruteForce) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> pos(-6.f, 6.f), rad(0.2f, 0.9f);
+  std::vector<SphereCollider*> all;
+  for (int i = 0; i < 120; ++i) {
+    Body b = Add("S", {pos(rng), pos(rng) * 0.2f, pos(rng)}, i % 3 == 0);
+    b.collider->radius = rad(rng);
+    all.push_back(b.collider);
+  }
+  for (int frame = 0; frame < 3; ++frame) {
+    world.Frames(1);
+    size_t expected = 0;
+    for (size_t i = 0; i < all.size(); ++i)
+      for (size_t j = i + 1; j < all.size(); ++j)
+        if ((all[i]->isTrigger || all[j]->isTrigger) && ShapesOverlap(all[i]->WorldShape(), all[j]->WorldShape()))
+          ++expected;
+    EXPECT_GT(expected, 10u);
+    EXPECT_EQ(world.engine().Get<PhysicsWorld>().contactCount(), expected) << "frame " << frame;
+    for (auto* c : all) c->transform().Translate({0.3f, 0, -0.2f});
+  }
+}
+
+}  // namespace
+}  // namespace fc
