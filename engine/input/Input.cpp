@@ -32,16 +32,18 @@ InputSystem::~InputSystem() { engine_.RemoveSystem(systemId_); }
 void InputSystem::Feed(const TouchEvent& e) {
   int phase = static_cast<int>(e.phase);
   if (phase < 0 || phase > static_cast<int>(TouchPhase::Canceled)) {
-    Log::Warningf("Input: dropped an event of finger {} with an unknown phase {}", e.fingerId, phase);
+    Log::Warningf("Input: dropped an event of finger {} with an unknown phase {}", e.fingerId,
+                  phase);
     return;
   }
   if (e.fingerId < 0) {
-    Log::Warningf("Input: dropped a {} event with a negative finger id {}", TouchPhaseName(e.phase), e.fingerId);
+    Log::Warningf("Input: dropped a {} event with a negative finger id {}", TouchPhaseName(e.phase),
+                  e.fingerId);
     return;
   }
   if (!std::isfinite(e.position.x) || !std::isfinite(e.position.y)) {
-    Log::Warningf("Input: dropped a {} event of finger {} with a non-finite position", TouchPhaseName(e.phase),
-                  e.fingerId);
+    Log::Warningf("Input: dropped a {} event of finger {} with a non-finite position",
+                  TouchPhaseName(e.phase), e.fingerId);
     return;
   }
   queue_.push_back(e);
@@ -119,8 +121,8 @@ void InputSystem::ProcessFrame() {
       case TouchPhase::Moved:
       case TouchPhase::Stationary:
         if (!t || IsFinal(t->phase)) {
-          Log::Warningf("Input: dropped a {} event of finger {} that is not down", TouchPhaseName(e.phase),
-                        e.fingerId);
+          Log::Warningf("Input: dropped a {} event of finger {} that is not down",
+                        TouchPhaseName(e.phase), e.fingerId);
         } else if (state == Took::Final) {
           defer();
         } else if (e.phase == TouchPhase::Moved) {
@@ -133,8 +135,8 @@ void InputSystem::ProcessFrame() {
       case TouchPhase::Ended:
       case TouchPhase::Canceled:
         if (!t || IsFinal(t->phase)) {
-          Log::Warningf("Input: dropped a {} event of finger {} that is not down", TouchPhaseName(e.phase),
-                        e.fingerId);
+          Log::Warningf("Input: dropped a {} event of finger {} that is not down",
+                        TouchPhaseName(e.phase), e.fingerId);
         } else if (state != Took::Nothing) {
           defer();
         } else {

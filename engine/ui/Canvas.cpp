@@ -51,7 +51,9 @@ Vec2 Reference(const Canvas* c) {
   if (!(r.x > 0 && r.y > 0)) return {1080.f, 1920.f};
   return r;
 }
-Vec2 ScreenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
+Vec2 ScreenSize() {
+  return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
 }  // namespace
 
 float Canvas::scaleFactor() const {
@@ -103,16 +105,19 @@ void Collect(GameObject* g, Canvas* tree, Canvas* root, CanvasGroup::State state
              std::vector<UIDrawItem>& out) {
   if (!g->activeInHierarchy() || g->destroyQueued()) return;
   if (!top) {
-    if (Canvas* c = g->GetComponent<Canvas>(); c && c->overrideSorting && c->isActiveAndEnabled()) return;
+    if (Canvas* c = g->GetComponent<Canvas>(); c && c->overrideSorting && c->isActiveAndEnabled())
+      return;
     CanvasGroup::Apply(g, state);
   }
   for (Graphic* gr : g->GetComponents<Graphic>()) {
     if (!gr->isActiveAndEnabled()) continue;
     RectTransform* rt = gr->rectTransform();
     if (!rt) continue;
-    out.push_back({gr, tree, root, rt->WorldRect(), state.alpha, state.interactable, state.blocksRaycasts});
+    out.push_back(
+        {gr, tree, root, rt->WorldRect(), state.alpha, state.interactable, state.blocksRaycasts});
   }
-  for (size_t i = 0; i < g->childCount(); ++i) Collect(g->GetChild(i), tree, root, state, false, out);
+  for (size_t i = 0; i < g->childCount(); ++i)
+    Collect(g->GetChild(i), tree, root, state, false, out);
 }
 }  // namespace
 
@@ -128,9 +133,11 @@ std::vector<Canvas*> Canvas::DrawOrder() {
   };
   std::vector<Entry> entries;
   for (const Ref<Canvas>& ref : reg->canvases)
-    if (Canvas* c = ref.Get(); c && c->isActiveAndEnabled() && StartsTree(c)) entries.push_back({c, HierarchyKey(c->gameObject(), scenes)});
+    if (Canvas* c = ref.Get(); c && c->isActiveAndEnabled() && StartsTree(c))
+      entries.push_back({c, HierarchyKey(c->gameObject(), scenes)});
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+      return a.canvas->sortingOrder < b.canvas->sortingOrder;
     return a.key < b.key;
   });
   for (auto& en : entries) out.push_back(en.canvas);

@@ -29,12 +29,12 @@ class Graphic;
 // One graphic as the renderer and the hit test see it, in draw order.
 struct UIDrawItem {
   Graphic* graphic = nullptr;
-  Canvas* canvas = nullptr;         // the tree it is sorted in
-  Canvas* root = nullptr;           // the canvas whose pixels `rect` is in
-  Rect rect;                       // world rect in canvas pixels
-  float alpha = 1;                 // product of the CanvasGroup alphas above it
-  bool interactable = true;        // the CanvasGroups above allow interaction
-  bool blocksRaycasts = true;      // the CanvasGroups above let it be hit
+  Canvas* canvas = nullptr;    // the tree it is sorted in
+  Canvas* root = nullptr;      // the canvas whose pixels `rect` is in
+  Rect rect;                   // world rect in canvas pixels
+  float alpha = 1;             // product of the CanvasGroup alphas above it
+  bool interactable = true;    // the CanvasGroups above allow interaction
+  bool blocksRaycasts = true;  // the CanvasGroups above let it be hit
 };
 
 class Canvas : public Component {

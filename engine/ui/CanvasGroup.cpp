@@ -16,8 +16,9 @@ void Fold(const CanvasGroup& cg, CanvasGroup::State& s) {
 
 bool CanvasGroup::Apply(const GameObject* g, State& state) {
   auto groups = g->GetComponents<CanvasGroup>();
-  bool restart = std::any_of(groups.begin(), groups.end(),
-                             [](CanvasGroup* cg) { return cg->isActiveAndEnabled() && cg->ignoreParentGroups; });
+  bool restart = std::any_of(groups.begin(), groups.end(), [](CanvasGroup* cg) {
+    return cg->isActiveAndEnabled() && cg->ignoreParentGroups;
+  });
   if (restart) state = State{};
   for (CanvasGroup* cg : groups)
     if (cg->isActiveAndEnabled()) Fold(*cg, state);

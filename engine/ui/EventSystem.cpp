@@ -22,7 +22,9 @@ Component* FindHandler(GameObject* from, bool drag) {
   return nullptr;
 }
 
-IPointerHandler* Handler(const Ref<Component>& c) { return dynamic_cast<IPointerHandler*>(c.Get()); }
+IPointerHandler* Handler(const Ref<Component>& c) {
+  return dynamic_cast<IPointerHandler*>(c.Get());
+}
 
 bool IsAtOrBelow(const GameObject* g, const GameObject* ancestor) {
   for (; g; g = g->parent())
@@ -130,7 +132,8 @@ void EventSystem::Move(Pointer& p, const Touch& t) {
   // Held as a Ref: a handler may destroy objects at once, and later events must not see them.
   Ref<GameObject> hovered(TopHit(t.position));
   auto data = [&](bool dragging) {
-    return PointerEventData{t.fingerId, t.position, t.deltaPosition, p.pressPosition, dragging, hovered.Get()};
+    return PointerEventData{t.fingerId,      t.position, t.deltaPosition,
+                            p.pressPosition, dragging,   hovered.Get()};
   };
   if (!p.dragging) {
     IPointerHandler* dh = Handler(p.drag);
@@ -152,7 +155,8 @@ void EventSystem::Move(Pointer& p, const Touch& t) {
 
 void EventSystem::Release(Pointer& p, const Touch& t, bool canClick) {
   Ref<GameObject> top(TopHit(t.position));
-  PointerEventData d{t.fingerId, t.position, t.deltaPosition, p.pressPosition, p.dragging, top.Get()};
+  PointerEventData d{t.fingerId,      t.position, t.deltaPosition,
+                     p.pressPosition, p.dragging, top.Get()};
   if (IPointerHandler* h = Handler(p.press)) {
     h->OnPointerUp(d);
     if (canClick && p.eligibleForClick && p.press && top) {
@@ -196,7 +200,8 @@ bool EventSystem::CanTap(GameObject* target, std::string* why) const {
       center.y >= static_cast<float>(Screen::height()))
     return fail("off screen");
   Component* handler = FindHandler(target, false);
-  if (auto* s = dynamic_cast<Selectable*>(handler); s && !s->IsInteractable()) return fail("not interactable");
+  if (auto* s = dynamic_cast<Selectable*>(handler); s && !s->IsInteractable())
+    return fail("not interactable");
 
   std::vector<RaycastResult> hits = RaycastAll(center);
   if (hits.empty()) return fail("not interactable");  // nothing there takes the tap

@@ -71,8 +71,9 @@ void HorizontalLayoutGroup::Rebuild() {
   for (size_t i = 0; i < items.size(); ++i) {
     RectTransform* rt = items[i].rt;
     float w = childControlWidth ? slots[i] : rt->rect().width;
-    float h = childControlHeight ? (childForceExpandHeight ? innerH : std::min(items[i].preferred.y, innerH))
-                                 : rt->rect().height;
+    float h = childControlHeight
+                  ? (childForceExpandHeight ? innerH : std::min(items[i].preferred.y, innerH))
+                  : rt->rect().height;
     float left = x + (slots[i] - w) * align.x;
     float bottom = padding.bottom + (innerH - h) * align.y;
     // Positions relative to the group's upper-left corner, where the children are anchored.

@@ -25,7 +25,9 @@ struct Rect {
 
   // Half-open on the upper edges, so a point on the edge shared by two touching rects belongs to
   // exactly one of them.
-  bool Contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+  bool Contains(Vec2 p) const {
+    return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+  }
 
   bool operator==(const Rect&) const = default;
 };

@@ -5,7 +5,9 @@
 
 namespace fc {
 
-RectTransform* RectTransform::Of(const GameObject* g) { return g ? g->GetComponent<RectTransform>() : nullptr; }
+RectTransform* RectTransform::Of(const GameObject* g) {
+  return g ? g->GetComponent<RectTransform>() : nullptr;
+}
 
 namespace {
 Canvas* RootCanvasOn(const GameObject* g) {
@@ -61,7 +63,8 @@ Rect RectTransform::rect() const { return frame().local; }
 
 Rect RectTransform::WorldRect() const {
   Frame f = frame();
-  return Rect::MinMax(f.translation + f.scale * f.local.min(), f.translation + f.scale * f.local.max());
+  return Rect::MinMax(f.translation + f.scale * f.local.min(),
+                      f.translation + f.scale * f.local.max());
 }
 
 Vec2 RectTransform::worldPivot() const { return frame().translation; }

@@ -35,7 +35,8 @@ void ScrollSnap::Awake() { EnsureRectTransform(gameObject()); }
 void ScrollSnap::Start() {
   if (!content) {
     GameObject* g = gameObject();
-    for (size_t i = 0; i < g->childCount() && !content; ++i) content = RectTransform::Of(g->GetChild(i));
+    for (size_t i = 0; i < g->childCount() && !content; ++i)
+      content = RectTransform::Of(g->GetChild(i));
   }
   // A page chosen by code before this ran wins over startingPage.
   if (!pageChosen_) {
@@ -139,7 +140,8 @@ void ScrollSnap::OnBeginDrag(PointerEventData& e) {
 void ScrollSnap::OnDrag(PointerEventData& e) {
   if (!dragging_ || e.fingerId != dragFinger_) return;
   float maxPos = std::max(0, pageCount() - 1) * pageWidth();
-  position_ = Clamp(dragStartPosition_ - ScreenToCanvasX(e.position.x - e.pressPosition.x), 0.f, maxPos);
+  position_ =
+      Clamp(dragStartPosition_ - ScreenToCanvasX(e.position.x - e.pressPosition.x), 0.f, maxPos);
   Apply();
 }
 

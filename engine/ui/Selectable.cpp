@@ -23,7 +23,8 @@ bool Selectable::IsInteractable() const {
 
 void Selectable::OnPointerDown(PointerEventData& e) {
   if (!IsInteractable()) return;
-  if (std::find(pressingFingers_.begin(), pressingFingers_.end(), e.fingerId) == pressingFingers_.end())
+  if (std::find(pressingFingers_.begin(), pressingFingers_.end(), e.fingerId) ==
+      pressingFingers_.end())
     pressingFingers_.push_back(e.fingerId);
   ApplyTint();
 }

@@ -55,8 +55,12 @@ class Slider : public Selectable {
   float Sanitize(float v) const;
   void SetFromPointer(Vec2 screenPoint);
   Rect TrackRect() const;
-  bool reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
-  int axis() const { return direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1; }
+  bool reversed() const {
+    return direction == Direction::RightToLeft || direction == Direction::TopToBottom;
+  }
+  int axis() const {
+    return direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1;
+  }
 
   float min_ = 0;
   float max_ = 1;

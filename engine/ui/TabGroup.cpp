@@ -41,7 +41,8 @@ void TabGroup::Select(int index) {
 }
 
 Button* TabGroup::GetTab(int index) const {
-  return index >= 0 && index < tabCount() ? tabs_[static_cast<size_t>(index)].button.Get() : nullptr;
+  return index >= 0 && index < tabCount() ? tabs_[static_cast<size_t>(index)].button.Get()
+                                          : nullptr;
 }
 
 GameObject* TabGroup::GetPanel(int index) const {

@@ -52,7 +52,8 @@ void Toggle::OnPointerClick(PointerEventData&) {
 }
 
 void ToggleGroup::Register(Toggle* t) {
-  if (std::none_of(toggles_.begin(), toggles_.end(), [t](const Ref<Toggle>& r) { return r.Get() == t; }))
+  if (std::none_of(toggles_.begin(), toggles_.end(),
+                   [t](const Ref<Toggle>& r) { return r.Get() == t; }))
     toggles_.push_back(Ref<Toggle>(t));
 }
 
@@ -68,7 +69,8 @@ void ToggleGroup::NotifyToggleOn(Toggle* on) {
 }
 
 bool ToggleGroup::AnyTogglesOn() const {
-  return std::any_of(toggles_.begin(), toggles_.end(), [](const Ref<Toggle>& r) { return r && r->isOn(); });
+  return std::any_of(toggles_.begin(), toggles_.end(),
+                     [](const Ref<Toggle>& r) { return r && r->isOn(); });
 }
 
 std::vector<Toggle*> ToggleGroup::ActiveToggles() const {

@@ -21,7 +21,12 @@ TEST_F(CanvasTest, ScaleAndVisibleRectFollowTheScreen) {
       {"same shape, smaller", 720, 1280, M::Fit, 2.f / 3.f, {0, 0, 1080, 1920}},
       {"wider: extra width beyond the sides", 1440, 1920, M::Fit, 1.f, {-180, 0, 1440, 1920}},
       {"taller: extra height above and below", 1080, 2400, M::Fit, 1.f, {0, -240, 1080, 2400}},
-      {"wider, matching width: top and bottom cut", 1440, 1920, M::MatchWidth, 4.f / 3.f, {0, 240, 1080, 1440}},
+      {"wider, matching width: top and bottom cut",
+       1440,
+       1920,
+       M::MatchWidth,
+       4.f / 3.f,
+       {0, 240, 1080, 1440}},
       {"wider, matching height", 1440, 1920, M::MatchHeight, 1.f, {-180, 0, 1440, 1920}},
   };
   for (const auto& c : cases) {

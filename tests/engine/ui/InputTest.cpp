@@ -36,14 +36,22 @@ TEST_F(InputTest, EventsQueuedBeforeAFrameSpreadOverFramesOnePhaseChangeEach) {
   };
   const Vec2 a{100, 200}, b{150, 260};
   const std::vector<Case> cases = {
-      {"press and release", {{1, TouchPhase::Began, a}, {1, TouchPhase::Ended, a}}, {"Began", "Ended", "-"}},
+      {"press and release",
+       {{1, TouchPhase::Began, a}, {1, TouchPhase::Ended, a}},
+       {"Began", "Ended", "-"}},
       {"held with no event", {{1, TouchPhase::Began, a}}, {"Began", "Stationary", "Stationary"}},
-      {"move then release", {{1, TouchPhase::Began, a}, {1, TouchPhase::Moved, b}, {1, TouchPhase::Ended, b}},
+      {"move then release",
+       {{1, TouchPhase::Began, a}, {1, TouchPhase::Moved, b}, {1, TouchPhase::Ended, b}},
        {"Began", "Moved", "Ended", "-"}},
       {"release then press again",
-       {{1, TouchPhase::Began, a}, {1, TouchPhase::Ended, a}, {1, TouchPhase::Began, b}, {1, TouchPhase::Ended, b}},
+       {{1, TouchPhase::Began, a},
+        {1, TouchPhase::Ended, a},
+        {1, TouchPhase::Began, b},
+        {1, TouchPhase::Ended, b}},
        {"Began", "Ended", "Began", "Ended", "-"}},
-      {"canceled", {{1, TouchPhase::Began, a}, {1, TouchPhase::Canceled, a}}, {"Began", "Canceled", "-"}},
+      {"canceled",
+       {{1, TouchPhase::Began, a}, {1, TouchPhase::Canceled, a}},
+       {"Began", "Canceled", "-"}},
   };
   int offset = 0;
   for (const auto& c : cases) {
@@ -100,8 +108,8 @@ TEST_F(InputTest, TheFirstFingerIsTheMouse) {
   std::vector<Frame> seen;
   auto look = [&] {
     world.Frames(1);
-    seen.push_back({Input::GetMouseButtonDown(0), Input::GetMouseButton(0), Input::GetMouseButtonUp(0),
-                    Input::mousePosition()});
+    seen.push_back({Input::GetMouseButtonDown(0), Input::GetMouseButton(0),
+                    Input::GetMouseButtonUp(0), Input::mousePosition()});
   };
   Feed(4, TouchPhase::Began, {30, 40});
   look();

@@ -69,7 +69,8 @@ TEST_F(LayoutTest, PositionsAndSizesTable) {
          g.padding = {10, 10, 10, 10};
        },
        // inner 580 × 180; leftover 280 shared: 193.33, 143.33, 243.33
-       {{10, 10, 100 + 280.f / 3, 180}, {10 + 100 + 280.f / 3, 10, 50 + 280.f / 3, 180},
+       {{10, 10, 100 + 280.f / 3, 180},
+        {10 + 100 + 280.f / 3, 10, 50 + 280.f / 3, 180},
         {10 + 150 + 560.f / 3, 10, 150 + 280.f / 3, 180}}},
       {"controlled, too narrow: widths shrink in proportion",
        [](HorizontalLayoutGroup& g) {

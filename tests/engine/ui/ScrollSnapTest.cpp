@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/ui/Button.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ScrollSnap.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -16,7 +16,8 @@ class ScrollSnapTest : public UiTest {
     GameObject* view = Panel("View", root(), {540, 960}, {1080, 1000});
     snap = view->AddComponent<ScrollSnap>();
     GameObject* content = Box("Content", view, {0, 0}, {0, 0});
-    for (int i = 0; i < 3; ++i) pages.push_back(Panel("Page" + std::to_string(i), content, {0, 0}, {10, 10}));
+    for (int i = 0; i < 3; ++i)
+      pages.push_back(Panel("Page" + std::to_string(i), content, {0, 0}, {10, 10}));
     button = Panel("Button", pages[0], {540, 500}, {300, 120})->AddComponent<Button>();
     button->onClick.AddListener([this] { ++clicks; });
     snap->onPageChanged.AddListener([this](int p) { heard.push_back(p); });

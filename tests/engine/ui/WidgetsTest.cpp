@@ -45,8 +45,14 @@ TEST_F(ButtonTest, WhenItIsNotClicked) {
   };
   const Vec2 c{540, 960};
   const std::vector<Case> cases = {
-      {"released elsewhere", [&] { Drag(c, {100, 100}); }},
-      {"pressed elsewhere, released on it", [&] { Drag({100, 100}, c); }},
+      {"released elsewhere",
+       [&] {
+         Drag(c, {100, 100});
+       }},
+      {"pressed elsewhere, released on it",
+       [&] {
+         Drag({100, 100}, c);
+       }},
       {"not interactable",
        [&] {
          button->interactable = false;
@@ -62,16 +68,19 @@ TEST_F(ButtonTest, WhenItIsNotClicked) {
          button->SetEnabled(false);
          Tap(c);
        }},
-      {"covered by a later panel", [&] {
+      {"covered by a later panel",
+       [&] {
          Panel("Cover", root(), {540, 960}, {400, 400});
          Tap(c);
        }},
-      {"canceled", [&] {
+      {"canceled",
+       [&] {
          Feed(0, TouchPhase::Began, c);
          Feed(0, TouchPhase::Canceled, c);
          world.Frames(2);
        }},
-      {"deactivated while held", [&] {
+      {"deactivated while held",
+       [&] {
          Feed(0, TouchPhase::Began, c);
          world.Frames(1);
          object->SetActive(false);
@@ -223,7 +232,8 @@ class SliderTest : public UiTest {
     GameObject* fillArea = Box("Fill Area", g, {400, 30}, {800, 60});
     slider->fillRect = Panel("Fill", fillArea, {0, 0}, {0, 0})->GetComponent<RectTransform>();
     GameObject* handleArea = Box("Handle Area", g, {400, 30}, {800, 60});
-    slider->handleRect = Panel("Handle", handleArea, {0, 0}, {40, 0})->GetComponent<RectTransform>();
+    slider->handleRect =
+        Panel("Handle", handleArea, {0, 0}, {40, 0})->GetComponent<RectTransform>();
     slider->fillRect->sizeDelta = Vec2(0.f);
     slider->onValueChanged.AddListener([this](float v) { heard.push_back(v); });
     world.Frames(1);
@@ -285,7 +295,8 @@ TEST_F(UiTest, TabGroupShowsTheTappedTabsPanel) {
   tabs->selectedSprite = "tab_selected";
   std::vector<GameObject*> panels;
   for (int i = 0; i < 3; ++i) {
-    GameObject* tab = Panel("Tab" + std::to_string(i), root(), {200.f + 300.f * i, 1800}, {250, 100});
+    GameObject* tab =
+        Panel("Tab" + std::to_string(i), root(), {200.f + 300.f * i, 1800}, {250, 100});
     tab->AddComponent<Button>();
     panels.push_back(Panel("Page" + std::to_string(i), root(), {540, 800}, {1000, 1000}));
     tabs->AddTab(tab->GetComponent<Button>(), panels.back());
