@@ -29,17 +29,28 @@ Engine::~Engine() {
 }
 
 int Engine::AddSystem(Phase phase, std::function<void()> fn) {
-  systems_.push_back({nextSystem_, phase, std::move(fn)});
+  systems_.push_back(std::make_unique<System>(System{nextSystem_, phase, std::move(fn)}));
   return nextSystem_++;
 }
 
 void Engine::RemoveSystem(int id) {
-  std::erase_if(systems_, [&](const System& s) { return s.id == id; });
+  // Marked now, compacted after the phase: the list may be walked right now.
+  for (auto& s : systems_)
+    if (s->id == id) {
+      s->removed = true;
+      systemsRemoved_ = true;
+    }
 }
 
 void Engine::RunSystems(Phase p) {
-  for (size_t i = 0; i < systems_.size(); ++i)
-    if (systems_[i].phase == p) systems_[i].fn();
+  for (size_t i = 0; i < systems_.size(); ++i) {
+    System* s = systems_[i].get();
+    if (s->phase == p && !s->removed) s->fn();
+  }
+  if (systemsRemoved_) {
+    std::erase_if(systems_, [](const std::unique_ptr<System>& s) { return s->removed; });
+    systemsRemoved_ = false;
+  }
 }
 
 void Engine::Register(Component* c) {

@@ -112,8 +112,11 @@ class Engine {
     int id;
     Phase phase;
     std::function<void()> fn;
+    bool removed = false;
   };
-  std::vector<System> systems_;
+  // Stable addresses: a system may add or remove systems while it runs.
+  std::vector<std::unique_ptr<System>> systems_;
+  bool systemsRemoved_ = false;
   int nextSystem_ = 1;
 
   std::vector<Component*> registry_;

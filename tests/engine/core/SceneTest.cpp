@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "tests/support/TestWorld.h"
 
 namespace fc {
@@ -128,6 +129,31 @@ TEST(RandomTest, RangesHonourTheirBounds) {
   int first = Random::Range(0, 1000000);
   Random::InitState(99);
   EXPECT_EQ(Random::Range(0, 1000000), first);
+}
+
+}  // namespace
+}  // namespace fc
+
+namespace fc {
+namespace {
+
+TEST(EngineSystems, ASystemMayAddAndRemoveSystemsWhileItRuns) {
+  test::TestWorld world;
+  Engine& e = world.engine();
+  int added = 0, self = 0;
+  int selfId = 0;
+  e.AddSystem(Phase::Tweens, [&] {
+    // Enough additions to reallocate any vector under a running callback.
+    if (Time::frameCount() == 1)
+      for (int i = 0; i < 64; ++i) e.AddSystem(Phase::Tweens, [&] { ++added; });
+  });
+  selfId = e.AddSystem(Phase::Physics, [&] {
+    ++self;
+    e.RemoveSystem(selfId);
+  });
+  world.Frames(3);
+  EXPECT_EQ(self, 1);
+  EXPECT_EQ(added, 64 * 3);
 }
 
 }  // namespace
