@@ -1,0 +1,93 @@
+// A task's field that can live on the tree's blackboard: bound to a variable name it reads and
+// writes that variable (so the tasks naming it share the value); unbound it is a plain value of
+// the task. Declared with its task, which it reaches the blackboard through:
+//   SharedVariable<Ref<GameObject>> target{this};
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "engine/bt/Blackboard.h"
+
+namespace fc {
+
+class Task;
+
+class SharedVariableBase {
+ public:
+  SharedVariableBase(const SharedVariableBase&) = delete;
+  SharedVariableBase& operator=(const SharedVariableBase&) = delete;
+  virtual ~SharedVariableBase() = default;
+
+  // Binds to the blackboard variable `name`; an empty name unbinds (back to the local value).
+  void Bind(std::string name) { name_ = std::move(name); }
+  const std::string& name() const { return name_; }
+  bool isShared() const { return !name_.empty(); }
+
+  virtual VariableType type() const = 0;
+  // Sets the local value from its text (see ValueText.h); false when the text is not a value.
+  virtual bool SetLiteral(const std::string& text) = 0;
+
+ protected:
+  explicit SharedVariableBase(Task* owner) : owner_(owner) {}
+  // The blackboard of the tree the owning task runs in, or null before the task joins one.
+  Blackboard* board() const;
+
+ private:
+  Task* owner_;
+  std::string name_;
+};
+
+template <class T>
+class SharedVariable : public SharedVariableBase {
+  static_assert(kIsBlackboardType<T>, "a shared variable holds a blackboard type");
+
+ public:
+  explicit SharedVariable(Task* owner, T initial = T{}) : SharedVariableBase(owner), local_(std::move(initial)) {}
+
+  // A bound variable missing from the blackboard reads as T{}; writing creates it.
+  T Get() const {
+    if (isShared())
+      if (Blackboard* b = board()) return b->Get<T>(name());
+    return local_;
+  }
+  void Set(T value) {
+    if (isShared())
+      if (Blackboard* b = board()) {
+        b->Set(name(), BlackboardValue(std::move(value)));
+        return;
+      }
+    local_ = std::move(value);
+  }
+  SharedVariable& operator=(T value) {
+    Set(std::move(value));
+    return *this;
+  }
+
+  VariableType type() const override { return VariableTypeOf<T>(); }
+  bool SetLiteral(const std::string& text) override;
+
+ private:
+  T local_;
+};
+
+}  // namespace fc
+
+#include "engine/bt/ValueText.h"
+
+namespace fc {
+
+template <class T>
+bool SharedVariable<T>::SetLiteral(const std::string& text) {
+  if constexpr (std::is_same_v<T, Ref<GameObject>> || std::is_same_v<T, GameObjectList>) {
+    (void)text;
+    return false;
+  } else {
+    T v{};
+    if (!ParseText(text, v)) return false;
+    local_ = std::move(v);
+    return true;
+  }
+}
+
+}  // namespace fc

@@ -1,0 +1,219 @@
+#include "engine/bt/Task.h"
+
+#include <algorithm>
+
+#include "engine/bt/Behavior.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace fc {
+
+const char* TaskStatusName(TaskStatus s) {
+  switch (s) {
+    case TaskStatus::Success: return "Success";
+    case TaskStatus::Failure: return "Failure";
+    case TaskStatus::Running: return "Running";
+  }
+  return "?";
+}
+
+const char* AbortTypeName(AbortType a) {
+  switch (a) {
+    case AbortType::None: return "None";
+    case AbortType::Self: return "Self";
+    case AbortType::LowerPriority: return "LowerPriority";
+    case AbortType::Both: return "Both";
+  }
+  return "?";
+}
+
+Blackboard* SharedVariableBase::board() const { return owner_ ? owner_->blackboard() : nullptr; }
+
+// ---- Task ----
+
+Task::~Task() = default;
+
+bool Task::Halted() const { return run_ && run_->halted; }
+bool Task::OwnerGone() const { return run_ && run_->ownerGone; }
+
+TaskStatus Task::Tick() {
+  if (pending_) {
+    TaskStatus s = *pending_;
+    pending_.reset();
+    return s;
+  }
+  if (!started_) {
+    started_ = true;
+    OnStart();
+    // A stop or pause asked for from OnStart: the task counts as running, so a stop ends it.
+    if (Halted()) return TaskStatus::Running;
+  }
+  TaskStatus s = OnUpdate();
+  if (OwnerGone()) return TaskStatus::Running;
+  if (s != TaskStatus::Running) {
+    started_ = false;
+    lastStatus_ = s;
+    OnEnd();
+    // Cut short by a pause: the answer is kept for when the tree resumes, so the task is not
+    // run a second time for the same work.
+    if (Halted()) {
+      if (!OwnerGone()) pending_ = s;
+      return TaskStatus::Running;
+    }
+  }
+  return s;
+}
+
+void Task::Abort() {
+  pending_.reset();
+  if (!started_) return;
+  AbortChildren();
+  started_ = false;
+  OnEnd();
+}
+
+void Task::ResetRun() {
+  pending_.reset();
+  started_ = false;
+  lastStatus_ = TaskStatus::Failure;
+  OnReset();
+}
+
+void Task::Attach(Behavior* owner, TreeRun* run, std::vector<Task*>& all) {
+  owner_ = owner;
+  run_ = run;
+  all.push_back(this);
+}
+
+GameObject* Task::gameObject() const { return owner_ ? owner_->gameObject() : nullptr; }
+Transform& Task::transform() const { return gameObject()->transform(); }
+Blackboard* Task::blackboard() const { return owner_ ? &owner_->blackboard() : nullptr; }
+
+void Task::DispatchEvent(const std::string& name, const EventArgs& args) {
+  if (owner_) owner_->DispatchEvent(name, args);
+}
+
+void Task::RegisterEvent(const std::string& name, EventHandler handler) {
+  if (!owner_) {
+    Log::Errorf("BehaviorTree: task \"{}\" listens to \"{}\" before it joined a tree", label_, name);
+    return;
+  }
+  owner_->AddTaskListener(this, name, std::move(handler));
+}
+
+// ---- ParentTask ----
+
+Task* ParentTask::AddChild(std::unique_ptr<Task> child) {
+  if (!child) return nullptr;
+  if (children_.size() >= maxChildren()) {
+    Log::Errorf("BehaviorTree: \"{}\" takes {} child task(s); another one is refused", label(), maxChildren());
+    return nullptr;
+  }
+  children_.push_back(std::move(child));
+  return children_.back().get();
+}
+
+void ParentTask::AbortChildren() {
+  for (auto& c : children_) c->Abort();
+}
+
+void ParentTask::Attach(Behavior* owner, TreeRun* run, std::vector<Task*>& all) {
+  Task::Attach(owner, run, all);
+  for (auto& c : children_) c->Attach(owner, run, all);
+}
+
+// ---- Composite ----
+
+namespace {
+// Runs a finished conditional again. One that is still running is ended and keeps its old
+// answer, as a condition that cannot decide yet has not changed.
+TaskStatus Reevaluate(Task& c) {
+  TaskStatus before = c.lastStatus();
+  TaskStatus now = c.Tick();
+  if (now == TaskStatus::Running) {
+    c.Abort();
+    return before;
+  }
+  return now;
+}
+}  // namespace
+
+void Composite::OnStart() {
+  current_ = std::min(startAt_, children_.size());
+  startAt_ = 0;
+}
+
+TaskStatus Composite::RunInOrder(TaskStatus stopOn) {
+  ordered_ = true;
+  stopOn_ = stopOn;
+  const TaskStatus allDone = stopOn == TaskStatus::Success ? TaskStatus::Failure : TaskStatus::Success;
+  const size_t n = children_.size();
+  if (current_ < n && children_[current_]->isRunning()) {
+    CheckAborts(stopOn);
+    if (Halted()) return TaskStatus::Running;
+  }
+  while (current_ < n) {
+    TaskStatus s = children_[current_]->Tick();
+    if (Halted()) return TaskStatus::Running;
+    if (s == TaskStatus::Running) return s;
+    if (s == stopOn) {
+      lastEnd_ = current_;
+      return s;
+    }
+    ++current_;
+  }
+  lastEnd_ = n ? n - 1 : 0;
+  return allDone;
+}
+
+bool Composite::CheckAborts(TaskStatus stopOn) {
+  for (size_t k = 0; k < current_; ++k) {
+    Task* c = children_[k].get();
+    if (c->isConditional()) {
+      if (!WatchesSelf()) continue;
+      TaskStatus now = Reevaluate(*c);
+      if (Halted()) return false;
+      if (now != stopOn) continue;
+      children_[current_]->Abort();
+      c->pending_ = now;
+      current_ = k;
+      return true;
+    }
+    auto* earlier = dynamic_cast<Composite*>(c);
+    if (!earlier || !earlier->WatchesLower() || !earlier->ordered_ || earlier->isRunning()) continue;
+    int at = earlier->LowerPriorityRestart();
+    if (Halted()) return false;
+    if (at < 0) continue;
+    children_[current_]->Abort();
+    earlier->startAt_ = static_cast<size_t>(at);
+    current_ = k;
+    return true;
+  }
+  return false;
+}
+
+int Composite::LowerPriorityRestart() {
+  if (children_.empty()) return -1;
+  const TaskStatus result = lastStatus();
+  const size_t end = std::min(lastEnd_, children_.size() - 1);
+  for (size_t j = 0; j <= end; ++j) {
+    Task* c = children_[j].get();
+    if (!c->isConditional()) continue;  // actions are taken to answer as they did
+    TaskStatus now = Reevaluate(*c);
+    if (Halted()) return -1;
+    if (j < end) {
+      // This condition let the last run go on. Now it stops the run here: that changes the
+      // result only when the last run did not end the same way.
+      if (now != stopOn_) continue;
+      if (result == stopOn_) return -1;
+    } else if (now == result) {
+      // The deciding child (or the last one) answers as it did.
+      return -1;
+    }
+    c->pending_ = now;
+    return static_cast<int>(j);
+  }
+  return -1;
+}
+
+}  // namespace fc

@@ -1,0 +1,196 @@
+// The nodes of a behaviour tree. A Task answers each tick with Success, Failure or Running; leaf
+// tasks are Actions (do something) or Conditionals (check something, the kind conditional aborts
+// re-evaluate); ParentTasks order their children: Composites run several, Decorators wrap one.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/bt/Blackboard.h"
+#include "engine/bt/SharedVariable.h"
+
+namespace fc {
+
+class Behavior;
+class GameObject;
+class Transform;
+struct TreeRun;
+
+enum class TaskStatus { Success, Failure, Running };
+const char* TaskStatusName(TaskStatus s);  // "Success", "Failure", "Running"
+
+// Arguments of a named event sent to a tree.
+using EventArgs = std::vector<BlackboardValue>;
+using EventHandler = std::function<void(const EventArgs&)>;
+
+class Task {
+ public:
+  Task() = default;
+  Task(const Task&) = delete;
+  Task& operator=(const Task&) = delete;
+  virtual ~Task();
+
+  // Runs the task for one tick: OnStart first if it is not running, then OnUpdate, and OnEnd once
+  // it answers Success or Failure. Parents call this; the game does not.
+  TaskStatus Tick();
+  // Ends a running task (and its running children, innermost first) with OnEnd.
+  void Abort();
+
+  bool isRunning() const { return started_; }
+  // What the task answered the last time it finished (Failure before it ever ran).
+  TaskStatus lastStatus() const { return lastStatus_; }
+  // A label for logs, from the tree's "name" attribute; empty when none was given.
+  const std::string& label() const { return label_; }
+  void SetLabel(std::string l) { label_ = std::move(l); }
+
+  // The Behavior running this task, and its object; null before the task is part of a running
+  // tree instance (transform() is only for tasks that are).
+  Behavior* owner() const { return owner_; }
+  GameObject* gameObject() const;
+  Transform& transform() const;
+  Blackboard* blackboard() const;
+  template <class T>
+  T* GetComponent() const;
+
+  // Sends a named event to this task's own tree.
+  template <class... A>
+  void SendEvent(const std::string& name, A&&... args) {
+    DispatchEvent(name, EventArgs{ToBlackboardValue(std::forward<A>(args))...});
+  }
+  void DispatchEvent(const std::string& name, const EventArgs& args);
+  // Listens to events of this task's tree for as long as the tree instance lives.
+  void RegisterEvent(const std::string& name, EventHandler handler);
+
+  virtual bool isConditional() const { return false; }
+
+ protected:
+  // Once, when the tree instance is built for its Behavior (owner, object and blackboard set).
+  virtual void OnAwake() {}
+  virtual void OnStart() {}
+  virtual TaskStatus OnUpdate() { return TaskStatus::Success; }
+  // When the task finishes, fails or is aborted.
+  virtual void OnEnd() {}
+  // When the tree restarts from the top after it completed or was stopped: clear per-run state.
+  virtual void OnReset() {}
+  // When the whole tree completes or is stopped.
+  virtual void OnBehaviorComplete() {}
+
+  // True once the Behavior asked to stop or pause during this tick: parents return at once.
+  bool Halted() const;
+
+ private:
+  friend class Behavior;
+  friend class ParentTask;
+  friend class Composite;
+
+  virtual void AbortChildren() {}
+  // Joins the tree instance `run` of `owner`, with all children.
+  virtual void Attach(Behavior* owner, TreeRun* run, std::vector<Task*>& all);
+  void ResetRun();
+  bool OwnerGone() const;
+
+  Behavior* owner_ = nullptr;
+  TreeRun* run_ = nullptr;
+  std::string label_;
+  bool started_ = false;
+  TaskStatus lastStatus_ = TaskStatus::Failure;
+  // A result already computed (by a conditional re-evaluation, or a tick cut short by a pause)
+  // that the next Tick answers without running the task again.
+  std::optional<TaskStatus> pending_;
+};
+
+class Action : public Task {};
+
+class Conditional : public Task {
+ public:
+  bool isConditional() const override { return true; }
+};
+
+// A task with children, run in its OnUpdate by calling their Tick.
+class ParentTask : public Task {
+ public:
+  // Appends a child and returns it; a decorator takes one child (others are refused and logged).
+  Task* AddChild(std::unique_ptr<Task> child);
+  template <class T, class... A>
+  T* Add(A&&... args) {
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = c.get();
+    return AddChild(std::move(c)) ? raw : nullptr;
+  }
+  const std::vector<std::unique_ptr<Task>>& children() const { return children_; }
+  virtual size_t maxChildren() const { return static_cast<size_t>(-1); }
+
+ protected:
+  std::vector<std::unique_ptr<Task>> children_;
+
+ private:
+  void AbortChildren() override;
+  void Attach(Behavior* owner, TreeRun* run, std::vector<Task*>& all) override;
+};
+
+// Conditional aborts of a Sequence or Selector:
+//  - Self: while the composite runs a child, the Conditionals among its direct children before
+//    that child are re-evaluated every tick; when one of them would now stop the composite (a
+//    Sequence's condition fails, a Selector's condition succeeds) the running child is aborted
+//    and the composite goes on from that condition.
+//  - LowerPriority: once the composite has finished and a later sibling (a lower-priority
+//    branch of their parent Sequence or Selector) is running, the Conditionals the composite
+//    evaluated are re-evaluated every tick; when one of them would change the composite's
+//    result, the running sibling is aborted and the parent goes back to this composite, which
+//    resumes at that condition. The composite must be a direct child of that parent.
+//  - Both: the two together.
+// Only direct Conditional children are watched, and each is re-run (OnStart/OnUpdate/OnEnd) at
+// most once a tick; its new answer is used as it is when the composite resumes at it. A
+// condition still Running when re-evaluated is aborted and counts as unchanged. Parallel
+// composites neither abort nor are watched.
+enum class AbortType { None, Self, LowerPriority, Both };
+const char* AbortTypeName(AbortType a);
+
+class Composite : public ParentTask {
+ public:
+  AbortType abortType = AbortType::None;
+
+ protected:
+  // Runs the children in order until one answers `stopOn` (the composite's answer too) or all
+  // have answered the other value (the answer then); Running stops the tick. Sequence stops on
+  // Failure, Selector on Success.
+  TaskStatus RunInOrder(TaskStatus stopOn);
+  void OnStart() override;
+
+ private:
+  bool WatchesSelf() const { return abortType == AbortType::Self || abortType == AbortType::Both; }
+  bool WatchesLower() const {
+    return abortType == AbortType::LowerPriority || abortType == AbortType::Both;
+  }
+  // Re-evaluates earlier conditions before the running child goes on; true when it moved back.
+  bool CheckAborts(TaskStatus stopOn);
+  // For a finished composite: the index of the condition that changes its result, or -1.
+  int LowerPriorityRestart();
+
+  size_t current_ = 0;
+  size_t startAt_ = 0;  // where the next run begins (set by a lower-priority abort)
+  size_t lastEnd_ = 0;  // the child that decided the last run
+  bool ordered_ = false;  // runs its children in order (Sequence, Selector)
+  TaskStatus stopOn_ = TaskStatus::Failure;
+};
+
+class Decorator : public ParentTask {
+ public:
+  size_t maxChildren() const override { return 1; }
+  Task* child() const { return children_.empty() ? nullptr : children_.front().get(); }
+};
+
+}  // namespace fc
+
+namespace fc {
+
+template <class T>
+T* Task::GetComponent() const {
+  GameObject* g = gameObject();
+  return g ? g->GetComponent<T>() : nullptr;
+}
+
+}  // namespace fc
