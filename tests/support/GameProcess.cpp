@@ -86,6 +86,23 @@ nlohmann::json GameProcess::ReadLine(double timeoutSeconds) {
   }
 }
 
+std::string GameProcess::ReadToEnd(double timeoutSeconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+  std::string all = std::move(buffer_);
+  buffer_.clear();
+  while (out_ >= 0) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{out_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char buf[4096];
+    ssize_t n = read(out_, buf, sizeof buf);
+    if (n <= 0) break;
+    all.append(buf, static_cast<size_t>(n));
+  }
+  return all;
+}
+
 void GameProcess::CloseInput() {
   if (in_ >= 0) close(in_);
   in_ = -1;

@@ -20,6 +20,8 @@ class GameProcess {
   nlohmann::json Send(const nlohmann::json& command, double timeoutSeconds = 60);
   nlohmann::json SendRaw(const std::string& line, double timeoutSeconds = 60);
   nlohmann::json ReadLine(double timeoutSeconds = 60);
+  // Everything the child writes until it closes its output.
+  std::string ReadToEnd(double timeoutSeconds = 60);
   void CloseInput();
   // Waits for the exit status (−1 on timeout; the child is then killed).
   int Wait(double timeoutSeconds = 60);
