@@ -143,38 +143,29 @@ RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
   routines_.push_back(std::move(entry));
   RoutineHandle handle{e->id};
   // Runs at once up to its first wait.
-  e->running = true;
-  e->leaf.resume();
-  e->running = false;
-  if (e->root.done() || e->stopped) {
-    e->root.destroy();
-    e->root = {};
-    e->stopped = true;
-  }
+  Resume(*e);
   return handle;
+}
+
+void Engine::StopEntry(RoutineEntry& e) {
+  if (e.stopped) return;
+  e.stopped = true;
+  // A routine that stops itself (or its owner) mid-run is freed once it has suspended.
+  if (!e.running && e.root) {
+    e.root.destroy();
+    e.root = {};
+  }
 }
 
 void Engine::StopRoutine(RoutineHandle h) {
   if (!h) return;
-  for (auto& e : routines_) {
-    if (e->id != h.id || e->stopped) continue;
-    e->stopped = true;
-    if (!e->running && e->root) {
-      e->root.destroy();
-      e->root = {};
-    }
-  }
+  for (auto& e : routines_)
+    if (e->id == h.id) StopEntry(*e);
 }
 
 void Engine::StopRoutinesOf(Component* owner) {
-  for (auto& e : routines_) {
-    if (e->owner != owner || e->stopped) continue;
-    e->stopped = true;
-    if (!e->running && e->root) {
-      e->root.destroy();
-      e->root = {};
-    }
-  }
+  for (auto& e : routines_)
+    if (e->owner == owner) StopEntry(*e);
 }
 
 size_t Engine::routineCount() const {
@@ -207,16 +198,20 @@ void Engine::ResumeRoutines(bool endOfFrame) {
     if (endOfFrame && p.suspendFrame > time_.frameCount) continue;
     p.wait = WaitKind::None;
     p.predicate = nullptr;
-    e->running = true;
-    e->leaf.resume();
-    e->running = false;
-    if (e->root.done() || e->stopped) {
-      e->root.destroy();
-      e->root = {};
-      e->stopped = true;
-    }
+    Resume(*e);
   }
   SweepRoutines();
+}
+
+void Engine::Resume(RoutineEntry& e) {
+  e.running = true;
+  e.leaf.resume();
+  e.running = false;
+  if (e.root.done() || e.stopped) {
+    e.root.destroy();
+    e.root = {};
+    e.stopped = true;
+  }
 }
 
 void Engine::SweepRoutines() {

@@ -100,6 +100,8 @@ class Engine {
  private:
   void RunSystems(Phase p);
   void ResumeRoutines(bool endOfFrame);
+  void Resume(RoutineEntry& e);
+  void StopEntry(RoutineEntry& e);
   void SweepRoutines();
   void RunDestroys();
   void ForEachComponent(const std::function<void(Component*)>& fn);
