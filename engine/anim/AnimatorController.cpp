@@ -177,32 +177,32 @@ AnimatorTransition& AnimatorController::AddAnyStateTransition(std::string_view t
   return transitions_.back();
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::MakeUnitController(const UnitControllerSpec& spec) {
+std::shared_ptr<AnimatorController> AnimatorController::MakeUnitController(const UnitControllerDesc& desc) {
   auto c = std::make_shared<AnimatorController>("Unit");
-  c->AddBool(spec.movingParameter).AddTrigger(spec.attackParameter);
-  if (spec.winIsBool)
-    c->AddBool(spec.winParameter);
+  c->AddBool(desc.movingParameter).AddTrigger(desc.attackParameter);
+  if (desc.winIsBool)
+    c->AddBool(desc.winParameter);
   else
-    c->AddTrigger(spec.winParameter);
-  if (spec.dieIsBool)
-    c->AddBool(spec.dieParameter);
+    c->AddTrigger(desc.winParameter);
+  if (desc.dieIsBool)
+    c->AddBool(desc.dieParameter);
   else
-    c->AddTrigger(spec.dieParameter);
+    c->AddTrigger(desc.dieParameter);
 
-  c->AddState(spec.idleState, spec.idleLength, true);
-  c->AddState(spec.movingState, spec.movingLength, true);
-  c->AddState(spec.attackState, spec.attackLength, false);
-  c->AddState(spec.winState, spec.winLength, true);
-  c->AddState(spec.dieState, spec.dieLength, false).isFinal = true;
+  c->AddState(desc.idleState, desc.idleLength, true);
+  c->AddState(desc.movingState, desc.movingLength, true);
+  c->AddState(desc.attackState, desc.attackLength, false);
+  c->AddState(desc.winState, desc.winLength, true);
+  c->AddState(desc.dieState, desc.dieLength, false).isFinal = true;
 
   // Dying comes first: it wins over a win or an attack asked for in the same frame.
-  c->AddAnyStateTransition(spec.dieState).If(spec.dieParameter);
-  c->AddAnyStateTransition(spec.winState).If(spec.winParameter);
-  c->AddTransition(spec.idleState, spec.attackState).If(spec.attackParameter);
-  c->AddTransition(spec.movingState, spec.attackState).If(spec.attackParameter);
-  c->AddTransition(spec.idleState, spec.movingState).If(spec.movingParameter);
-  c->AddTransition(spec.movingState, spec.idleState).IfNot(spec.movingParameter);
-  c->AddTransition(spec.attackState, spec.idleState).ExitTime(1);
+  c->AddAnyStateTransition(desc.dieState).If(desc.dieParameter);
+  c->AddAnyStateTransition(desc.winState).If(desc.winParameter);
+  c->AddTransition(desc.idleState, desc.attackState).If(desc.attackParameter);
+  c->AddTransition(desc.movingState, desc.attackState).If(desc.attackParameter);
+  c->AddTransition(desc.idleState, desc.movingState).If(desc.movingParameter);
+  c->AddTransition(desc.movingState, desc.idleState).IfNot(desc.movingParameter);
+  c->AddTransition(desc.attackState, desc.idleState).ExitTime(1);
   return c;
 }
 

@@ -82,7 +82,7 @@ struct AnimatorTransition {
 };
 
 // Names of the usual fighting figure's controller (see MakeUnitController).
-struct UnitControllerSpec {
+struct UnitControllerDesc {
   std::string idleState = "Idle";
   std::string movingState = "Moving";
   std::string attackState = "Attack";
@@ -102,6 +102,9 @@ struct UnitControllerSpec {
   float winLength = 1;
   float dieLength = 1;
 };
+
+// The earlier name, still used by src/combat; to be removed once it uses UnitControllerDesc.
+using UnitControllerSpec = UnitControllerDesc;
 
 class AnimatorController {
  public:
@@ -136,7 +139,7 @@ class AnimatorController {
   // its trigger (from idle or moving) that returns to idle at its end; a win state and a final
   // die state reachable from any state, by trigger or bool. The win state loops; the die state
   // plays once and holds.
-  static std::shared_ptr<AnimatorController> MakeUnitController(const UnitControllerSpec& spec = {});
+  static std::shared_ptr<AnimatorController> MakeUnitController(const UnitControllerDesc& desc = {});
 
  private:
   bool NameTaken(const std::string& name) const;

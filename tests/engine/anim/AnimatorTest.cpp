@@ -15,12 +15,12 @@ class AnimatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     world.OpenScene();
-    UnitControllerSpec spec;
-    spec.attackLength = 0.5f;  // 30 frames
-    spec.movingLength = 1.f;   // 60 frames
+    UnitControllerDesc desc;
+    desc.attackLength = 0.5f;  // 30 frames
+    desc.movingLength = 1.f;   // 60 frames
     anim = GameObject::Create("Unit")->AddComponent<Animator>();
     anim->onStateEnter = [this](const AnimatorStateInfo& s) { entered.push_back(s.name); };
-    anim->SetController(AnimatorController::MakeUnitController(spec));
+    anim->SetController(AnimatorController::MakeUnitController(desc));
   }
   std::string State() const { return anim->GetCurrentStateInfo().name; }
 
@@ -108,13 +108,13 @@ TEST_F(AnimatorTest, WinFromAnyStateAndBoolParametersForDieAndWin) {
   EXPECT_EQ(std::count(entered.begin(), entered.end(), "Win"), 1);
 
   // The game's own names and bool parameters.
-  UnitControllerSpec spec;
-  spec.movingParameter = "Moving";
-  spec.attackParameter = "Attacking";
-  spec.dieParameter = "Die";
-  spec.dieIsBool = true;
+  UnitControllerDesc desc;
+  desc.movingParameter = "Moving";
+  desc.attackParameter = "Attacking";
+  desc.dieParameter = "Die";
+  desc.dieIsBool = true;
   auto* other = GameObject::Create("Other")->AddComponent<Animator>();
-  other->SetController(AnimatorController::MakeUnitController(spec));
+  other->SetController(AnimatorController::MakeUnitController(desc));
   other->SetBool("Moving", true);
   world.Frames(1);
   EXPECT_TRUE(other->GetCurrentStateInfo().IsName("Moving"));
