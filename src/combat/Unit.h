@@ -62,8 +62,8 @@ class Unit : public fc::Component, public fc::ITriggerListener {
   fc::Prefab attackFx;       // the Melee attack effect; empty: none
   bool hasCustomAI = false;  // keep AIData as set on the template instead of "UnitAI"
   fc::Animator* animator = nullptr;
-  fc::Behavior* AI = nullptr;                  // off until the fight starts
-  fc::Ref<fc::GameObject> shootPosition;       // where shots and attack effects appear
+  fc::Behavior* AI = nullptr;             // off until the fight starts
+  fc::Ref<fc::GameObject> shootPosition;  // where shots and attack effects appear
   std::shared_ptr<const fc::BehaviorTreeAsset> AIData;
 
   // --- Set by the code ---
@@ -96,8 +96,18 @@ class Unit : public fc::Component, public fc::ITriggerListener {
   void Attack(Unit* target);
   // Area attack on every unit of the list still alive when the wind-up ends (Melee only).
   void Attack(const UnitList& targets);
-  // One hit of `fromTarget`: its damage / hitCount.
+  // One hit of `fromTarget`: its next share of its damage (see NextHitDamage).
   void TakeDamage(Unit* fromTarget);
+  // A hit of `fromTarget` whose share was taken earlier (a projectile carries it, an area blow
+  // deals one share to every target).
+  void TakeDamage(Unit* fromTarget, int32_t damage);
+  // The share of `stat.damage` the next hit of this unit deals, and the count moves on. The
+  // hitCount hits of one attack deal damage / hitCount each, rounded so that together they deal
+  // exactly `damage` (100 over 3 hits: 33, 33, 34; 5 over 10 hits: five hits of 1): plain
+  // truncation would lose the remainder of every attack, and all of a damage below hitCount.
+  int32_t NextHitDamage();
+  // The share the next hit would deal, without moving on.
+  int32_t PeekHitDamage() const;
 
   void SetAttack();
   void SetMoving();
@@ -147,7 +157,11 @@ class Unit : public fc::Component, public fc::ITriggerListener {
   bool _isMoving = false;
   bool _isDead = false;
   bool _hasWon = false;
+  bool _aiEnabled = false;
   fc::RoutineHandle _attackCoroutine;
+  uint64_t _attackSerial = 0;
+  int32_t _hitIndex = 0;  // which hit of the current attack comes next, 0..hitCount-1  // counts
+                          // started hits, so only the newest clears the handle
   fc::NavMeshAgent* _navMeshAgent = nullptr;
 };
 

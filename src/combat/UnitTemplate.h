@@ -47,8 +47,8 @@ struct UnitBlueprint {
   std::string avatar;
   UnitStatPtr stat;
 
-  float radius = 0.4f;   // collider and agent radius
-  float height = 1.6f;   // collider height
+  float radius = 0.4f;  // collider and agent radius
+  float height = 1.6f;  // collider height
   float shootHeight = 1.f;
   float shootForward = 0.4f;
 

@@ -1,0 +1,392 @@
+#include "src/combat/Unit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/anim/Animator.h"
+#include "engine/bt/Behavior.h"
+#include "engine/bt/BehaviorTreeAsset.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectPool.h"
+#include "engine/core/Time.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/tween/TransformTweens.h"
+#include "src/audio/AudioController.h"
+#include "src/combat/CombatEffects.h"
+#include "src/combat/HealthBar.h"
+#include "src/combat/Projectile.h"
+#include "src/combat/ai/UnitTasks.h"
+
+namespace game {
+
+namespace {
+
+const char* kSharedTree = "UnitAI";
+
+std::string NameOf(const Unit* unit) {
+  return unit && unit->gameObject() ? unit->gameObject()->name() : std::string("?");
+}
+
+}  // namespace
+
+// ---- lifecycle ----
+
+void Unit::Awake() {
+  // Trees name these tasks; they must be known before the first tree loads.
+  RegisterUnitTasks();
+  _collider = gameObject()->GetComponent<fc::Collider>();
+  if (!animator) animator = gameObject()->GetComponent<fc::Animator>();
+  if (!AI) AI = gameObject()->GetComponent<fc::Behavior>();
+  if (!hasCustomAI) {
+    AIData = fc::BehaviorTreeAsset::Load(kSharedTree);
+  } else if (!AIData) {
+    // A template that asks for its own tree but has none would stand still all fight.
+    fc::Log::Warningf("Unit {} has a custom AI but no tree; using {}", NameOf(this), kSharedTree);
+    AIData = fc::BehaviorTreeAsset::Load(kSharedTree);
+  }
+  if (race == Race::Melee) _navMeshAgent = gameObject()->GetComponent<fc::NavMeshAgent>();
+}
+
+void Unit::Start() {
+  if (!stat) {
+    fc::Log::Errorf("Unit {} has no stats", NameOf(this));
+    stat = std::make_shared<UnitStat>();
+  }
+  _currentHealth = stat->health;
+  // A fight started in the frame the unit was made (before this first frame) keeps its agent.
+  if (race == Race::Melee && _navMeshAgent && !_aiEnabled) _navMeshAgent->SetEnabled(false);
+}
+
+void Unit::Update() {
+  if (_attackCooldown > 0.f) _attackCooldown -= fc::Time::deltaTime();
+}
+
+void Unit::OnDestroy() { ReturnHealthbar(); }
+
+// ---- health bar ----
+
+void Unit::RequestAHealthbar(HealthBarManager* manager) {
+  if (!manager) {
+    fc::Log::Warningf("Unit {}: no health bar manager", NameOf(this));
+    return;
+  }
+  ReturnHealthbar();
+  HealthBar* bar = manager->RequestHealthBar();
+  if (!bar) return;
+  _healthbar = bar;
+  _healthbarManager = manager;
+  fc::Collider* col = _collider ? _collider : gameObject()->GetComponent<fc::Collider>();
+  fc::Vec3 e = col ? col->bounds().extents : fc::Vec3(0.5f);
+  float z = 0.f;
+  if (team == Team::Enemy)
+    z = 2.f * e.z;
+  else if (race == Race::Melee)
+    z = e.z;
+  float h = static_cast<float>(stat ? stat->health : 0);
+  bar->Setup(h, h, gameObject(), fc::Vec3(0.f, 2.f * e.y, z));
+}
+
+HealthBar* Unit::healthbar() const { return _healthbar.Get(); }
+
+void Unit::ReturnHealthbar() {
+  HealthBar* bar = _healthbar.Get();
+  HealthBarManager* manager = _healthbarManager.Get();
+  if (bar && manager) manager->ReturnHealthBar(bar);
+  _healthbar.Reset();
+  _healthbarManager.Reset();
+}
+
+void Unit::Destroy() {
+  ReturnHealthbar();
+  fc::GameObject::Destroy(gameObject());
+}
+
+float Unit::healthFraction() const {
+  int32_t m = maxHealth();
+  return m > 0 ? std::clamp(static_cast<float>(_currentHealth) / static_cast<float>(m), 0.f, 1.f)
+               : 0.f;
+}
+
+// ---- AI ----
+
+void Unit::EnableAI() {
+  _aiEnabled = true;
+  if (race == Race::Melee && _navMeshAgent) _navMeshAgent->SetEnabled(true);
+  if (!AI) {
+    fc::Log::Errorf("Unit {} has no AI component", NameOf(this));
+    return;
+  }
+  if (!AIData) {
+    fc::Log::Errorf("Unit {} has no behaviour tree", NameOf(this));
+    return;
+  }
+  AI->SetTree(AIData);
+  AI->SetEnabled(true);
+  // Also when the component was already on (its Start then finds the tree running).
+  AI->EnableBehavior();
+}
+
+Unit* Unit::FindNearestEnemy() const {
+  if (!_enemies || _enemies->empty()) return nullptr;
+  const fc::Vec3 me = gameObject()->transform().position();
+  Unit* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (const auto& ref : *_enemies) {
+    Unit* u = ref.Get();
+    if (!u || !u->IsAlive()) continue;
+    fc::Vec3 d = u->gameObject()->transform().position() - me;
+    float sq = glm::dot(d, d);
+    // Strictly nearer only: of equally near units the first in the list stays, so ties are
+    // decided by the team list's order and a replayed fight picks the same targets.
+    if (!best || sq < bestDistance) {
+      best = u;
+      bestDistance = sq;
+    }
+  }
+  return best;
+}
+
+UnitList Unit::GetEnemies() const { return _enemies ? *_enemies : UnitList{}; }
+
+// ---- attacking ----
+
+void Unit::BeginCooldown() {
+  float perSecond = stat->attackRate * static_cast<float>(stat->SafeHitCount());
+  // A unit without an attack rate has attacked once and never again, which is where the
+  // division by zero leads anyway; written out so no infinity or NaN is computed by accident.
+  _attackCooldown = perSecond > 0.f ? 1.f / perSecond : std::numeric_limits<float>::infinity();
+}
+
+void Unit::PlayAttackSound() const {
+  if (attackSound.empty()) return;
+  if (AudioController* audio = AudioController::Instance()) audio->PlayOneShot(attackSound, 0.5f);
+}
+
+fc::Quat Unit::FacingTo(const Unit* target) const {
+  const fc::Transform& t = gameObject()->transform();
+  fc::Vec3 d = target->gameObject()->transform().position() - t.position();
+  d.y = 0.f;
+  if (glm::dot(d, d) < 1e-12f) return t.rotation();
+  return fc::LookRotation(glm::normalize(d));
+}
+
+fc::Vec3 Unit::ShootPoint() const {
+  if (fc::GameObject* s = shootPosition.Get()) return s->transform().position();
+  return gameObject()->transform().position() + fc::Vec3(0.f, 1.f, 0.f);
+}
+
+void Unit::Attack(Unit* target) {
+  if (_attackCooldown > 0.f || !target) return;
+  SetAttack();
+  if (!IsAlive()) {
+    fc::Log::Warningf("Unit {} already died", NameOf(this));
+    return;
+  }
+  if (!target->IsAlive()) {
+    fc::Log::Warningf("Enemy {} already died", NameOf(target));
+    return;
+  }
+  if (!stat) return;
+  PlayAttackSound();
+  BeginCooldown();
+  _attackCoroutine = StartRoutine(DeliverHit(fc::Ref<Unit>(target)));
+  if (race == Race::Melee && hasAttackFx && attackFx)
+    fc::ObjectPool::Instance().Spawn(attackFx, ShootPoint(), FacingTo(target));
+}
+
+void Unit::Attack(const UnitList& targets) {
+  if (_attackCooldown > 0.f || !stat) return;
+  SetAttack();
+  PlayAttackSound();
+  BeginCooldown();
+  _attackCoroutine = StartRoutine(DeliverAreaHit(targets));
+  if (race == Race::Melee && hasAttackFx && attackFx)
+    fc::ObjectPool::Instance().Spawn(attackFx, ShootPoint(), fc::QuatIdentity());
+}
+
+// A quick attacker (a cooldown shorter than the wind-up) can have several hits pending; only the
+// last is held in _attackCoroutine. Each one therefore checks, when its wind-up ends, that this
+// unit still fights, so a dead or winning unit deals no damage whichever hit was cancelled.
+fc::Routine Unit::DeliverHit(fc::Ref<Unit> target) {
+  uint64_t serial = ++_attackSerial;
+  co_await fc::Seconds(attackDelay);
+  if (serial == _attackSerial) _attackCoroutine = {};
+  if (!IsAlive() || _isDead || _hasWon) co_return;
+  Unit* t = target.Get();
+  if (!t || !t->IsAlive()) co_return;
+  FireAt(t);
+}
+
+fc::Routine Unit::DeliverAreaHit(UnitList targets) {
+  uint64_t serial = ++_attackSerial;
+  co_await fc::Seconds(attackDelay);
+  if (serial == _attackSerial) _attackCoroutine = {};
+  if (!IsAlive() || _isDead || _hasWon) co_return;
+  if (race != Race::Melee) co_return;
+  int32_t share = NextHitDamage();
+  fc::Ref<Unit> self(this);
+  for (const auto& ref : targets) {
+    Unit* t = ref.Get();
+    if (t && t->IsAlive()) t->TakeDamage(this, share);
+    if (!self) co_return;
+  }
+}
+
+void Unit::FireAt(Unit* target) {
+  if (race == Race::Melee) {
+    target->TakeDamage(this);
+    return;
+  }
+  if (!projectile) return;
+  fc::Vec3 at = ShootPoint();
+  fc::Quat facing = FacingTo(target);
+  fc::GameObject* shot = fc::ObjectPool::Instance().Spawn(projectile, at, facing);
+  if (!shot) return;
+  Projectile* p = shot->GetComponent<Projectile>();
+  if (!p) {
+    fc::Log::Errorf("Unit {}: the projectile \"{}\" has no Projectile", NameOf(this),
+                    projectile.name);
+    fc::ObjectPool::Instance().Despawn(shot);
+    return;
+  }
+  p->SetShooter(this);
+  p->target = target;
+  p->damage = NextHitDamage();
+  if (p->muzzleEffect) fc::ObjectPool::Instance().Spawn(p->muzzleEffect, at, facing);
+}
+
+void Unit::CancelPendingHit() {
+  if (_attackCoroutine) StopRoutine(_attackCoroutine);
+  _attackCoroutine = {};
+}
+
+// ---- taking damage ----
+
+int32_t Unit::PeekHitDamage() const {
+  if (!stat) return 0;
+  int64_t d = stat->damage;
+  int64_t h = stat->SafeHitCount();
+  int64_t k = std::clamp<int64_t>(_hitIndex, 0, h - 1);
+  // Share k of d split into h as evenly as whole numbers allow (floor((k+1)d/h) - floor(kd/h)).
+  auto floorDiv = [](int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+  };
+  return static_cast<int32_t>(floorDiv((k + 1) * d, h) - floorDiv(k * d, h));
+}
+
+int32_t Unit::NextHitDamage() {
+  int32_t share = PeekHitDamage();
+  if (stat)
+    _hitIndex = (std::clamp(_hitIndex, 0, stat->SafeHitCount() - 1) + 1) % stat->SafeHitCount();
+  return share;
+}
+
+void Unit::TakeDamage(Unit* fromTarget) {
+  if (!fromTarget || !fromTarget->stat) return;
+  if (_isDead || !IsAlive()) return;
+  TakeDamage(fromTarget, fromTarget->NextHitDamage());
+}
+
+void Unit::TakeDamage(Unit* fromTarget, int32_t damage) {
+  if (!fromTarget) return;
+  // A unit dies once: hits that arrive after death (several in one frame) change nothing and
+  // report nothing.
+  if (_isDead || !IsAlive()) return;
+  // Negative damage in a bad record must not heal.
+  damage = std::max<int32_t>(damage, 0);
+  _currentHealth = std::max<int32_t>(_currentHealth - damage, 0);
+  if (HealthBar* bar = _healthbar.Get()) bar->UpdateValue(static_cast<float>(_currentHealth));
+  fc::Ref<Unit> self(this);
+  if (OnHit) {
+    auto onHit = OnHit;  // the handler may replace it
+    onHit(this, fromTarget);
+    if (!self) return;
+  }
+  if (_currentHealth <= 0) {
+    if (AI) AI->SetEnabled(false);
+    SetDie();
+  }
+}
+
+// ---- states ----
+
+void Unit::SetAttack() {
+  StopMoving();
+  if (animator) animator->SetTrigger(AttackingTrigger);
+}
+
+void Unit::SetMoving() {
+  _isMoving = true;
+  if (animator) animator->SetBool(MovingTrigger, true);
+}
+
+void Unit::StopMoving() {
+  _isMoving = false;
+  if (animator) animator->SetBool(MovingTrigger, false);
+}
+
+void Unit::SetWin() {
+  _isMoving = false;
+  _hasWon = true;
+  if (animator) {
+    animator->SetBool(MovingTrigger, false);
+    animator->SetTrigger(WinTrigger);
+  }
+  if (AI) AI->SetEnabled(false);
+  CancelPendingHit();
+}
+
+void Unit::SetDie() {
+  if (_isDead) return;
+  _isDead = true;
+  _isMoving = false;
+  if (AI) AI->SetEnabled(false);
+  if (_collider) _collider->SetEnabled(false);
+  ReturnHealthbar();
+  if (race == Race::Melee && _navMeshAgent) _navMeshAgent->SetEnabled(false);
+  CancelPendingHit();
+  if (!customDie) {
+    if (animator) {
+      animator->SetBool(MovingTrigger, false);
+      animator->SetBool(DieTrigger, true);
+    }
+  } else {
+    RegisterCombatPrefabs();
+    fc::ObjectPool::Instance().Spawn(kGrenadeFx, gameObject()->transform().position(),
+                                     fc::QuatIdentity());
+    StartRoutine(SinkAfterDeath());
+  }
+  if (OnDie) {
+    auto onDie = OnDie;
+    onDie(this);
+  }
+}
+
+fc::Routine Unit::SinkAfterDeath() {
+  co_await fc::Seconds(0.5);
+  fc::GameObject* g = gameObject();
+  fc::MoveY(g, g->transform().position().y - 0.5f, 1.5f)->SetEase(fc::Ease::InSine);
+}
+
+// ---- projectile contact ----
+
+void Unit::OnTriggerEnter(fc::Collider* other) {
+  if (!other || !other->gameObject()) return;
+  fc::GameObject* g = other->gameObject();
+  if (!g->CompareTag("Projectile")) return;
+  Projectile* p = g->GetComponent<Projectile>();
+  if (!p || p->spent()) return;
+  if (p->IsShotBy(this)) return;
+  if (p->shooterTeam() == team) return;
+  Unit* shooter = p->Shooter();
+  // The shooter's object is gone (its scene is ending): there is no one to deal the damage.
+  if (!shooter) return;
+  fc::Ref<Projectile> shot(p);
+  TakeDamage(shooter, p->damage);
+  if (shot) shot->DestroyProjectile();
+}
+
+}  // namespace game

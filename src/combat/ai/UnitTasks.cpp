@@ -1,0 +1,193 @@
+#include "src/combat/ai/UnitTasks.h"
+
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "src/combat/CameraShake.h"
+
+namespace game {
+
+using fc::TaskStatus;
+
+namespace {
+
+const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+
+fc::Vec3 PositionOf(const game::Unit* u) { return u->gameObject()->transform().position(); }
+
+}  // namespace
+
+void RegisterUnitTasks() {
+  static bool done = false;
+  if (done && fc::TaskRegistry::Has("FindNearestEnemy")) return;
+  done = true;
+  fc::TaskRegistry::Register<FindNearestEnemy>("FindNearestEnemy");
+  fc::TaskRegistry::Register<FindAllEnemy>("FindAllEnemy");
+  fc::TaskRegistry::Register<IsEnemyAlive>("IsEnemyAlive");
+  fc::TaskRegistry::Register<IsEnemiesAlive>("IsEnemiesAlive");
+  fc::TaskRegistry::Register<IsAlive>("IsAlive");
+  fc::TaskRegistry::Register<MoveUtilInAttackRange>("MoveUtilInAttackRange");
+  fc::TaskRegistry::Register<FaceEnemy>("FaceEnemy");
+  fc::TaskRegistry::Register<Attack>("Attack");
+  fc::TaskRegistry::Register<AttackEnemies>("AttackEnemies");
+  fc::TaskRegistry::Register<IsAttackReady>("IsAttackReady");
+  fc::TaskRegistry::Register<ShakeCamera>("ShakeCamera");
+  fc::TaskRegistry::Register<Victory>("Victory");
+}
+
+// ---- finding ----
+
+TaskStatus FindNearestEnemy::OnUpdate() {
+  if (!Unit) return TaskStatus::Failure;
+  if (game::Unit* n = Unit->FindNearestEnemy()) {
+    enemy = n;
+    return TaskStatus::Success;
+  }
+  enemy = nullptr;
+  SendEvent(kCompleteEvent);
+  return TaskStatus::Failure;
+}
+
+TaskStatus FindAllEnemy::OnUpdate() {
+  if (!Unit) return TaskStatus::Failure;
+  UnitList all = Unit->GetEnemies();
+  enemies = all;
+  fc::Log::Infof("CALL FIND ALL ENEMY. ENEMY COUNT: {0}", all.size());
+  return TaskStatus::Success;
+}
+
+TaskStatus IsEnemyAlive::OnUpdate() {
+  game::Unit* e = enemy.GetUnit();
+  return e && e->IsAlive() ? TaskStatus::Success : TaskStatus::Failure;
+}
+
+TaskStatus IsEnemiesAlive::OnUpdate() {
+  fc::Log::Info("Check enemies alive status");
+  bool anyAlive = false;
+  for (auto& ref : enemies.Units()) {
+    game::Unit* u = ref.Get();
+    if (!u) continue;
+    bool alive = u->IsAlive();
+    fc::Log::Infof("Unit {0} alive status: {1}", u->unitName, TrueFalse(alive));
+    if (alive) {
+      anyAlive = true;
+      break;
+    }
+  }
+  fc::Log::Infof("Result: {0}", TrueFalse(anyAlive));
+  if (anyAlive) return TaskStatus::Success;
+  SendEvent(kCompleteEvent);
+  return TaskStatus::Failure;
+}
+
+// ---- approaching ----
+
+void MoveUtilInAttackRange::OnAwake() {
+  AIAction::OnAwake();
+  _agent = Unit ? Unit->navMeshAgent() : nullptr;
+}
+
+bool MoveUtilInAttackRange::Walks() const { return Unit && Unit->race == Race::Melee && _agent; }
+
+void MoveUtilInAttackRange::OnStart() {
+  if (!Walks()) return;
+  _agent->speed = Unit->stat ? Unit->stat->speed : 1.f;
+  _agent->angularSpeed = kTurningSpeed;
+  _agent->Resume();
+  // The engine's agent turns about the world's up axis only, so "follow the up axis" needs no
+  // setting of its own: updateRotation covers both.
+  _savedRotation = _agent->updateRotation;
+  _rotationSaved = true;
+  _agent->updateRotation = updateRotation.Get();
+  if (game::Unit* e = enemy.GetUnit()) {
+    _lastSeen = PositionOf(e);
+    _agent->SetDestination(PredictedPosition(e));
+  }
+}
+
+fc::Vec3 MoveUtilInAttackRange::PredictedPosition(game::Unit* target) {
+  fc::Vec3 p = PositionOf(target);
+  float d = fc::Distance(PositionOf(Unit), p);
+  float v = glm::length(_agent->velocity());
+  float prediction = targetDistPrediction.Get();
+  // A prediction of 0 or less means "no walking speed is slow enough": the multiplier decides.
+  float slowEnough = prediction > 0.f ? d / prediction : -1.f;
+  float f =
+      v <= slowEnough ? prediction : (v > 0.f ? (d / v) * targetDistPredictionMult.Get() : 0.f);
+  fc::Vec3 predicted = p + f * (p - _lastSeen);
+  _lastSeen = p;
+  return predicted;
+}
+
+bool MoveUtilInAttackRange::HasArrived() const {
+  float left =
+      _agent->pathPending() ? std::numeric_limits<float>::infinity() : _agent->remainingDistance();
+  return left <= (Unit->stat ? Unit->stat->attackRange : 0.f);
+}
+
+TaskStatus MoveUtilInAttackRange::OnUpdate() {
+  if (!Unit) return TaskStatus::Failure;
+  if (Unit->race != Race::Melee) return TaskStatus::Success;
+  game::Unit* e = enemy.GetUnit();
+  if (!e || !e->IsAlive()) return TaskStatus::Failure;
+  // A Melee unit without an agent cannot walk; it strikes from where it stands (a hit does not
+  // depend on the distance) rather than freezing the tree.
+  if (!_agent) return TaskStatus::Success;
+  if (_agent->hasPath() && !Unit->IsMoving()) Unit->SetMoving();
+  if (!HasArrived()) {
+    _agent->SetDestination(PredictedPosition(e));
+    return TaskStatus::Running;
+  }
+  Unit->StopMoving();
+  return TaskStatus::Success;
+}
+
+void MoveUtilInAttackRange::Halt() {
+  if (!Walks() || !_rotationSaved) return;
+  _agent->updateRotation = _savedRotation;
+  if (stopOnTaskEnd.Get() && _agent->hasPath()) _agent->Stop();
+}
+
+void MoveUtilInAttackRange::OnEnd() { Halt(); }
+void MoveUtilInAttackRange::OnBehaviorComplete() { Halt(); }
+
+// ---- acting ----
+
+TaskStatus FaceEnemy::OnUpdate() {
+  game::Unit* e = enemy.GetUnit();
+  if (Unit && e) {
+    fc::Transform& t = Unit->gameObject()->transform();
+    fc::Vec3 d = PositionOf(e) - t.position();
+    d.y = 0.f;
+    if (glm::dot(d, d) > 1e-12f) t.SetRotation(fc::LookRotation(glm::normalize(d)));
+  }
+  return TaskStatus::Success;
+}
+
+TaskStatus Attack::OnUpdate() {
+  if (Unit) Unit->Attack(enemy.GetUnit());
+  return TaskStatus::Success;
+}
+
+TaskStatus AttackEnemies::OnUpdate() {
+  if (Unit) Unit->Attack(enemies.Units());
+  return TaskStatus::Success;
+}
+
+TaskStatus IsAttackReady::OnUpdate() {
+  return Unit && Unit->attackCooldown() <= 0.f ? TaskStatus::Success : TaskStatus::Failure;
+}
+
+TaskStatus ShakeCamera::OnUpdate() {
+  if (CameraShake* shake = CameraShake::FindOrCreate()) shake->Shake(duration, amount);
+  return TaskStatus::Success;
+}
+
+TaskStatus Victory::OnUpdate() {
+  if (Unit) Unit->SetWin();
+  return TaskStatus::Success;
+}
+
+}  // namespace game
