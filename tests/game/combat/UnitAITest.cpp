@@ -52,9 +52,63 @@ TEST_F(UnitAITest, AMeleeInRangeStrikesInThePassAfterItsPathAndARangerNeverWalks
   EXPECT_GT(melee->attackCooldown(), 0.f);
   fc::Vec3 fwd = melee->gameObject()->transform().forward();
   EXPECT_NEAR(fwd.z, 1.f, 1e-3);
+  EXPECT_TRUE(melee->navMeshAgent()->isStopped());  // stopped when the approach ended
   world.Seconds(1);
   EXPECT_EQ(enemy->currentHealth(), 980);
   EXPECT_EQ(ranger->gameObject()->transform().position(), fc::Vec3(3, 0, 0));
+}
+
+TEST_F(UnitAITest, TheApproachAimsWhereAStandingEnemyIsAndAheadOfAMovingOne) {
+  Unit* melee =
+      MakeUnit(Race::Melee, Team::Player, {0, 0, -8}, MakeStat(1000, 0, 1.f, 1, 1.5f, 3.f));
+  Unit* enemy = MakeUnit(Race::Ranger, Team::Enemy, {0, 0, 6}, MakeStat(1000, 0));
+  Settle();
+  StartFight();
+  world.Frames(2);
+  fc::NavMeshAgent* agent = melee->navMeshAgent();
+  EXPECT_NEAR(fc::Distance(agent->destination(), fc::Vec3(0, 0, 6)), 0.f, 0.05f);
+  EXPECT_NEAR(agent->speed, 3.f, 1e-6);
+  EXPECT_NEAR(agent->angularSpeed, 120.f, 1e-6);
+  // The enemy walks along +x: the destination leads it along its motion.
+  for (int i = 0; i < 5; ++i) {
+    fc::Transform& t = enemy->gameObject()->transform();
+    t.SetPosition(t.position() + fc::Vec3(0.05f, 0, 0));
+    world.Frames(1);
+  }
+  fc::Vec3 at = enemy->gameObject()->transform().position();
+  EXPECT_GT(agent->destination().x, at.x + 0.5f);
+  EXPECT_NEAR(agent->destination().z, at.z, 0.05f);
+}
+
+TEST_F(UnitAITest, ConditionsOnOneEnemyAndOnTheUnitItself) {
+  RegisterUnitTasks();
+  auto tree = fc::BehaviorTreeAsset::Parse(R"(
+    <BehaviorTree name="Check">
+      <Variables><Variable name="Enemy" type="GameObject"/></Variables>
+      <Root><Sequence><IsAlive/><IsEnemyAlive enemy="{Enemy}"/></Sequence></Root>
+    </BehaviorTree>)",
+                                           "Check.xml");
+  ASSERT_NE(tree, nullptr);
+  Unit* me = MakeUnit(Race::Ranger, Team::Player, {0, 0, 0}, MakeStat(100, 0));
+  Unit* enemy = MakeUnit(Race::Ranger, Team::Enemy, {0, 0, 4}, MakeStat(100, 0));
+  Settle();
+  struct Case {
+    bool set, dead;
+    fc::TaskStatus result;
+  } cases[] = {{true, false, fc::TaskStatus::Success},
+               {false, false, fc::TaskStatus::Failure},
+               {true, true, fc::TaskStatus::Failure}};
+  for (auto& c : cases) {
+    if (c.dead) enemy->TakeDamage(me, 100);
+    me->AI->SetTree(tree);
+    me->AI->SetVariable(
+        "Enemy", c.set ? fc::Ref<fc::GameObject>(enemy->gameObject()) : fc::Ref<fc::GameObject>());
+    me->AI->SetEnabled(true);
+    me->AI->EnableBehavior();
+    world.Frames(1);
+    EXPECT_EQ(me->AI->result(), c.result);
+    me->AI->SetEnabled(false);
+  }
 }
 
 TEST_F(UnitAITest, AMeleeWalksToItsEnemyAndSwitchesWhenItDies) {
@@ -141,6 +195,9 @@ TEST_F(UnitAITest, AnAreaBossStrikesEveryEnemyAndShakesTheCamera) {
   int frames = FramesUntil([&] { return targets[0]->currentHealth() < 100; }, 5 * 60);
   ASSERT_GT(frames, 0);
   for (Unit* t : targets) EXPECT_EQ(t->currentHealth(), 70);
+  fc::GameObject* ring = fc::GameObject::Find("Fx_FireRing");  // the attack effect
+  ASSERT_NE(ring, nullptr);
+  EXPECT_LT(fc::Distance(ring->transform().position(), boss->ShootPoint()), 2.f);
   EXPECT_TRUE(world.log().Contains("CALL FIND ALL ENEMY. ENEMY COUNT: 3"));
   EXPECT_TRUE(world.log().Contains("Check enemies alive status"));
   EXPECT_TRUE(world.log().Contains("Result: True"));
