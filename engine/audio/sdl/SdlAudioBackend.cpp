@@ -1,0 +1,260 @@
+#include "engine/audio/sdl/SdlAudioBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/null/NullAudioBackend.h"
+#include "engine/core/Log.h"
+
+namespace fc {
+
+namespace {
+// Enough for a busy fight (every unit striking at once) over the music.
+constexpr int kChannels = 32;
+bool g_open = false;
+
+// ALSA prints a screenful of its own lines to stderr when there is no sound card, before SDL
+// reports the failure; the run should say it in one line. While the device opens, the ALSA
+// library SDL already loaded (if it did) gets a handler that drops those lines; the default
+// handler is back afterwards, so later ALSA errors print as usual.
+extern "C" void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+using AlsaHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+using SetAlsaHandler = int (*)(AlsaHandler);
+
+class QuietAlsa {
+ public:
+  QuietAlsa() {
+    lib_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (lib_) set_ = reinterpret_cast<SetAlsaHandler>(dlsym(lib_, "snd_lib_error_set_handler"));
+    if (set_) set_(&DropAlsaMessage);
+  }
+  ~QuietAlsa() {
+    if (set_) set_(nullptr);
+    if (lib_) dlclose(lib_);
+  }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+ private:
+  void* lib_ = nullptr;
+  SetAlsaHandler set_ = nullptr;
+};
+}  // namespace
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
+  auto fail = [&](std::string why) -> std::unique_ptr<SdlAudioBackend> {
+    if (error) *error = std::move(why);
+    return nullptr;
+  };
+  if (g_open) return fail("the audio mixer is already open");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
+  int opened;
+  {
+    QuietAlsa quiet;
+    opened = Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024);
+  }
+  if (opened != 0) {
+    std::string why = Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return fail(why);
+  }
+  g_open = true;
+  std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());
+  b->channels_.resize(static_cast<size_t>(Mix_AllocateChannels(kChannels)));
+  return b;
+}
+
+SdlAudioBackend::~SdlAudioBackend() {
+  Mix_HaltChannel(-1);
+  for (auto& [id, c] : chunks_) Mix_FreeChunk(c.chunk);
+  chunks_.clear();
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  g_open = false;
+}
+
+int SdlAudioBackend::MixerVolume(float volume) {
+  float v = std::isfinite(volume) ? std::clamp(volume, 0.f, 1.f) : 0.f;
+  return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+}
+
+Mix_Chunk* SdlAudioBackend::ChunkFor(const AudioClipPtr& clip) {
+  auto it = chunks_.find(clip->id());
+  if (it != chunks_.end()) return it->second.chunk;
+  if (clip->empty()) return nullptr;
+  // Through a WAV image, so the mixer converts rate and channels to the device's own.
+  std::vector<uint8_t> wav = EncodeWav(*clip);
+  Mix_Chunk* chunk =
+      Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+  if (!chunk) {
+    Log::Warningf("audio: cannot prepare clip {}: {}", clip->name(), Mix_GetError());
+    return nullptr;
+  }
+  chunks_[clip->id()] = Chunk{clip, chunk};
+  return chunk;
+}
+
+bool SdlAudioBackend::Sounding(int channel) const { return Mix_Playing(channel) != 0; }
+
+int SdlAudioBackend::Start(Mix_Chunk* chunk, bool loop, SourceId source, bool isClip, float scale) {
+  int free = -1;
+  for (int i = 0; i < channelCount() && free < 0; ++i)
+    if (!Sounding(i)) free = i;
+  if (free < 0) {
+    // Every channel is busy: the oldest one-shot gives way. A source's clip (the music) never
+    // does, so a burst of effects cannot cut the music.
+    uint64_t oldest = UINT64_MAX;
+    for (int i = 0; i < channelCount(); ++i)
+      if (!channels_[i].isClip && channels_[i].serial < oldest) {
+        oldest = channels_[i].serial;
+        free = i;
+      }
+    if (free < 0) return -1;
+    Mix_HaltChannel(free);
+  }
+  // The volume goes first so the first mixed buffer is already at the right level.
+  auto s = sources_.find(source);
+  float volume = s == sources_.end() ? 0.f : s->second.volume;
+  Mix_Volume(free, MixerVolume(volume * scale));
+  if (Mix_PlayChannel(free, chunk, loop ? -1 : 0) < 0) {
+    Log::Warningf("audio: cannot play on channel {}: {}", free, Mix_GetError());
+    return -1;
+  }
+  channels_[free] = Channel{source, isClip, scale, nextSerial_++};
+  return free;
+}
+
+IAudioBackend::SourceId SdlAudioBackend::CreateSource() {
+  SourceId id = nextSource_++;
+  sources_[id] = Source{};
+  return id;
+}
+
+int SdlAudioBackend::ClipChannel(const Source& s) const {
+  if (s.clipChannel < 0) return -1;
+  const Channel& c = channels_[s.clipChannel];
+  return c.isClip && c.serial == s.clipSerial && Sounding(s.clipChannel) ? s.clipChannel : -1;
+}
+
+void SdlAudioBackend::DestroySource(SourceId source) {
+  for (int i = 0; i < channelCount(); ++i)
+    if (channels_[i].source == source && Sounding(i)) Mix_HaltChannel(i);
+  for (Channel& c : channels_)
+    if (c.source == source) c = Channel{};
+  sources_.erase(source);
+}
+
+void SdlAudioBackend::Play(SourceId source, AudioClipPtr clip, bool loop) {
+  auto it = sources_.find(source);
+  if (it == sources_.end() || !clip) return;
+  Source& s = it->second;
+  if (int ch = ClipChannel(s); ch >= 0) Mix_HaltChannel(ch);
+  s.clipChannel = -1;
+  Mix_Chunk* chunk = ChunkFor(clip);
+  if (!chunk) return;
+  int ch = Start(chunk, loop, source, true, 1.f);
+  if (ch < 0) return;
+  s.clipChannel = ch;
+  s.clipSerial = channels_[ch].serial;
+  s.clipLength = clip->length();
+  s.loop = loop;
+  s.clipTime = 0;
+}
+
+void SdlAudioBackend::Stop(SourceId source) {
+  auto it = sources_.find(source);
+  if (it == sources_.end()) return;
+  if (int ch = ClipChannel(it->second); ch >= 0) Mix_HaltChannel(ch);
+  it->second.clipChannel = -1;
+  it->second.clipTime = 0;
+}
+
+void SdlAudioBackend::Pause(SourceId source) {
+  auto it = sources_.find(source);
+  if (it == sources_.end()) return;
+  if (int ch = ClipChannel(it->second); ch >= 0) Mix_Pause(ch);
+}
+
+void SdlAudioBackend::Resume(SourceId source) {
+  auto it = sources_.find(source);
+  if (it == sources_.end()) return;
+  if (int ch = ClipChannel(it->second); ch >= 0) Mix_Resume(ch);
+}
+
+bool SdlAudioBackend::IsPlaying(SourceId source) const {
+  auto it = sources_.find(source);
+  if (it == sources_.end()) return false;
+  int ch = ClipChannel(it->second);
+  return ch >= 0 && Mix_Paused(ch) == 0;
+}
+
+double SdlAudioBackend::ClipTime(SourceId source) const {
+  auto it = sources_.find(source);
+  return it == sources_.end() || ClipChannel(it->second) < 0 ? 0.0 : it->second.clipTime;
+}
+
+void SdlAudioBackend::PlayOneShot(SourceId source, AudioClipPtr clip, float scale) {
+  if (!clip || !sources_.count(source)) return;
+  if (Mix_Chunk* chunk = ChunkFor(clip)) Start(chunk, false, source, false, scale);
+}
+
+void SdlAudioBackend::SetVolume(SourceId source, float volume) {
+  auto it = sources_.find(source);
+  if (it == sources_.end()) return;
+  it->second.volume = volume;
+  for (int i = 0; i < channelCount(); ++i)
+    if (channels_[i].source == source && Sounding(i))
+      Mix_Volume(i, MixerVolume(volume * channels_[i].scale));
+}
+
+void SdlAudioBackend::Update(double seconds) {
+  // The clip's position is kept from frame time: the mixer does not report one.
+  for (auto& [id, s] : sources_) {
+    int ch = ClipChannel(s);
+    if (ch < 0 || Mix_Paused(ch) || !(seconds > 0)) continue;
+    s.clipTime += seconds;
+    if (s.loop && s.clipLength > 0) s.clipTime = std::fmod(s.clipTime, s.clipLength);
+  }
+  // Chunks of clips nobody holds any more are freed once no channel sounds them.
+  for (auto it = chunks_.begin(); it != chunks_.end();) {
+    bool inUse = false;
+    if (it->second.clip.expired()) {
+      for (int i = 0; i < channelCount() && !inUse; ++i)
+        inUse = Sounding(i) && Mix_GetChunk(i) == it->second.chunk;
+    }
+    if (it->second.clip.expired() && !inUse) {
+      Mix_FreeChunk(it->second.chunk);
+      it = chunks_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+int SdlAudioBackend::ClipChannelVolume(SourceId source) const {
+  auto it = sources_.find(source);
+  if (it == sources_.end()) return -1;
+  int ch = ClipChannel(it->second);
+  return ch < 0 ? -1 : Mix_Volume(ch, -1);
+}
+
+int SdlAudioBackend::OneShotsPlaying(SourceId source) const {
+  int n = 0;
+  for (int i = 0; i < channelCount(); ++i)
+    if (channels_[i].source == source && !channels_[i].isClip && Sounding(i)) ++n;
+  return n;
+}
+
+std::unique_ptr<IAudioBackend> MakeAudioBackend(bool headless) {
+  if (headless) return std::make_unique<NullAudioBackend>();
+  std::string why;
+  if (auto sdl = SdlAudioBackend::Open(&why)) return sdl;
+  Log::Warning("audio: no audio device (" + why + "): this run is silent");
+  return std::make_unique<NullAudioBackend>();
+}
+
+}  // namespace fc

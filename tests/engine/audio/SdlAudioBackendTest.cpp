@@ -1,0 +1,114 @@
+// The SDL_mixer backend on SDL's dummy audio driver (a device that consumes sound and plays
+// nothing), and the fallback to the null backend when there is no device.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "engine/audio/null/NullAudioBackend.h"
+#include "engine/audio/sdl/SdlAudioBackend.h"
+#include "tests/support/TestWorld.h"
+
+namespace fc {
+namespace {
+
+// Sets SDL's audio driver for one test and puts the old value back.
+class AudioDriver {
+ public:
+  explicit AudioDriver(const char* name) {
+    if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
+    setenv("SDL_AUDIODRIVER", name, 1);
+  }
+  ~AudioDriver() {
+    if (old_)
+      setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
+    else
+      unsetenv("SDL_AUDIODRIVER");
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+AudioClipPtr Clip(const char* name, double seconds) {
+  return std::make_shared<AudioClip>(
+      name, 22050, 1, std::vector<float>(static_cast<size_t>(seconds * 22050), 0.2f));
+}
+
+class SdlAudioBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    backend = SdlAudioBackend::Open(&why);
+    if (!backend) GTEST_SKIP() << "SDL's dummy audio driver cannot open: " << why;
+  }
+  AudioDriver driver{"dummy"};
+  std::unique_ptr<SdlAudioBackend> backend;
+};
+
+// Clips here last far longer than a test runs, so "still playing" never races the device.
+TEST_F(SdlAudioBackendTest, ClipPlaysPausesAndStopsAtItsVolume) {
+  auto s = backend->CreateSource();
+  backend->SetVolume(s, 0.5f);
+  backend->Play(s, Clip("music", 60), true);
+  EXPECT_TRUE(backend->IsPlaying(s));
+  EXPECT_EQ(backend->ClipChannelVolume(s), 64);
+  backend->SetVolume(s, 0.f);
+  EXPECT_EQ(backend->ClipChannelVolume(s), 0);
+
+  backend->Pause(s);
+  EXPECT_FALSE(backend->IsPlaying(s));
+  backend->Resume(s);
+  EXPECT_TRUE(backend->IsPlaying(s));
+
+  backend->Update(0.5);
+  EXPECT_NEAR(backend->ClipTime(s), 0.5, 1e-9);
+  backend->Stop(s);
+  EXPECT_FALSE(backend->IsPlaying(s));
+  EXPECT_EQ(backend->ClipChannelVolume(s), -1);
+}
+
+TEST_F(SdlAudioBackendTest, ABurstOfEffectsNeverCutsTheMusic) {
+  auto music = backend->CreateSource();
+  auto effects = backend->CreateSource();
+  backend->Play(music, Clip("music", 60), true);
+  AudioClipPtr hit = Clip("hit", 60);
+  for (int i = 0; i < backend->channelCount() * 2; ++i) backend->PlayOneShot(effects, hit, 1.f);
+  EXPECT_TRUE(backend->IsPlaying(music));
+  EXPECT_EQ(backend->OneShotsPlaying(effects), backend->channelCount() - 1);
+  EXPECT_EQ(backend->cachedChunks(), 2u);  // one chunk a clip, however often it plays
+
+  // Destroying a source silences what it played, and only that.
+  backend->DestroySource(effects);
+  EXPECT_EQ(backend->OneShotsPlaying(effects), 0);
+  EXPECT_TRUE(backend->IsPlaying(music));
+}
+
+TEST_F(SdlAudioBackendTest, ChunksOfReleasedClipsAreFreed) {
+  auto s = backend->CreateSource();
+  {
+    AudioClipPtr once = Clip("once", 60);
+    backend->PlayOneShot(s, once, 1.f);
+  }
+  backend->Update(0.01);
+  EXPECT_EQ(backend->cachedChunks(), 1u);  // still sounding
+  backend->DestroySource(s);
+  backend->Update(0.01);
+  EXPECT_EQ(backend->cachedChunks(), 0u);
+}
+
+TEST(AudioBackendFallback, NoDeviceMeansTheNullBackendAndOneLine) {
+  test::TestWorld world;
+  AudioDriver driver("no-such-driver");
+  size_t before = world.log().size();
+  auto b = MakeAudioBackend(false);
+  ASSERT_NE(b, nullptr);
+  EXPECT_STREQ(b->name(), "null");
+  auto lines = world.log().Since(before);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].text.find("no audio device"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace fc
