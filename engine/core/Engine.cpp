@@ -18,6 +18,7 @@ Engine::Engine() : previous_(g_current) { g_current = this; }
 
 Engine::~Engine() {
   g_current = this;
+  RunDestroys();
   scenes_.Clear();
   RunDestroys();
   // Services go in reverse order of creation: later ones may use earlier ones.
@@ -222,20 +223,20 @@ void Engine::SweepRoutines() {
 
 void Engine::QueueDestroy(GameObject* g) {
   g->destroyQueued_ = true;
-  destroyObjects_.push_back(g);
+  destroyObjects_.emplace_back(g);
 }
 
 void Engine::QueueDestroy(Component* c) {
   c->destroyQueued_ = true;
-  destroyComponents_.push_back(c);
+  destroyComponents_.emplace_back(c);
 }
 
 void Engine::RunDestroys() {
   while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
-    std::vector<Ref<GameObject>> objects(destroyObjects_.begin(), destroyObjects_.end());
-    std::vector<Ref<Component>> comps(destroyComponents_.begin(), destroyComponents_.end());
-    destroyObjects_.clear();
-    destroyComponents_.clear();
+    std::vector<Ref<GameObject>> objects;
+    std::vector<Ref<Component>> comps;
+    objects.swap(destroyObjects_);
+    comps.swap(destroyComponents_);
     for (auto& c : comps) {
       Component* raw = c.Get();
       if (!raw) continue;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -126,8 +127,9 @@ class Engine {
   std::vector<Component*> pendingStart_;
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   uint64_t nextRoutine_ = 1;
-  std::vector<GameObject*> destroyObjects_;
-  std::vector<Component*> destroyComponents_;
+  // Refs: a queued object freed meanwhile (a scene teardown) reads empty instead of dangling.
+  std::vector<Ref<GameObject>> destroyObjects_;
+  std::vector<Ref<Component>> destroyComponents_;
   bool paused_ = false;
   bool quitRequested_ = false;
   bool inFrame_ = false;

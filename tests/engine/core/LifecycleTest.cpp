@@ -154,3 +154,20 @@ TEST(TagsAndFind, FindsActiveObjectsByNameAndTag) {
 
 }  // namespace
 }  // namespace fc
+
+namespace fc {
+namespace {
+
+TEST(EngineShutdown, ObjectsQueuedForDestroyAreSafeWhenTheWorldEnds) {
+  auto world = std::make_unique<test::TestWorld>();
+  world->OpenScene();
+  GameObject* a = GameObject::Create("A");
+  GameObject* child = GameObject::Create("Child", a);
+  GameObject::Destroy(child);
+  GameObject::Destroy(a);
+  world.reset();  // no frame ran: the queue still holds both
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace fc
