@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "src/util/MyFunc.h"
@@ -14,6 +15,9 @@ struct MoneyCase {
   int64_t number;
   const char* text;
 };
+
+// Readable test names in the runner's output: the amount itself.
+void PrintTo(const MoneyCase& c, std::ostream* os) { *os << c.number; }
 
 class FormatMoneyTest : public ::testing::TestWithParam<MoneyCase> {};
 
