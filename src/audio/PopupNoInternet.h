@@ -1,0 +1,15 @@
+// The no-internet notice. While it is shown the level flow's connection watch pauses
+// (GameInfo.IsPopupNoInternetShow). Its OK button comes with the level flow.
+#pragma once
+
+#include "src/shell/PopupBase.h"
+
+namespace game {
+
+class PopupNoInternet : public PopupBase {
+ public:
+  void Show() override;
+  void Hide() override;
+};
+
+}  // namespace game

@@ -1,0 +1,143 @@
+#include "src/scenes/BootScenes.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "src/ads/AdController.h"
+#include "src/audio/PopupGDPR.h"
+#include "src/player/DataManager.h"
+#include "src/scenes/GameEntry.h"
+#include "src/scenes/LoadingPopups.h"
+#include "src/services/AnalyticController.h"
+#include "src/services/AppsFlyerAnalysticController.h"
+#include "src/services/IntegrationSettings.h"
+#include "src/services/RemoteConfigController.h"
+#include "src/shell/BootController.h"
+#include "src/shell/DebugLogConsole.h"
+#include "src/shell/GameSceneParts.h"
+#include "src/shell/LoadingController.h"
+#include "src/shell/MainController.h"
+#include "src/shell/SceneLoader.h"
+#include "src/shell/SceneNames.h"
+#include "src/shell/ShellUi.h"
+
+namespace game {
+
+using fc::GameObject;
+
+namespace {
+
+constexpr int kLoadingSortingOrder = 10;
+constexpr int kDebugLogSortingOrder = 200;
+
+template <class T>
+T* Child(GameObject* parent, const char* name) {
+  return GameObject::Create(name, parent)->AddComponent<T>();
+}
+
+GameObject* BuildDebugLogPanel(GameObject* parent) {
+  GameObject* panel = ui::Fill("DebugLogPanel", parent);
+  panel->SetActive(false);  // shown by the main controller when the debug switches say so
+  panel->AddComponent<fc::Canvas>()->sortingOrder = kDebugLogSortingOrder;
+  GameObject* box = ui::Rect("Box", panel, {0.5f, 0.f}, {0.f, 330.f}, {1040.f, 600.f});
+  auto* bg = box->AddComponent<fc::Image>();
+  bg->color = {0.f, 0.f, 0.f, 0.55f};
+  bg->raycastTarget = false;  // never in the way of the game
+  auto* text = ui::Label("Lines", box, "", 26, {0.5f, 0.5f}, {0.f, 0.f}, {1010.f, 580.f});
+  text->alignment = fc::TextAnchor::LowerLeft;
+  text->bestFit = false;
+  text->outline = false;
+  panel->AddComponent<DebugLogConsole>()->logText = text;
+  return panel;
+}
+
+// The loading screen: title, progress bar with its label, and the consent popup.
+void BuildLoadingScreen() {
+  GameObject* canvasObj = GameObject::Create("LoadingCanvas");
+  canvasObj->AddComponent<fc::RectTransform>();
+  canvasObj->AddComponent<fc::Canvas>()->sortingOrder = kLoadingSortingOrder;
+  auto* bg = ui::Fill("Background", canvasObj)->AddComponent<fc::Image>();
+  bg->color = {0.09f, 0.13f, 0.24f, 1.f};
+  ui::Label("Logo", canvasObj, "FUSECRAFT", 150, {0.5f, 0.62f}, {0.f, 0.f}, {1000.f, 220.f});
+  auto* tagline = ui::Label("Tagline", canvasObj, "Merge  -  Battle  -  Conquer", 54, {0.5f, 0.62f},
+                            {0.f, -170.f}, {900.f, 90.f});
+  tagline->color = ui::kGem;
+
+  GameObject* sliderObj =
+      ui::Rect("LoadingSlider", canvasObj, {0.5f, 0.16f}, {0.f, 0.f}, {820.f, 58.f});
+  auto* track = sliderObj->AddComponent<fc::Image>();
+  track->color = {0.03f, 0.05f, 0.11f, 0.9f};
+  track->type = fc::Image::Type::Sliced;
+  track->raycastTarget = false;
+  GameObject* fill = ui::Fill("Fill", sliderObj);
+  auto* fillImage = fill->AddComponent<fc::Image>();
+  fillImage->color = ui::kGem;
+  fillImage->type = fc::Image::Type::Sliced;
+  fillImage->raycastTarget = false;
+  auto* slider = sliderObj->AddComponent<fc::Slider>();
+  slider->fillRect = fc::RectTransform::Of(fill);
+  slider->interactable = false;  // it shows progress; a finger does not move it
+  slider->SetValueWithoutNotify(0.f);
+
+  auto* label = ui::Label("LoadingText", canvasObj, "Loading...", 56, {0.5f, 0.16f}, {0.f, 100.f},
+                          {600.f, 90.f});
+
+  auto* loading = canvasObj->AddComponent<LoadingController>();
+  loading->loadingText = label;
+  loading->sliderBar = slider;
+  loading->PopupGDPR = BuildPopupGDPR(canvasObj);
+}
+
+}  // namespace
+
+void BuildBootScene(fc::Scene&) {
+  // The records' store is known before anything of the game reads the records.
+  if (GetHost().store) DataManager::Init(GetHost().store);
+  GameObject::Create("BootController")->AddComponent<BootController>();
+}
+
+void BuildLoadingScene(fc::Scene&) {
+  if (BaseController::MainController()) {
+    // Loaded again in the same run: the persistent controller is already there, and a second
+    // one would split the game's state in two.
+    fc::Log::Warning("Loading: the main controller already runs; only the loading screen is built");
+    BuildLoadingScreen();
+    return;
+  }
+  // Built inactive and woken at once, so the main controller's creation finds its children and
+  // the settings copy is the first start-up step of the run.
+  GameObject* main = GameObject::Create("MainController");
+  main->SetActive(false);
+  main->AddComponent<IntegrationSettingManager>();
+  Child<AdController>(main, "AdController");
+  Child<AnalyticController>(main, "AnalyticController");
+  Child<AppsFlyerAnalysticController>(main, "AppsFlyerAnalysticController");
+  Child<RemoteConfigController>(main, "RemoteConfigController");
+  BuildPopupRegistry(main);
+  GameObject* debugLog = BuildDebugLogPanel(main);
+  auto* controller = main->AddComponent<MainController>();
+  controller->DebugLogPanel = debugLog;
+  main->SetActive(true);
+
+  BuildLoadingScreen();
+}
+
+void BuildGameScene(fc::Scene& scene) {
+  GameObject::Create("SceneLoader")->AddComponent<SceneLoader>();
+  for (const auto& part : GameSceneParts::All()) part(scene);
+}
+
+void RegisterShellScenes(fc::SceneManager& scenes) {
+  scenes.Register(kBootScene, BuildBootScene);
+  scenes.Register(kLoadingScene, BuildLoadingScene);
+  scenes.Register(kGameScene, BuildGameScene);
+}
+
+std::string ShellStartScene() { return kBootScene; }
+
+}  // namespace game

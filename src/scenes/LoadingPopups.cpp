@@ -1,0 +1,207 @@
+#include "src/scenes/LoadingPopups.h"
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollSnap.h"
+#include "engine/ui/Text.h"
+#include "src/ads/ButtonAd.h"
+#include "src/audio/PopupDebug.h"
+#include "src/audio/PopupGDPR.h"
+#include "src/audio/PopupNoInternet.h"
+#include "src/audio/PopupRate.h"
+#include "src/audio/PopupSetting.h"
+#include "src/audio/PopupUpdateNewVersion.h"
+#include "src/rewards/PopupCollection.h"
+#include "src/rewards/PopupDefeat.h"
+#include "src/rewards/PopupFreeUnit.h"
+#include "src/rewards/PopupGacha.h"
+#include "src/rewards/PopupLuckyReward.h"
+#include "src/rewards/PopupOffer.h"
+#include "src/rewards/PopupOfflineEarning.h"
+#include "src/rewards/PopupUnlockUnit.h"
+#include "src/rewards/PopupVictory.h"
+#include "src/shell/PopupAlert.h"
+#include "src/shell/PopupAppear.h"
+#include "src/shell/PopupBoss.h"
+#include "src/shell/PopupController.h"
+#include "src/shell/PopupHint.h"
+#include "src/shell/PopupLoading.h"
+#include "src/shell/ShellUi.h"
+
+namespace game {
+
+using fc::GameObject;
+using fc::Vec2;
+
+namespace {
+
+constexpr int kPopupSortingOrder = 100;
+
+struct PopupLook {
+  std::string title;
+  Vec2 size{900.f, 900.f};
+  bool fullScreen = false;  // rises and fades in through the "PopupAppear" animator state
+  bool closeButton = true;
+};
+
+// A hidden popup of class T named `name` under `canvas`: a dimmed backdrop that catches every
+// tap, and its panel (MainObj) in the middle with the title and the close button
+// "<name>_BtnClose". The popup's content goes onto `*panelOut`.
+template <class T>
+T* MakePopup(GameObject* canvas, const std::string& name, const PopupLook& look,
+             GameObject** panelOut) {
+  GameObject* root = ui::Fill(name, canvas);
+  root->SetActive(false);  // popups wake at their first Show
+  auto* dim = ui::Fill("Dim", root)->AddComponent<fc::Image>();
+  dim->color = ui::kDim;
+  GameObject* panel = ui::Rect("Panel", root, {0.5f, 0.5f}, {0.f, 0.f}, look.size);
+  ui::Panel(panel, ui::kPanel);
+  if (look.fullScreen) {
+    panel->AddComponent<fc::CanvasGroup>();
+    panel->AddComponent<fc::Animator>()->SetController(PopupAppearController());
+    panel->AddComponent<PopupAppearMotion>();
+  }
+  if (!look.title.empty())
+    ui::Label("Title", panel, look.title, 76, {0.5f, 1.f}, {0.f, -95.f},
+              {look.size.x - 220.f, 120.f});
+  T* popup = root->AddComponent<T>();
+  popup->MainObj = panel;
+  if (look.closeButton)
+    popup->BtnClose = ui::BigButton(name + "_BtnClose", panel, "X", ui::kNeutral, {1.f, 1.f},
+                                    {-75.f, -75.f}, {110.f, 110.f});
+  if (panelOut) *panelOut = panel;
+  return popup;
+}
+
+template <class T>
+T* Stub(GameObject* canvas, const std::string& name, PopupLook look) {
+  return MakePopup<T>(canvas, name, look, nullptr);
+}
+
+PopupAlert* BuildAlert(GameObject* canvas) {
+  GameObject* panel = nullptr;
+  auto* alert = MakePopup<PopupAlert>(canvas, "PopupAlert", {"NOTICE", {860.f, 600.f}}, &panel);
+  alert->DescText = ui::Label("DescText", panel, "", 58, {0.5f, 0.5f}, {0.f, 20.f}, {740.f, 230.f});
+  alert->BtnOk = ui::BigButton("PopupAlert_BtnOk", panel, "OK", ui::kGo, {0.5f, 0.f}, {0.f, 115.f},
+                               {360.f, 140.f});
+  return alert;
+}
+
+PopupLoading* BuildLoading(GameObject* canvas) {
+  GameObject* panel = nullptr;
+  PopupLook look{"", {700.f, 320.f}, false, false};
+  auto* loading = MakePopup<PopupLoading>(canvas, "PopupLoading", look, &panel);
+  ui::Label("Message", panel, "Checking connection...", 56, {0.5f, 0.5f}, {0.f, 0.f},
+            {620.f, 160.f});
+  return loading;
+}
+
+PopupBoss* BuildBoss(GameObject* canvas) {
+  GameObject* panel = nullptr;
+  auto* boss = MakePopup<PopupBoss>(canvas, "PopupBoss", {"BOSS FIGHT", {900.f, 940.f}}, &panel);
+  boss->descText =
+      ui::Label("DescText", panel, "A mighty boss guards this level.\nBeat it for a big reward!",
+                54, {0.5f, 0.5f}, {0.f, 60.f}, {780.f, 360.f});
+  fc::Button* play = ui::BigButton("PopupBoss_btnPlay", panel, "PLAY", ui::kGo, {0.5f, 0.f},
+                                   {0.f, 150.f}, {460.f, 160.f});
+  auto* ad = play->gameObject()->AddComponent<ButtonAd>();
+  ad->button = play;
+  boss->btnPlay = ad;
+  return boss;
+}
+
+PopupHint* BuildHint(GameObject* canvas) {
+  GameObject* panel = nullptr;
+  PopupLook look{"HOW TO PLAY", {960.f, 1240.f}, true, true};
+  auto* hint = MakePopup<PopupHint>(canvas, "PopupHint", look, &panel);
+  // The view is as wide as the canvas, so the pages beside the current one lie off screen.
+  GameObject* view = ui::Rect("Pages", panel, {0.5f, 0.5f}, {0.f, 20.f}, {1080.f, 780.f});
+  auto* catcher = view->AddComponent<fc::Image>();
+  catcher->color = {0.f, 0.f, 0.f, 0.f};  // catches the swipes
+  GameObject* content = ui::Fill("Content", view);
+  const char* pages[] = {
+      "Buy units with gems.\nEach one costs a little more than the last.",
+      "Drag a unit onto another of the same race and level\nto merge them into a stronger one.",
+      "Press FIGHT.\nWin to earn gems and move on to the next level!",
+  };
+  int i = 0;
+  for (const char* text : pages) {
+    GameObject* page = ui::Fill("Page" + std::to_string(i++), content);
+    ui::Label("Text", page, text, 56, {0.5f, 0.5f}, {0.f, 0.f}, {820.f, 560.f});
+  }
+  auto* snap = view->AddComponent<fc::ScrollSnap>();
+  snap->content = fc::RectTransform::Of(content);
+  hint->scrollSnap = snap;
+  hint->btnPrevious = ui::BigButton("PopupHint_btnPrevious", panel, "<", ui::kNeutral, {0.f, 0.f},
+                                    {150.f, 130.f}, {180.f, 140.f});
+  hint->btnNext = ui::BigButton("PopupHint_btnNext", panel, ">", ui::kGo, {1.f, 0.f},
+                                {-150.f, 130.f}, {180.f, 140.f});
+  return hint;
+}
+
+}  // namespace
+
+PopupController* BuildPopupRegistry(GameObject* mainController) {
+  GameObject* canvasObj = ui::Fill("PopupController", mainController);
+  auto* canvas = canvasObj->AddComponent<fc::Canvas>();
+  canvas->sortingOrder = kPopupSortingOrder;
+  auto* registry = canvasObj->AddComponent<PopupController>();
+
+  // In the registry's field order, so the hierarchy reads like the table.
+  registry->PopupSetting = Stub<PopupSetting>(canvasObj, "PopupSetting", {"SETTINGS"});
+  registry->PopupRate = Stub<PopupRate>(canvasObj, "PopupRate", {"RATE US"});
+  registry->PopupUpdateNewVersion =
+      Stub<PopupUpdateNewVersion>(canvasObj, "PopupUpdateNewVersion", {"NEW VERSION"});
+  registry->PopupNoInternet =
+      Stub<PopupNoInternet>(canvasObj, "PopupNoInternet", {"NO INTERNET", {860.f, 700.f}});
+  registry->PopupLoading = BuildLoading(canvasObj);
+  registry->PopupAlert = BuildAlert(canvasObj);
+  registry->PopupDebug = Stub<PopupDebug>(canvasObj, "PopupDebug", {"DEBUG", {960.f, 1500.f}});
+  registry->PopupVictory =
+      Stub<PopupVictory>(canvasObj, "PopupVictory", {"VICTORY", {980.f, 1400.f}, true});
+  registry->PopupDefeat =
+      Stub<PopupDefeat>(canvasObj, "PopupDefeat", {"DEFEAT", {980.f, 1400.f}, true});
+  registry->PopupUnlockUnit =
+      Stub<PopupUnlockUnit>(canvasObj, "PopupUnlockUnit", {"NEW UNIT", {940.f, 1300.f}, true});
+  registry->PopupCollection =
+      Stub<PopupCollection>(canvasObj, "PopupCollection", {"COLLECTION", {1000.f, 1600.f}, true});
+  registry->PopupLuckyReward =
+      Stub<PopupLuckyReward>(canvasObj, "PopupLuckyReward", {"LUCKY REWARD"});
+  registry->PopupOfflineEarning =
+      Stub<PopupOfflineEarning>(canvasObj, "PopupOfflineEarning", {"WELCOME BACK"});
+  registry->PopupFreeUnit = Stub<PopupFreeUnit>(canvasObj, "PopupFreeUnit", {"FREE UNIT"});
+  registry->PopupOffer =
+      Stub<PopupOffer>(canvasObj, "PopupOffer", {"SPECIAL OFFER", {940.f, 1300.f}, true});
+  registry->PopupBoss = BuildBoss(canvasObj);
+  registry->PopupGacha = Stub<PopupGacha>(canvasObj, "PopupGacha", {"GACHA", {980.f, 1400.f}});
+  // Opened by the HUD's hint control; not a field of the registry.
+  BuildHint(canvasObj);
+  return registry;
+}
+
+PopupGDPR* BuildPopupGDPR(GameObject* loadingCanvas) {
+  GameObject* panel = nullptr;
+  PopupLook look{"YOUR PRIVACY", {940.f, 1160.f}, false, false};
+  auto* gdpr = MakePopup<PopupGDPR>(loadingCanvas, "PopupGDPR", look, &panel);
+  gdpr->Desc = ui::Label("Desc", panel,
+                         "Fusecraft shows ads and measures how the game is played.\n"
+                         "Accept to get ads that fit you, or decline to get ads that\n"
+                         "are not personalised. Either way the game is free to play.",
+                         46, {0.5f, 0.5f}, {0.f, 130.f}, {820.f, 460.f});
+  gdpr->BtnPrivacyPolicy = ui::BigButton("PopupGDPR_BtnPrivacyPolicy", panel, "Privacy Policy",
+                                         ui::kNeutral, {0.5f, 0.f}, {0.f, 420.f}, {460.f, 110.f});
+  gdpr->BtnAccpet = ui::BigButton("PopupGDPR_BtnAccpet", panel, "ACCEPT", ui::kGo, {0.5f, 0.f},
+                                  {190.f, 170.f}, {360.f, 150.f});
+  gdpr->BtnDecline = ui::BigButton("PopupGDPR_BtnDecline", panel, "DECLINE", ui::kNeutral,
+                                   {0.5f, 0.f}, {-190.f, 170.f}, {360.f, 150.f});
+  return gdpr;
+}
+
+}  // namespace game

@@ -1,0 +1,339 @@
+#include "src/shell/MainController.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/Reachability.h"
+#include "platform/os/AppIdentity.h"
+#include "platform/os/DisplaySettings.h"
+#include "platform/os/UrlOpener.h"
+#include "platform/services/AppServices.h"
+#include "platform/services/PushMessaging.h"
+#include "src/ads/AdController.h"
+#include "src/ads/AppOpenAdManager.h"
+#include "src/data/CONST.h"
+#include "src/data/ConfigGame.h"
+#include "src/data/GameInfo.h"
+#include "src/player/DataManager.h"
+#include "src/services/AnalyticController.h"
+#include "src/services/AppsFlyerAnalysticController.h"
+#include "src/services/ISCONST.h"
+#include "src/services/RemoteConfigController.h"
+#include "src/shell/PopupController.h"
+#include "src/shell/PopupLoading.h"
+#include "src/shell/ShellServices.h"
+#include "src/shell/ShellSettings.h"
+#include "src/shell/UIGameController.h"
+
+namespace game {
+
+namespace {
+
+// Gem sums saturate instead of wrapping: a signed overflow would be undefined, and a wrapped
+// balance would turn a rich player poor (or the reverse).
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+  int64_t r;
+  if (__builtin_add_overflow(a, b, &r))
+    return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+  return r;
+}
+int64_t SaturatingSub(int64_t a, int64_t b) {
+  int64_t r;
+  if (__builtin_sub_overflow(a, b, &r))
+    return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+  return r;
+}
+
+const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+
+std::string PercentEncode(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
+      out += static_cast<char>(c);
+    else
+      out += fmt::format("%{:02X}", c);
+  }
+  return out;
+}
+
+}  // namespace
+
+int32_t MainController::ScaledScreenHeight(int width, int height) {
+  if (width <= 0 || height <= 0) return CONST::CANVAS_HEIGHT;
+  return static_cast<int32_t>(static_cast<int64_t>(height) * CONST::CANVAS_WIDTH / width);
+}
+
+void MainController::Awake() {
+  CONST::SCREEN_WIDTH = CONST::CANVAS_WIDTH;
+  if (fc::Screen::width() <= 0 || fc::Screen::height() <= 0)
+    fc::Log::Warning("MainController: the screen reports no size; using the reference canvas");
+  CONST::SCREEN_HEIGHT = ScaledScreenHeight(fc::Screen::width(), fc::Screen::height());
+  fc::Log::Info(fmt::format("{}x{}", CONST::SCREEN_WIDTH, CONST::SCREEN_HEIGHT));
+
+  fc::GameObject* self = gameObject();
+  AdController = self->GetComponentInChildren<game::AdController>(true);
+  AnalyticController = self->GetComponentInChildren<game::AnalyticController>(true);
+  AppsFlyerAnalysticController =
+      self->GetComponentInChildren<game::AppsFlyerAnalysticController>(true);
+  RemoteConfigController = self->GetComponentInChildren<game::RemoteConfigController>(true);
+  Popup = self->GetComponentInChildren<PopupController>(true);
+}
+
+void MainController::Start() {
+  fc::platform::DisplaySettings::vSyncCount = 0;
+  fc::platform::DisplaySettings::targetFrameRate = 60;
+  fc::platform::DisplaySettings::neverSleep = true;
+  AppOpenAdManager::iOSAppPauseOnBackground = true;
+  fc::Input::SetMultiTouchEnabled(false);
+
+  TimeStart = fc::Clock::Now();
+  if (!gameObject()->parent()) fc::GameObject::DontDestroyOnLoad(gameObject());
+  if (DebugLogPanel)
+    DebugLogPanel->SetActive(ISCONST::Debugging::EnableDebug && ISCONST::Debugging::EnableDebugLog);
+  fc::Log::Info("Bundle ID: " + fc::platform::ApplicationIdentifier());
+  CalculateUserActive();
+  StartRoutine(InitPlugin());
+}
+
+void MainController::Update() {
+  // The kit's and the messaging service's answers are handed over here, on the main thread.
+  ShellServices services = ShellServices::Get();
+  services.appServices->Update();
+  services.messaging->Update();
+}
+
+// ---- sessions and days ----
+
+void MainController::CalculateUserActive() {
+  SaveGameData& save = *DataManager::Instance().SaveGameData;
+  fc::Log::Info(fmt::format("User Active: Session - {}, Day - {}, DateTime - {}",
+                            save.UserActiveSession, save.UserActiveDay,
+                            save.LastActiveDateTime.ToIsoString()));
+  save.UserActiveSession += 1;
+  const fc::DateTime today = fc::Clock::Today();
+  const bool firstRun = save.LastActiveDateTime == fc::DateTime::MinValue();
+  if (!firstRun && today > save.LastActiveDateTime) {
+    const int days = static_cast<int>((today - save.LastActiveDateTime).TotalDays());
+    save.UserActiveDay += days;
+    GameInfo::IsCampainDayChange = true;
+    fc::Log::Info("TODAY: " + today.ToIsoString());
+    fc::Log::Info("LAST ACTIVE: " + save.LastActiveDateTime.ToIsoString());
+    fc::Log::Info(fmt::format("Different in day: {}", days));
+    fc::Log::Info(fmt::format("Acitve day: {}", save.UserActiveDay));
+  }
+  if (firstRun) GameInfo::IsCampainDayChange = true;
+  save.LastActiveDateTime = today;
+}
+
+// ---- service start ----
+
+fc::Routine MainController::InitPlugin() {
+  if (ConfigGame::EnableFCM)
+    InitializeFirebaseAndStart();
+  else
+    IsCheckDependencyFirbaseDone = true;
+  while (!IsCheckDependencyFirbaseDone) co_await fc::NextFrame();
+  fc::Log::Info(std::string("==> On Firebase Initialized ") + TrueFalse(IsFirebaseInitialized));
+
+  // While consent is pending the consent popup starts advertising instead.
+  if (ConfigGame::EnableAds && !DataManager::Instance().UserData->WaitAcceptGDPR() && AdController)
+    AdController->InitAds();
+
+  if (IsFirebaseInitialized) {
+    if (ConfigGame::EnableFCM) {
+      fc::Ref<game::MainController> self(this);
+      ShellServices::Get().messaging->Subscribe(
+          [self](const std::string& token) {
+            if (self) self->OnTokenReceived(token);
+          },
+          [self](const fc::platform::PushMessage& message) {
+            if (self) self->OnMessageReceived(message);
+          });
+    }
+    if (AnalyticController) AnalyticController->LogEvent("loading_start");
+  } else {
+    // No fetch will come: loading must not wait for one.
+    IsRemoteConfigFetchDone = true;
+    if (RemoteConfigController) RemoteConfigController->SetFetchDone(true);
+  }
+  HandleFirstOpen();
+}
+
+void MainController::InitializeFirebaseAndStart() {
+  fc::Ref<game::MainController> self(this);
+  ShellServices::Get().appServices->CheckAndFixDependencies(
+      [self](fc::platform::DependencyStatus status) {
+        if (!self) return;
+        if (status == fc::platform::DependencyStatus::Available) {
+          self->IsFirebaseInitialized = true;
+          if (self->RemoteConfigController) self->RemoteConfigController->InitializeFirebase();
+        } else {
+          fc::Log::Error(std::string("Could not resolve all Firebase dependencies: ") +
+                         fc::platform::DependencyStatusName(status));
+        }
+        self->IsCheckDependencyFirbaseDone = true;
+      });
+}
+
+void MainController::HandleFirstOpen() {
+  fc::Log::Info("==> Handle First Open");
+  DataManager& data = DataManager::Instance();
+  if (!data.UserData->IsFirstOpen()) return;
+  data.SaveGameData->Units.insert_or_assign(2, UnitEntity(0, Race::Melee));
+  data.SaveGameData->Units.insert_or_assign(4, UnitEntity(0, Race::Ranger));
+  // Stored before the flag: were the app to stop between the two writes, the next start would
+  // give the units again rather than never.
+  data.SaveGame();
+  if (AnalyticController) AnalyticController->LogEvent("campaign_first_open");
+  data.UserData->SetIsFirstOpen(false);
+}
+
+// ---- gems ----
+
+void MainController::UpdateHud() {
+  if (UIGame) UIGame->UpdateGemBox();
+}
+
+void MainController::AddGem(int64_t val) {
+  UserData& user = *DataManager::Instance().UserData;
+  user.SetGem(SaturatingAdd(user.Gem(), val));
+  UpdateHud();
+  fc::Log::Info(fmt::format("==> Gem: normal {} {}", val, user.Gem()));
+}
+
+void MainController::AddGemSilent(int64_t val) {
+  UserData& user = *DataManager::Instance().UserData;
+  user.SetGem(SaturatingAdd(user.Gem(), val));
+  fc::Log::Info(fmt::format("==> Gem: slient {} {}", val, user.Gem()));
+}
+
+bool MainController::SpendGem(int64_t val) {
+  UserData& user = *DataManager::Instance().UserData;
+  if (user.Gem() < val) {
+    fc::Log::Info("You not enough Gem!");
+    return false;
+  }
+  user.SetGem(SaturatingSub(user.Gem(), val));
+  UpdateHud();
+  return true;
+}
+
+void MainController::DiffGem(int64_t val) {
+  UserData& user = *DataManager::Instance().UserData;
+  user.SetGem(std::max<int64_t>(0, SaturatingSub(user.Gem(), val)));
+  UpdateHud();
+}
+
+// ---- internet ----
+
+bool MainController::CheckInternetReachable() {
+  fc::Reachability* reachability = ShellServices::Get().reachability;
+  bool result = true;
+  if (reachability && reachability->Get() == fc::NetworkReachability::NotReachable) {
+    fc::Log::Info("Error. Check internet connection!");
+    result = false;
+  }
+  GameInfo::IsLastestCheckNetworkFail = !result;
+  return result;
+}
+
+void MainController::GetHtmlFromUri(const std::string& resource,
+                                    std::function<void(const std::string&)> done) {
+  fc::HttpClient* http = ShellServices::Get().http;
+  if (!http) {
+    // No client at all is a request that cannot be made.
+    if (done) done(std::string());
+    return;
+  }
+  fc::HttpRequest request;
+  request.url = resource;
+  request.timeoutSeconds = ShellSettings::Current().InternetProbeTimeoutSeconds;
+  http->Send(std::move(request), [done](const fc::HttpResponse& response) {
+    std::string html;
+    if (response.error.empty() && response.status >= 200 && response.status <= 298) {
+      html.assign(kProbeLength, '\0');
+      std::copy_n(response.body.begin(), std::min(response.body.size(), kProbeLength),
+                  html.begin());
+    }
+    if (done) done(html);
+  });
+}
+
+void MainController::CheckInternetConnect() {
+  if (_probeInFlight) return;
+  _probeInFlight = true;
+  const bool previousFailed = GameInfo::IsLastestCheckInternetFail;
+  const std::string marker = ShellSettings::Current().InternetProbeMarker;
+  fc::Ref<game::MainController> self(this);
+  GetHtmlFromUri(ShellSettings::Current().InternetProbeUrl,
+                 [self, previousFailed, marker](const std::string& html) {
+                   if (!self) return;
+                   self->_probeInFlight = false;
+                   PopupLoading* loading = self->Popup ? self->Popup->PopupLoading.Get() : nullptr;
+                   if (html.empty()) {
+                     fc::Log::Info("No Connection!");
+                     if (loading) loading->Hide();
+                     GameInfo::IsLastestCheckInternetFail = true;
+                   } else if (!marker.empty() && html.find(marker) != std::string::npos) {
+                     fc::Log::Info("Connect Internet success!");
+                     if (loading) loading->Hide();
+                     GameInfo::IsLastestCheckInternetFail = false;
+                     if (previousFailed && self->AdController)
+                       self->AdController->ReloadRewardAndInterAds();
+                   } else {
+                     fc::Log::Info("Not Found Connection!");
+                     if (loading) loading->Hide();
+                     GameInfo::IsLastestCheckInternetFail = true;
+                   }
+                 });
+}
+
+// ---- store ----
+
+std::string MainController::StoreUrl() const {
+  const std::string& base = ShellSettings::Current().StoreDetailsUrl;
+  const char joint = base.find('?') == std::string::npos ? '?' : '&';
+  return base + joint + "id=" + PercentEncode(fc::platform::ApplicationIdentifier());
+}
+
+void MainController::OpenAppInStore() { ShellServices::Get().urlOpener->Open(StoreUrl()); }
+
+// ---- messaging ----
+
+void MainController::OnTokenReceived(const std::string&) {
+  // The token identifies this install to the messaging service: it stays out of the log.
+  fc::Log::Info("Received Registration Token");
+}
+
+void MainController::OnMessageReceived(const fc::platform::PushMessage& message) {
+  fc::Log::Info("Received a new message from: " + fc::Printable(message.from));
+}
+
+// ---- application state ----
+
+void MainController::OnAppInactive() {
+  DataManager& data = DataManager::Instance();
+  data.SaveGameData->LastOfflineDateTime = fc::Clock::Now();
+  data.SaveGame();
+}
+
+void MainController::OnApplicationPause(bool paused) {
+  if (paused)
+    OnAppInactive();
+  else
+    OnResume();
+}
+
+void MainController::OnApplicationQuit() { OnAppInactive(); }
+
+}  // namespace game

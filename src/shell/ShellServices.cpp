@@ -1,0 +1,63 @@
+#include "src/shell/ShellServices.h"
+
+#include <memory>
+
+#include "platform/os/UrlOpener.h"
+#include "platform/services/AppServices.h"
+#include "platform/services/PushMessaging.h"
+#include "src/scenes/GameEntry.h"
+
+namespace game {
+
+namespace {
+struct State {
+  ShellServices chosen;
+  std::unique_ptr<fc::platform::AppServices> appServices;
+  std::unique_ptr<fc::platform::PushMessaging> messaging;
+  std::unique_ptr<fc::platform::UrlOpener> urlOpener;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+}  // namespace
+
+ShellServices ShellServices::Get() {
+  State& s = S();
+  const Host& host = GetHost();
+  ShellServices out = s.chosen;
+  if (!out.appServices) {
+    if (!s.appServices)
+      s.appServices = std::make_unique<fc::platform::LocalAppServices>(host.dataDir);
+    out.appServices = s.appServices.get();
+  }
+  if (!out.messaging) {
+    if (!s.messaging) s.messaging = std::make_unique<fc::platform::LocalPushMessaging>();
+    out.messaging = s.messaging.get();
+  }
+  if (!out.urlOpener) {
+    if (!s.urlOpener) {
+      if (host.headless)
+        s.urlOpener = std::make_unique<fc::platform::RecordingUrlOpener>();
+      else
+        s.urlOpener = std::make_unique<fc::platform::XdgUrlOpener>();
+    }
+    out.urlOpener = s.urlOpener.get();
+  }
+  if (!out.http) out.http = host.http;
+  if (!out.reachability) out.reachability = host.reachability;
+  return out;
+}
+
+void ShellServices::Use(const ShellServices& services) { S().chosen = services; }
+
+void ShellServices::ResetForTests() {
+  State& s = S();
+  s.chosen = {};
+  s.appServices.reset();
+  s.messaging.reset();
+  s.urlOpener.reset();
+}
+
+}  // namespace game

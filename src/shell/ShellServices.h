@@ -1,0 +1,34 @@
+// The outside world the shell talks to: the app-services kit, push messaging, the URL opener,
+// the web client and the reachability reading. Tests and the app put their own in place; what
+// is not set falls back to the local stand-ins (over the host's data folder, HTTP client and
+// reachability; a headless host opens no browser).
+#pragma once
+
+namespace fc {
+class HttpClient;
+class Reachability;
+namespace platform {
+class AppServices;
+class PushMessaging;
+class UrlOpener;
+}  // namespace platform
+}  // namespace fc
+
+namespace game {
+
+struct ShellServices {
+  fc::platform::AppServices* appServices = nullptr;
+  fc::platform::PushMessaging* messaging = nullptr;
+  fc::platform::UrlOpener* urlOpener = nullptr;
+  fc::HttpClient* http = nullptr;            // may stay null: probes then answer "no connection"
+  fc::Reachability* reachability = nullptr;  // may stay null: the network counts as reachable
+
+  // The services in use, each field resolved (the local stand-ins are made on first use).
+  static ShellServices Get();
+  // Services put in place; null fields fall back. Not owned.
+  static void Use(const ShellServices& services);
+  // Drops what Use set and the local stand-ins.
+  static void ResetForTests();
+};
+
+}  // namespace game

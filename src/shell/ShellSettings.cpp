@@ -1,0 +1,67 @@
+#include "src/shell/ShellSettings.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "platform/os/AppIdentity.h"
+
+namespace game {
+
+namespace {
+std::unique_ptr<ShellSettings>& Loaded() {
+  static std::unique_ptr<ShellSettings> s;
+  return s;
+}
+
+void ReadText(const nlohmann::json& root, const char* name, std::string& out) {
+  auto it = root.find(name);
+  if (it == root.end()) return;
+  if (!it->is_string() || it->get<std::string>().empty()) {
+    fc::Log::Error(std::string(fc::platform::kAppSettingsAsset) + ": " + name +
+                   " is not a text; keeping " + out);
+    return;
+  }
+  out = it->get<std::string>();
+}
+}  // namespace
+
+ShellSettings ShellSettings::FromJsonText(const std::string& text) {
+  ShellSettings s;
+  auto root = nlohmann::json::parse(text, nullptr, false);
+  if (!root.is_object()) {
+    fc::Log::Error(std::string(fc::platform::kAppSettingsAsset) + " is not a JSON object");
+    return s;
+  }
+  ReadText(root, "StoreDetailsUrl", s.StoreDetailsUrl);
+  ReadText(root, "InternetProbeUrl", s.InternetProbeUrl);
+  ReadText(root, "InternetProbeMarker", s.InternetProbeMarker);
+  if (auto it = root.find("InternetProbeTimeoutSeconds"); it != root.end()) {
+    if (it->is_number() && it->get<double>() > 0)
+      s.InternetProbeTimeoutSeconds = it->get<double>();
+    else
+      fc::Log::Error(std::string(fc::platform::kAppSettingsAsset) +
+                     ": InternetProbeTimeoutSeconds is not a positive number");
+  }
+  return s;
+}
+
+ShellSettings& ShellSettings::Current() {
+  auto& loaded = Loaded();
+  if (!loaded) {
+    auto asset = fc::Resources::LoadText(fc::platform::kAppSettingsAsset);
+    if (!asset) {
+      fc::Log::Error(std::string(fc::platform::kAppSettingsAsset) +
+                     " not found: the shell runs on its built-in settings");
+      loaded = std::make_unique<ShellSettings>();
+    } else {
+      loaded = std::make_unique<ShellSettings>(FromJsonText(asset->text));
+    }
+  }
+  return *loaded;
+}
+
+void ShellSettings::ResetForTests() { Loaded().reset(); }
+
+}  // namespace game

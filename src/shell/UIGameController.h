@@ -1,0 +1,4 @@
+// The in-game HUD lives with the battle code; this name stays for the shell's includes.
+#pragma once
+
+#include "src/battle/UIGameController.h"
