@@ -2,7 +2,10 @@
 
 #include "engine/automation/Driver.h"
 #include "engine/core/Engine.h"
+#include "src/battle/BattleAutomation.h"
+#include "src/player/DataManager.h"
 #include "src/scenes/DemoScene.h"
+#include "src/scenes/LevelScenes.h"
 
 namespace game {
 
@@ -12,13 +15,18 @@ Host g_host;
 
 void Install(fc::Engine& engine, const Host& host) {
   g_host = host;
+  // The player's records live in the host's store from the first Instance() on.
+  if (host.store) DataManager::Init(host.store);
   engine.scenes().Register(kDemoScene, BuildDemoScene);
+  engine.scenes().Register(kLevelBaseScene, BuildLevelBaseScene);
+  engine.scenes().Register(kLevelBossScene, BuildLevelBossScene);
+  engine.scenes().Register(kBattleSandboxScene, BuildBattleSandboxScene);
 }
 
 const Host& GetHost() { return g_host; }
 
 std::string DefaultStartScene() { return kDemoScene; }
 
-void RegisterAutomation(fc::AutomationDriver&) {}
+void RegisterAutomation(fc::AutomationDriver& driver) { RegisterBattleAutomation(driver); }
 
 }  // namespace game
