@@ -179,7 +179,7 @@ void HouseAdBannerView::Build(GameObject* parent, std::function<void()> onClick)
   auto* rt = RectTransform::Of(text);
   rt->SetOffsetMin({140.f, 10.f});
   rt->SetOffsetMax({-30.f, -10.f});
-  Words(text, "FUSECRAFT  -  merge units, win battles!", 44);
+  Words(text, "FUSECRAFT  -  merge and battle!", 44);
   root->SetActive(false);
 }
 
