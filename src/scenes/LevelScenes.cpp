@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "src/ads/ButtonAd.h"
 #include "src/battle/BattleLayers.h"
 #include "src/battle/BattleSetup.h"
 #include "src/battle/Field.h"
@@ -234,8 +235,11 @@ void BuildLevelBase(Wiring& w, GameObject* canvas, bool withShop) {
     // Ad buttons sit where the gem buttons are; the shop shows one or the other.
     lb->buyMeleeAd = MakeButton(canvas, "BuyMeleeAdButton", {-360, 210}, {320, 190}, kOrange, "Melee");
     lb->buyRangerAd = MakeButton(canvas, "BuyRangerAdButton", {360, 210}, {320, 190}, kOrange, "Ranger");
-    lb->buyMeleeAd->gameObject()->SetActive(false);
-    lb->buyRangerAd->gameObject()->SetActive(false);
+    for (Button* ad : {lb->buyMeleeAd.Get(), lb->buyRangerAd.Get()}) {
+      // The loading state the HUD drives while the rewarded ad is asked for.
+      ad->gameObject()->AddComponent<ButtonAd>()->button = ad;
+      ad->gameObject()->SetActive(false);
+    }
     lb->meleeOffer = Rect("MeleeOffer", canvas, {0.5f, 0.f}, {-360, 420}, {200, 200});
     lb->rangerOffer = Rect("RangerOffer", canvas, {0.5f, 0.f}, {360, 420}, {200, 200});
   }

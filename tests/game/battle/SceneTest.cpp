@@ -3,6 +3,7 @@
 // a portrait camera that frames both formations and reaches the board with its pick ray.
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "src/ads/ButtonAd.h"
 #include "src/battle/BattleLayers.h"
 #include "src/combat/FieldEnemy.h"
 #include "tests/game/battle/BattleTestSupport.h"
@@ -40,6 +41,10 @@ TEST_F(SceneTest, EveryBattleSceneHoldsTheFieldItsControllerNeeds) {
       EXPECT_EQ(level_->buyBeastGemButton->gameObject()->name(), "BuyMeleeButton");
       EXPECT_EQ(level_->buyHumanGemButton->gameObject()->name(), "BuyRangerButton");
       EXPECT_EQ(level_->isBossMode, std::string(scene) == kLevelBossScene);
+      for (auto* ad : {c.levelBase()->buyMeleeAd.Get(), c.levelBase()->buyRangerAd.Get()}) {
+        ASSERT_NE(ad, nullptr);
+        EXPECT_NE(ad->gameObject()->GetComponent<ButtonAd>(), nullptr);
+      }
     }
   }
 }
