@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "app/App.h"
+#include "app/Window.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/automation/Driver.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
@@ -66,19 +68,38 @@ int RunPlay(const PlayOptions& opt) {
   uint64_t seed = opt.seed ? opt.seed : static_cast<uint64_t>(Clock::UtcNow().Ticks());
   Random::InitState(seed);
 
-  bool headless = opt.headless || opt.automation;
+  // Automation runs windowed too unless --headless says otherwise (scripts can then take
+  // screenshots of what a player sees).
+  bool headless = opt.headless;
+  std::unique_ptr<GameWindow> window;
   if (!headless) {
-    if (!HaveDisplay())
+    int width = 0, height = 0;
+    if (!ParseWindowSize(opt.window, &width, &height)) {
+      std::fprintf(stderr,
+                   "fusecraft: --window %s: expected WIDTHxHEIGHT, each 64 to 8192 (like 540x960)\n",
+                   opt.window.c_str());
+      return 2;
+    }
+    if (!HaveDisplay()) {
       Log::Warning("fusecraft: no display found: running headless");
-    else
-      Log::Warning("fusecraft: this build has no window renderer yet: running headless");
-    headless = true;
+    } else {
+      std::string why;
+      window = GameWindow::Open(width, height, &why);
+      if (!window)
+        Log::Error("fusecraft: cannot open the game window (" + why + "): running headless");
+    }
+    headless = !window;
   }
 
   Engine engine;
   // Made first in automation runs, so `log` sees every line from the start.
   std::unique_ptr<AutomationDriver> driver;
   if (opt.automation) driver = std::make_unique<AutomationDriver>(engine);
+  if (window) {
+    // Before the scene is built: what it draws and plays at once goes to the real backends.
+    window->Attach(engine);
+    engine.Get<AudioSystem>().SetBackend(MakeAudioBackend(false));
+  }
   std::unique_ptr<KeyValueStore> store;
   std::string dbPath = (std::filesystem::path(dataDir) / "fusecraft.db").string();
   store = SqliteStore::Open(dbPath, &error);
@@ -104,9 +125,19 @@ int RunPlay(const PlayOptions& opt) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
-  if (!opt.screenshot.empty()) {
-    std::fprintf(stderr, "fusecraft: --screenshot needs the window renderer, which this build does not have yet\n");
+  if (!opt.screenshot.empty() && !window) {
+    std::fprintf(stderr, "fusecraft: --screenshot needs a window (a display, and no --headless)\n");
     return 2;
+  }
+
+  if (window) {
+    if (!opt.screenshot.empty())
+      return window->Screenshot(engine, opt.frames, opt.screenshot, g_stop);
+    if (driver) {
+      game::RegisterAutomation(*driver);
+      return window->Automate(engine, *driver, g_stop);
+    }
+    return window->Play(engine, g_stop);
   }
 
   if (driver) {

@@ -15,6 +15,10 @@ class Camera : public Component {
   float fieldOfView = 60.f;  // vertical, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.f;
+  // What the picture shows where nothing is drawn: a vertical gradient from the top colour to
+  // the bottom one (the same colour twice for a flat fill).
+  Vec4 backgroundColor{0.47f, 0.72f, 0.95f, 1.f};
+  Vec4 backgroundColorBottom{0.82f, 0.92f, 0.99f, 1.f};
 
   // The first enabled camera (in the order they were enabled) whose object is tagged
   // "MainCamera", else the first enabled camera, else null.

@@ -6,6 +6,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshGen.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
@@ -80,12 +84,35 @@ Text* AddText(GameObject* g, const std::string& s, int size) {
 }  // namespace
 
 void BuildDemoScene(Scene&) {
+  GameObject* cameraObj = GameObject::Create("Main Camera");
+  cameraObj->SetTag("MainCamera");
+  // Above and behind the ring of orbs, which shows above the panel.
+  cameraObj->transform().SetPosition({0.f, 19.9f, -16.7f});
+  cameraObj->transform().LookAt({0.f, -2.95f, -4.3f});
+  cameraObj->AddComponent<Camera>()->fieldOfView = 40.f;
+
+  GameObject* sun = GameObject::Create("Directional Light");
+  sun->transform().SetRotation(Euler(50.f, -30.f, 0.f));
+  sun->AddComponent<Light>();
+
   GameObject* field = GameObject::Create("Field");
+  auto* ground = GameObject::Create("Ground", field)->AddComponent<MeshRenderer>();
+  ground->transform().SetLocalPosition({0.f, -0.9f, 0.f});
+  ground->mesh = std::make_shared<Mesh>(meshgen::Cylinder(5.f, 5.f, 0.3f, 64));
+  ground->material.color = {0.45f, 0.78f, 0.38f, 1.f};
+
+  auto orbMesh = std::make_shared<Mesh>(meshgen::Sphere(0.55f, 32, 20));
   for (int i = 0; i < 12; ++i) {
     GameObject* orb = GameObject::Create(fmt::format("Orb{}", i), field);
     float a = glm::two_pi<float>() * float(i) / 12.f;
     orb->transform().SetLocalPosition({std::cos(a) * 3.f, 0.f, std::sin(a) * 3.f});
     orb->AddComponent<Orb>(0.1f * float(i));
+    auto* look = orb->AddComponent<MeshRenderer>();
+    look->mesh = orbMesh;
+    // Around the colour wheel, bright and a little soft.
+    Vec3 wheel = glm::mod(Vec3(float(i) / 12.f * 6.f) + Vec3(0.f, 4.f, 2.f), 6.f);
+    Vec3 hue = glm::clamp(glm::abs(wheel - 3.f) - 1.f, 0.f, 1.f);
+    look->material.color = Vec4(glm::mix(Vec3(1.f), hue, 0.75f), 1.f);
     auto t = LocalMoveY(orb, 0.5f, 1.f + 0.1f * float(i));
     t->SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
   }

@@ -12,7 +12,7 @@ struct AutomationRun : ::testing::Test {
   void SetUp() override {
     game = std::make_unique<GameProcess>(std::vector<std::string>{
         "play", "--headless", "--automation", "--data-dir", dir.path(), "--seed", "7", "--fake-clock",
-        "2024-03-05T09:00:00+07:00"});
+        "2024-03-05T09:00:00+07:00", "--scene", "Demo"});
     ASSERT_EQ(game->ReadLine(), (json{{"ready", true}}));
   }
   TempDir dir;

@@ -1,0 +1,208 @@
+#include "app/Window.h"
+
+#include <SDL2/SDL.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "engine/automation/Driver.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/input/sdl/SdlInput.h"
+#include "engine/render/IRenderer.h"
+#include "engine/render/gl/GLRenderer.h"
+#include "engine/render/gl/GLWindow.h"
+
+namespace fc::app {
+
+bool ParseWindowSize(const std::string& text, int* w, int* h) {
+  int a = 0, b = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X'))
+    return false;
+  if (a < 64 || b < 64 || a > 8192 || b > 8192) return false;
+  *w = a;
+  *h = b;
+  return true;
+}
+
+struct GameWindow::State {
+  std::unique_ptr<GLWindow> window;
+  std::unique_ptr<GLRenderer> owned;  // until the engine takes it
+  GLRenderer* renderer = nullptr;
+  SdlInput input;
+};
+
+GameWindow::GameWindow() : s_(std::make_unique<State>()) {}
+GameWindow::~GameWindow() = default;
+
+std::unique_ptr<GameWindow> GameWindow::Open(int width, int height, std::string* error) {
+  std::unique_ptr<GameWindow> gw(new GameWindow());
+  WindowOptions o;
+  o.width = width;
+  o.height = height;
+  gw->s_->window = GLWindow::Open(o, error);
+  if (!gw->s_->window) return nullptr;
+  gw->s_->owned = std::make_unique<GLRenderer>();
+  if (!gw->s_->owned->Init(error)) return nullptr;
+  gw->s_->renderer = gw->s_->owned.get();
+  gw->ApplyLayout();
+  Log::Info("fusecraft: window " + std::to_string(width) + "x" + std::to_string(height) + " (" +
+            gw->s_->window->glDescription() + ")");
+  return gw;
+}
+
+void GameWindow::Attach(Engine& engine) {
+  if (s_->owned) engine.Get<RenderSystem>().SetRenderer(std::move(s_->owned));
+}
+
+void GameWindow::ApplyLayout() {
+  int ww = 1, wh = 1, dw = 1, dh = 1;
+  s_->window->WindowSize(&ww, &wh);
+  s_->window->DrawableSize(&dw, &dh);
+  s_->renderer->SetDrawableSize(dw, dh);
+  const Viewport& vp = s_->renderer->viewport();
+  // The game sees the letterboxed picture as its screen: canvases and cameras fit it exactly.
+  Screen::SetSize(vp.width, vp.height);
+  s_->input.SetLayout(ww, wh, dw, dh, vp);
+}
+
+bool GameWindow::PumpEvents(Engine& engine) {
+  SDL_Event e;
+  bool open = true;
+  while (SDL_PollEvent(&e)) {
+    switch (s_->input.Handle(e)) {
+      case SdlInput::Result::Quit:
+        // The close button runs the game's quit sequence (records are saved), then the loop ends.
+        if (!engine.quitRequested()) engine.Quit();
+        open = false;
+        break;
+      case SdlInput::Result::Resized: ApplyLayout(); break;
+      case SdlInput::Result::None: break;
+    }
+  }
+  return open;
+}
+
+void GameWindow::Frame(Engine& engine, double dt) {
+  engine.Step(dt);  // draws in its Render phase
+  s_->window->Swap();
+}
+
+int GameWindow::Play(Engine& engine, const std::atomic<bool>& stop) {
+  const double freq = double(SDL_GetPerformanceFrequency());
+  const double period = 1.0 / double(std::max(30, s_->window->refreshRate()));
+  Uint64 last = SDL_GetPerformanceCounter();
+  while (!stop && !engine.quitRequested()) {
+    if (!PumpEvents(engine)) break;
+    Uint64 now = SDL_GetPerformanceCounter();
+    double dt = std::clamp(double(now - last) / freq, 0.0, 0.1);
+    last = now;
+    Frame(engine, dt);
+    // Where swapping does not wait for the display (no vsync, a virtual screen), wait here so
+    // the game runs at the display's rate instead of spinning.
+    double spent = double(SDL_GetPerformanceCounter() - now) / freq;
+    if (spent < period) SDL_Delay(Uint32((period - spent) * 1000.0));
+  }
+  if (!engine.quitRequested()) engine.Quit();
+  Log::Info("fusecraft: quit after " + std::to_string(engine.time().frameCount) + " frames");
+  return 0;
+}
+
+int GameWindow::Screenshot(Engine& engine, int frames, const std::string& path,
+                           const std::atomic<bool>& stop) {
+  // Fixed steps, so the same seed and frame count give the same picture.
+  for (int i = 0; i < std::max(1, frames) && !stop && !engine.quitRequested(); ++i) {
+    if (!PumpEvents(engine)) break;
+    Frame(engine, AutomationDriver::kFrame);
+  }
+  std::string error;
+  int status = 0;
+  if (s_->renderer->framesRendered() == 0) {
+    error = "the window closed before a frame was drawn";
+    status = 1;
+  } else if (!SaveScreenshot(*s_->renderer, path, &error)) {
+    status = 1;
+  }
+  if (status) {
+    std::fprintf(stderr, "fusecraft: screenshot %s: %s\n", path.c_str(), error.c_str());
+  } else {
+    Log::Info("fusecraft: wrote " + path + " after " + std::to_string(engine.time().frameCount) +
+              " frames");
+  }
+  if (!engine.quitRequested()) engine.Quit();
+  return status;
+}
+
+namespace {
+// Lines of standard input, read on their own thread so the window keeps drawing while a script
+// thinks. Shared with the reader, which may outlive the session blocked in a read.
+struct LineQueue {
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::deque<std::string> lines;
+  bool ended = false;
+};
+}  // namespace
+
+int GameWindow::Automate(Engine& engine, AutomationDriver& driver, const std::atomic<bool>& stop) {
+  driver.stepFrame = [this, &engine] {
+    PumpEvents(engine);
+    if (!engine.quitRequested()) Frame(engine, AutomationDriver::kFrame);
+  };
+  driver.screenshot = [this](const std::string& path, std::string* error) {
+    return SaveScreenshot(*s_->renderer, path, error);
+  };
+  auto queue = std::make_shared<LineQueue>();
+  std::thread([queue] {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      std::lock_guard<std::mutex> lock(queue->mutex);
+      queue->lines.push_back(line);
+      queue->ready.notify_one();
+    }
+    std::lock_guard<std::mutex> lock(queue->mutex);
+    queue->ended = true;
+    queue->ready.notify_one();
+  }).detach();
+
+  // A first picture of the scene as built, before any command steps a frame.
+  s_->renderer->Render();
+  s_->window->Swap();
+  std::cout << AutomationDriver::Json{{"ready", true}}.dump() << "\n" << std::flush;
+  while (!stop && !driver.quitRequested() && !engine.quitRequested()) {
+    std::string line;
+    bool have = false, ended = false;
+    {
+      std::unique_lock<std::mutex> lock(queue->mutex);
+      queue->ready.wait_for(lock, std::chrono::milliseconds(16),
+                            [&] { return !queue->lines.empty() || queue->ended; });
+      if (!queue->lines.empty()) {
+        line = std::move(queue->lines.front());
+        queue->lines.pop_front();
+        have = true;
+      } else {
+        ended = queue->ended;
+      }
+    }
+    if (have) {
+      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+      std::cout << driver.HandleLine(line) << "\n" << std::flush;
+      continue;
+    }
+    if (ended) break;
+    if (!PumpEvents(engine)) break;
+    s_->renderer->Present();
+    s_->window->Swap();
+  }
+  // End of input without quit still runs the quit sequence, so records are saved.
+  if (!engine.quitRequested()) engine.Quit();
+  return 0;
+}
+
+}  // namespace fc::app

@@ -1,0 +1,52 @@
+// The game window of a play session: an SDL window drawn by the GL renderer, with SDL input,
+// and the session's loops: play at the display's rate, render N frames to a screenshot, or
+// answer automation commands between frames.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "app/App.h"
+
+namespace fc {
+class AutomationDriver;
+class Engine;
+}  // namespace fc
+
+namespace fc::app {
+
+// "540x960" → 540, 960. False for anything else or sizes outside 64..8192.
+bool ParseWindowSize(const std::string& text, int* width, int* height);
+
+class GameWindow {
+ public:
+  // Opens the window and its renderer; null with the reason (the caller runs headless).
+  static std::unique_ptr<GameWindow> Open(int width, int height, std::string* error);
+  ~GameWindow();
+
+  // Hands the renderer to the engine; call once, before the first frame.
+  void Attach(Engine& engine);
+
+  // Plays until the window closes, the game quits or `stop` turns true. Frames advance by the
+  // real time between them (at most 0.1 s, so a stall does not jump the game ahead).
+  int Play(Engine& engine, const std::atomic<bool>& stop);
+  // Renders `frames` fixed 1/60 s frames, writes the picture to `path` and quits.
+  int Screenshot(Engine& engine, int frames, const std::string& path,
+                 const std::atomic<bool>& stop);
+  // The automation protocol on stdin/stdout; frames advance only when commands step them,
+  // the window stays responsive in between.
+  int Automate(Engine& engine, AutomationDriver& driver, const std::atomic<bool>& stop);
+
+  struct State;
+
+ private:
+  GameWindow();
+  bool PumpEvents(Engine& engine);
+  void ApplyLayout();
+  void Frame(Engine& engine, double dt);
+
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace fc::app

@@ -1,0 +1,67 @@
+// RGBA8 images the renderer draws: made in code or decoded from PNG/JPEG bytes, and found by
+// name through Resources (generated ones registered under their name, files under the assets).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace fc {
+
+class Texture {
+ public:
+  enum class Filter { Linear, Nearest };
+
+  Texture();
+  // A w × h image filled with one colour (components 0..1); sizes below 1 become 1.
+  Texture(int width, int height, Vec4 fill = Vec4(0.f));
+
+  std::string name;
+  Filter filter = Filter::Linear;
+  bool repeat = false;  // wrap texture coordinates instead of clamping them
+  bool mipmaps = true;
+  // For sliced interface images: the unstretched edges in pixels (left, bottom, right, top).
+  Vec4 border{0.f};
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Rows from the top of the image down, 4 bytes a pixel.
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  std::vector<uint8_t>& mutablePixels() {
+    MarkChanged();
+    return pixels_;
+  }
+
+  // (0, 0) is the top-left pixel. Out-of-range reads give transparent black; writes are ignored.
+  Vec4 GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, Vec4 color);
+
+  uint64_t id() const { return id_; }
+  uint64_t version() const { return version_; }
+  void MarkChanged() { ++version_; }
+
+  // Decodes PNG, JPEG, BMP, TGA … bytes; null with the reason when they are not an image.
+  static std::shared_ptr<Texture> Decode(const uint8_t* data, size_t size,
+                                         std::string* error = nullptr);
+  static std::shared_ptr<Texture> LoadFile(const std::string& path, std::string* error = nullptr);
+
+ private:
+  int width_ = 1;
+  int height_ = 1;
+  std::vector<uint8_t> pixels_;
+  uint64_t id_;
+  uint64_t version_ = 1;
+};
+
+// Registers a generated texture under `name` (replacing one of that name).
+void RegisterTexture(const std::string& name, std::shared_ptr<Texture> texture);
+// The texture of that name: a registered one, else a file under the assets folder ("<name>",
+// "<name>.png"). Null for an empty name, a path leaving the assets folder or a missing file.
+std::shared_ptr<Texture> FindTexture(const std::string& name);
+
+uint8_t ToByte(float component);
+
+}  // namespace fc

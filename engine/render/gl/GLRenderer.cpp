@@ -1,0 +1,289 @@
+#include "engine/render/gl/GLRenderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/BuiltinTextures.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/gl/GLRendererImpl.h"
+#include "engine/render/gl/GLShaderSources.h"
+
+namespace fc {
+
+using namespace gl;
+
+// ---- batches ----
+
+void SpriteBatch::SetState(GLuint texture, bool additive) {
+  if (texture == texture_ && additive == additive_) return;
+  Flush();
+  texture_ = texture;
+  additive_ = additive;
+}
+
+void SpriteBatch::Quad(const Vec3 c[4], const Vec2 uv[4], Vec4 color) {
+  const Vec4 colors[4] = {color, color, color, color};
+  Quad(c, uv, colors);
+}
+
+void SpriteBatch::Quad(const Vec3 c[4], const Vec2 uv[4], const Vec4 col[4]) {
+  static const int order[6] = {0, 1, 2, 0, 2, 3};
+  for (int i : order) {
+    verts_.insert(verts_.end(), {c[i].x, c[i].y, c[i].z, uv[i].x, uv[i].y, col[i].r, col[i].g,
+                                 col[i].b, col[i].a});
+  }
+}
+
+void SpriteBatch::Flush() {
+  if (verts_.empty()) return;
+  program_->Use();
+  ActiveTexture(GL_TEXTURE0);
+  BindTexture(GL_TEXTURE_2D, texture_);
+  if (additive_)
+    BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+  else
+    BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  stream_->DrawTriangles(verts_);
+  verts_.clear();
+}
+
+void UiBatch::SetTexture(GLuint texture) {
+  if (!texture) texture = white_;
+  if (texture == texture_) return;
+  Flush();
+  texture_ = texture;
+}
+
+void UiBatch::Vertex(Vec2 p, Vec2 uv, Vec4 c, Vec2 local, Vec4 shape, float mode) {
+  verts_.insert(verts_.end(), {p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a, local.x, local.y, shape.x,
+                               shape.y, shape.z, shape.w, mode});
+}
+
+void UiBatch::Quad(Vec2 mn, Vec2 mx, Vec2 uv0, Vec2 uv1, Vec4 c) {
+  Vertex({mn.x, mn.y}, {uv0.x, uv0.y}, c);
+  Vertex({mx.x, mn.y}, {uv1.x, uv0.y}, c);
+  Vertex({mx.x, mx.y}, {uv1.x, uv1.y}, c);
+  Vertex({mn.x, mn.y}, {uv0.x, uv0.y}, c);
+  Vertex({mx.x, mx.y}, {uv1.x, uv1.y}, c);
+  Vertex({mn.x, mx.y}, {uv0.x, uv1.y}, c);
+}
+
+void UiBatch::ShapeQuad(Vec2 mn, Vec2 mx, Vec2 centre, Vec4 shape, float mode, Vec4 c) {
+  SetTexture(white_);
+  auto v = [&](float x, float y) {
+    Vertex({x, y}, {0.5f, 0.5f}, c, Vec2(x, y) - centre, shape, mode);
+  };
+  v(mn.x, mn.y);
+  v(mx.x, mn.y);
+  v(mx.x, mx.y);
+  v(mn.x, mn.y);
+  v(mx.x, mx.y);
+  v(mn.x, mx.y);
+}
+
+void UiBatch::Flush() {
+  if (verts_.empty()) return;
+  program_->Use();
+  ActiveTexture(GL_TEXTURE0);
+  BindTexture(GL_TEXTURE_2D, texture_);
+  stream_->DrawTriangles(verts_);
+  verts_.clear();
+}
+
+// ---- renderer ----
+
+GLRenderer::GLRenderer() : impl_(std::make_unique<Impl>()) {}
+
+GLRenderer::~GLRenderer() {
+  if (impl_ && Loaded()) impl_->FreeTargets();
+}
+
+bool GLRenderer::Init(std::string* error) {
+  if (!Loaded()) {
+    if (error) *error = "no OpenGL context";
+    return false;
+  }
+  Impl& m = *impl_;
+  std::string why;
+  if (!m.meshProgram.Build(shaders::kMeshVertex, shaders::kMeshFragment,
+                           {"aPos", "aNormal", "aUV", "aColor"}, &why) ||
+      !m.spriteProgram.Build(shaders::kSpriteVertex, shaders::kSpriteFragment,
+                             {"aPos", "aUV", "aColor"}, &why) ||
+      !m.uiProgram.Build(shaders::kUiVertex, shaders::kUiFragment,
+                         {"aPos", "aUV", "aColor", "aLocal", "aShape", "aMode"}, &why)) {
+    if (error) *error = "shader: " + why;
+    return false;
+  }
+  for (Program* p : {&m.meshProgram, &m.spriteProgram, &m.uiProgram}) {
+    p->Use();
+    p->Set("uTex", 0);
+  }
+  m.spriteStream.Init({3, 2, 4});
+  m.uiStream.Init({2, 2, 4, 2, 4, 1});
+  RegisterBuiltinTextures();
+  std::string textError;
+  m.textReady = m.text.Init(&textError);
+  // Without fonts the game still draws; labels are missing, which the log says once.
+  if (!m.textReady) Log::Error("GLRenderer: text is not drawn: " + textError);
+  GetIntegerv(GL_MAX_SAMPLES, &m.maxSamples);
+  m.barColor = barColor;
+  return true;
+}
+
+void GLRenderer::SetDrawableSize(int w, int h) {
+  impl_->drawableW = std::max(1, w);
+  impl_->drawableH = std::max(1, h);
+  impl_->viewport = Letterbox(impl_->drawableW, impl_->drawableH, kPortraitAspect);
+}
+
+const fc::Viewport& GLRenderer::viewport() const { return impl_->viewport; }
+int64_t GLRenderer::framesRendered() const { return impl_->frames; }
+int GLRenderer::msaaSamples() const { return impl_->samples; }
+
+GLuint GLRenderer::Impl::White() { return textures.Get(kWhiteTexture); }
+
+void GLRenderer::Impl::FreeTargets() {
+  if (fbo) DeleteFramebuffers(1, &fbo);
+  if (fboColor) DeleteRenderbuffers(1, &fboColor);
+  if (fboDepth) DeleteRenderbuffers(1, &fboDepth);
+  if (msFbo) DeleteFramebuffers(1, &msFbo);
+  if (msColor) DeleteRenderbuffers(1, &msColor);
+  if (msDepth) DeleteRenderbuffers(1, &msDepth);
+  fbo = fboColor = fboDepth = msFbo = msColor = msDepth = 0;
+  targetW = targetH = 0;
+}
+
+bool GLRenderer::Impl::EnsureTargets(int w, int h) {
+  if (fbo && targetW == w && targetH == h) return true;
+  FreeTargets();
+  auto make = [&](GLuint& f, GLuint& color, GLuint& depth, int s) {
+    GenFramebuffers(1, &f);
+    BindFramebuffer(GL_FRAMEBUFFER, f);
+    GenRenderbuffers(1, &color);
+    BindRenderbuffer(GL_RENDERBUFFER, color);
+    if (s > 1)
+      RenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+    else
+      RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    GenRenderbuffers(1, &depth);
+    BindRenderbuffer(GL_RENDERBUFFER, depth);
+    if (s > 1)
+      RenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
+    else
+      RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    return CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  };
+  if (!make(fbo, fboColor, fboDepth, 0)) {
+    Log::Error("GLRenderer: cannot make the off-screen picture");
+    FreeTargets();
+    BindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
+  }
+  samples = std::min(4, maxSamples);
+  if (samples > 1 && !make(msFbo, msColor, msDepth, samples)) {
+    // Multisampling is a nicety: without it edges are just less smooth.
+    if (msFbo) DeleteFramebuffers(1, &msFbo);
+    if (msColor) DeleteRenderbuffers(1, &msColor);
+    if (msDepth) DeleteRenderbuffers(1, &msDepth);
+    msFbo = msColor = msDepth = 0;
+    samples = 0;
+  }
+  if (samples <= 1) samples = 0;
+  targetW = w;
+  targetH = h;
+  BindFramebuffer(GL_FRAMEBUFFER, 0);
+  return true;
+}
+
+void GLRenderer::Impl::Resolve() {
+  if (!msFbo) return;
+  BindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+  BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+  BlitFramebuffer(0, 0, targetW, targetH, 0, 0, targetW, targetH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GLRenderer::Impl::Present() {
+  BindFramebuffer(GL_FRAMEBUFFER, 0);
+  Disable(GL_SCISSOR_TEST);
+  gl::Viewport(0, 0, drawableW, drawableH);
+  ClearColor(barColor.r, barColor.g, barColor.b, 1.f);
+  Clear(GL_COLOR_BUFFER_BIT);
+  if (!haveFrame || !fbo) return;
+  const fc::Viewport& v = viewport;
+  BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  bool same = v.width == targetW && v.height == targetH;
+  BlitFramebuffer(0, 0, targetW, targetH, v.x, v.y, v.x + v.width, v.y + v.height,
+                  GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+  BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GLRenderer::Present() { impl_->Present(); }
+
+void GLRenderer::Render() {
+  Impl& m = *impl_;
+  m.barColor = barColor;
+  int w = std::max(1, m.viewport.width), h = std::max(1, m.viewport.height);
+  if (m.viewport.width <= 0) {
+    // No size given yet: draw at the game's reference size.
+    SetDrawableSize(1080, 1920);
+    w = m.viewport.width;
+    h = m.viewport.height;
+  }
+  if (!m.EnsureTargets(w, h)) return;
+  BindFramebuffer(GL_FRAMEBUFFER, m.msFbo ? m.msFbo : m.fbo);
+  gl::Viewport(0, 0, w, h);
+  Disable(GL_SCISSOR_TEST);
+  ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  DepthMask(GL_TRUE);
+  ClearDepth(1.0);
+  ClearColor(0.f, 0.f, 0.f, 1.f);
+  Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  m.sprites.Begin(&m.spriteProgram, &m.spriteStream);
+  m.ui.Begin(&m.uiProgram, &m.uiStream, m.White());
+
+  Camera* camera = Camera::main();
+  m.DrawBackground(camera);
+  if (camera) m.DrawWorld(*camera);
+  m.DrawUi();
+
+  m.Resolve();
+  m.haveFrame = true;
+  m.Present();
+  m.text.EndFrame();
+  if (++m.frames % 120 == 0) {
+    m.meshes.Collect();
+    m.textures.Collect();
+  }
+}
+
+bool GLRenderer::ReadPixels(Image8& out, std::string* error) {
+  Impl& m = *impl_;
+  if (!m.haveFrame || !m.fbo) {
+    if (error) *error = "nothing rendered yet";
+    return false;
+  }
+  out.width = m.targetW;
+  out.height = m.targetH;
+  out.pixels.assign(size_t(out.width) * size_t(out.height) * 4, 0);
+  while (GetError() != GL_NO_ERROR) {
+  }  // earlier errors are not this read's
+  BindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+  ReadBuffer(GL_COLOR_ATTACHMENT0);
+  PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl::ReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+  BindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLenum err = GetError();
+  if (err != GL_NO_ERROR) {
+    if (error) *error = "reading the picture failed (GL error " + std::to_string(err) + ")";
+    return false;
+  }
+  FlipRows(out.pixels, out.width, out.height);
+  // Blending leaves partial alpha where translucent things were drawn; a screenshot is opaque.
+  for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+  return true;
+}
+
+}  // namespace fc

@@ -1,0 +1,162 @@
+#include "engine/render/gl/GLResources.h"
+
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace fc::gl {
+
+namespace {
+struct Vertex {
+  float pos[3];
+  float normal[3];
+  float uv[2];
+  float color[4];
+};
+
+void Free(GpuMesh& g) {
+  if (g.vao) DeleteVertexArrays(1, &g.vao);
+  if (g.vbo) DeleteBuffers(1, &g.vbo);
+  if (g.ibo) DeleteBuffers(1, &g.ibo);
+  g = {};
+}
+
+void Upload(GpuMesh& g, const Mesh& m) {
+  std::vector<Vertex> verts(m.positions.size());
+  Mesh smooth;
+  const std::vector<Vec3>* normals = &m.normals;
+  if (m.normals.empty()) {
+    smooth.positions = m.positions;
+    smooth.indices = m.indices;
+    smooth.RecalculateNormals();
+    normals = &smooth.normals;
+  }
+  for (size_t i = 0; i < verts.size(); ++i) {
+    Vertex& v = verts[i];
+    Vec3 p = m.positions[i], n = (*normals)[i];
+    Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0.f);
+    Vec4 c = i < m.colors.size() ? m.colors[i] : Vec4(1.f);
+    v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}};
+  }
+  if (!g.vao) {
+    GenVertexArrays(1, &g.vao);
+    GenBuffers(1, &g.vbo);
+    GenBuffers(1, &g.ibo);
+  }
+  BindVertexArray(g.vao);
+  BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(),
+             GL_STATIC_DRAW);
+  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)),
+             m.indices.data(), GL_STATIC_DRAW);
+  auto attr = [](GLuint loc, GLint n, size_t offset) {
+    EnableVertexAttribArray(loc);
+    VertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offset));
+  };
+  attr(0, 3, offsetof(Vertex, pos));
+  attr(1, 3, offsetof(Vertex, normal));
+  attr(2, 2, offsetof(Vertex, uv));
+  attr(3, 4, offsetof(Vertex, color));
+  BindVertexArray(0);
+  g.indexCount = GLsizei(m.indices.size());
+  g.version = m.version();
+}
+}  // namespace
+
+MeshCache::~MeshCache() {
+  if (!Loaded()) return;
+  for (auto& [id, g] : meshes_) Free(g);
+}
+
+const GpuMesh* MeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
+  if (!mesh || mesh->indices.empty()) return nullptr;
+  auto it = meshes_.find(mesh->id());
+  if (it != meshes_.end() && it->second.version == mesh->version()) return &it->second;
+  std::string why;
+  if (!mesh->Validate(&why)) {
+    if (!reported_[mesh->id()]) {
+      reported_[mesh->id()] = true;
+      Log::Error("MeshRenderer: mesh \"" + mesh->name + "\" not drawn: " + why);
+    }
+    return nullptr;
+  }
+  GpuMesh& g = meshes_[mesh->id()];
+  g.source = mesh;
+  Upload(g, *mesh);
+  return &g;
+}
+
+void MeshCache::Collect() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.source.expired()) {
+      Free(it->second);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+GLuint UploadRgba(const uint8_t* pixels, int width, int height, bool linear, bool mipmaps,
+                  bool repeat) {
+  GLuint id = 0;
+  GenTextures(1, &id);
+  BindTexture(GL_TEXTURE_2D, id);
+  PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  GLint mag = linear ? GL_LINEAR : GL_NEAREST;
+  GLint min = linear ? (mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : GL_NEAREST;
+  if (mipmaps) GenerateMipmap(GL_TEXTURE_2D);
+  TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+  TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+  GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  return id;
+}
+
+TextureCache::~TextureCache() {
+  if (!Loaded()) return;
+  for (auto& [id, t] : textures_) DeleteTextures(1, &t.id);
+}
+
+GLuint TextureCache::Get(const std::shared_ptr<Texture>& tex) {
+  if (!tex) return 0;
+  auto it = textures_.find(tex->id());
+  if (it != textures_.end() && it->second.version == tex->version()) return it->second.id;
+  if (it != textures_.end()) {
+    DeleteTextures(1, &it->second.id);
+    textures_.erase(it);
+  }
+  // Images are stored top row first; texture coordinates have v = 0 at the bottom, so the rows
+  // go up reversed.
+  int w = tex->width(), h = tex->height();
+  const auto& px = tex->pixels();
+  std::vector<uint8_t> flipped(px.size());
+  size_t stride = size_t(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::copy(px.begin() + long(size_t(y) * stride), px.begin() + long(size_t(y + 1) * stride),
+              flipped.begin() + long(size_t(h - 1 - y) * stride));
+  GpuTexture g;
+  g.id = UploadRgba(flipped.data(), w, h, tex->filter == Texture::Filter::Linear, tex->mipmaps,
+                    tex->repeat);
+  g.version = tex->version();
+  g.source = tex;
+  textures_[tex->id()] = g;
+  return g.id;
+}
+
+void TextureCache::Collect() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.source.expired()) {
+      DeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace fc::gl

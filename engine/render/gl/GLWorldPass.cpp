@@ -1,0 +1,345 @@
+// The world under the main camera: lit meshes (opaque, then transparent farthest first), then
+// the effects that face the camera: particles, trails, billboards and world text.
+#include <algorithm>
+#include <glm/gtc/constants.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Billboard.h"
+#include "engine/render/BuiltinTextures.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderRegistry.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/render/gl/GLRendererImpl.h"
+
+namespace fc {
+
+using namespace gl;
+
+namespace {
+
+// The sun used when a scene has no Light: high, from the front left.
+const Vec3 kDefaultLightDir = glm::normalize(Vec3(0.35f, -1.f, 0.55f));
+const Vec3 kDefaultLightColor{1.f, 0.97f, 0.92f};
+const Vec3 kDefaultAmbient{0.45f, 0.48f, 0.56f};
+
+struct View {
+  Mat4 viewProj;
+  Vec3 position, right, up, forward;
+  float pxPerWorldAtUnit;  // screen pixels per world unit at distance 1
+};
+
+float Depth(const View& v, Vec3 p) { return glm::dot(p - v.position, v.forward); }
+
+template <class T>
+bool Live(T* c) {
+  return c && c->isActiveAndEnabled();
+}
+
+void DrawMesh(Program& prog, TextureCache& textures, const MeshRenderer& r, const GpuMesh& g,
+              const Mat4& model) {
+  const Material& mat = r.material;
+  prog.Set("uModel", model);
+  glm::mat3 linear(model);
+  prog.Set("uNormalMat", glm::transpose(glm::inverse(linear)));
+  prog.Set("uColor", mat.color);
+  prog.Set("uEmission", mat.emission);
+  prog.Set("uFlat", mat.shading == Shading::Flat ? 1 : 0);
+  prog.Set("uUnlit", mat.unlit ? 1 : 0);
+  GLuint tex = textures.Get(r.GetTexture(kMainTex));
+  prog.Set("uUseTex", tex ? 1 : 0);
+  ActiveTexture(GL_TEXTURE0);
+  BindTexture(GL_TEXTURE_2D, tex);
+  // A mirroring scale turns the winding around.
+  FrontFace(glm::determinant(linear) < 0.f ? GL_CCW : GL_CW);
+  BindVertexArray(g.vao);
+  DrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+// Three quads across: fixed-width rounded caps and a stretched middle, so a bar keeps round
+// ends at any length. `capFraction` is the cap's share of the texture width.
+void ThreeSlice(SpriteBatch& b, Vec3 left, Vec3 right, Vec3 up, float height, float capFraction,
+                Vec4 color) {
+  Vec3 along = right - left;
+  float length = glm::length(along);
+  if (length <= 1e-6f) return;
+  Vec3 dir = along / length;
+  float cap = std::min(height * capFraction, length * 0.5f);
+  Vec3 h = up * (height * 0.5f);
+  float xs[4] = {0.f, cap, length - cap, length};
+  float us[4] = {0.f, capFraction * (cap / std::max(height * capFraction, 1e-6f)), 0.f, 1.f};
+  us[2] = 1.f - us[1];
+  for (int i = 0; i < 3; ++i) {
+    Vec3 a = left + dir * xs[i], c = left + dir * xs[i + 1];
+    const Vec3 corners[4] = {a - h, c - h, c + h, a + h};
+    const Vec2 uvs[4] = {{us[i], 0.f}, {us[i + 1], 0.f}, {us[i + 1], 1.f}, {us[i], 1.f}};
+    b.Quad(corners, uvs, color);
+  }
+}
+
+}  // namespace
+
+void GLRenderer::Impl::DrawBackground(const Camera* camera) {
+  Vec4 top = camera ? camera->backgroundColor : Vec4(0.11f, 0.13f, 0.22f, 1.f);
+  Vec4 bottom = camera ? camera->backgroundColorBottom : Vec4(0.05f, 0.06f, 0.11f, 1.f);
+  Disable(GL_DEPTH_TEST);
+  Disable(GL_BLEND);
+  uiProgram.Use();
+  uiProgram.Set("uScreen", Vec2(float(targetW), float(targetH)));
+  ui.SetTexture(ui.white());
+  float w = float(targetW), h = float(targetH);
+  ui.Vertex({0, 0}, {0, 0}, bottom);
+  ui.Vertex({w, 0}, {0, 0}, bottom);
+  ui.Vertex({w, h}, {0, 0}, top);
+  ui.Vertex({0, 0}, {0, 0}, bottom);
+  ui.Vertex({w, h}, {0, 0}, top);
+  ui.Vertex({0, h}, {0, 0}, top);
+  ui.Flush();
+}
+
+void GLRenderer::Impl::DrawWorld(Camera& camera) {
+  RenderRegistry* reg = RenderRegistry::Current();
+  if (!reg) return;
+  View v;
+  v.viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
+  const Transform& ct = camera.transform();
+  v.position = ct.position();
+  v.right = ct.right();
+  v.up = ct.up();
+  v.forward = ct.forward();
+  float tanHalf = std::tan(glm::radians(Clamp(camera.fieldOfView, 1e-3f, 179.f)) * 0.5f);
+  v.pxPerWorldAtUnit = float(targetH) / (2.f * tanHalf);
+
+  Light* light = Light::main();
+  Vec3 lightDir = light ? light->direction() : kDefaultLightDir;
+  if (glm::length(lightDir) < 1e-6f) lightDir = kDefaultLightDir;
+
+  // ---- meshes ----
+  Enable(GL_DEPTH_TEST);
+  DepthFunc(GL_LEQUAL);
+  DepthMask(GL_TRUE);
+  Enable(GL_CULL_FACE);
+  CullFace(GL_BACK);
+  Disable(GL_BLEND);
+  meshProgram.Use();
+  meshProgram.Set("uViewProj", v.viewProj);
+  meshProgram.Set("uLightDir", glm::normalize(lightDir));
+  meshProgram.Set("uLightColor", light ? light->color * light->intensity : kDefaultLightColor);
+  meshProgram.Set("uAmbient", light ? light->ambient : kDefaultAmbient);
+  meshProgram.Set("uCameraPos", v.position);
+
+  struct Deferred {
+    float depth;
+    MeshRenderer* r;
+    const GpuMesh* g;
+    Mat4 model;
+  };
+  std::vector<Deferred> transparent;
+  for (const Ref<MeshRenderer>& ref : reg->meshes) {
+    MeshRenderer* r = ref.Get();
+    if (!Live(r) || !r->visible || !r->mesh) continue;
+    const GpuMesh* g = meshes.Get(r->mesh);
+    if (!g) continue;
+    Mat4 model = r->transform().localToWorld();
+    if (r->material.transparent) {
+      transparent.push_back({Depth(v, Vec3(model[3])), r, g, model});
+      continue;
+    }
+    DrawMesh(meshProgram, textures, *r, *g, model);
+  }
+  if (!transparent.empty()) {
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Deferred& a, const Deferred& b) { return a.depth > b.depth; });
+    Enable(GL_BLEND);
+    BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DepthMask(GL_FALSE);
+    for (const Deferred& d : transparent) DrawMesh(meshProgram, textures, *d.r, *d.g, d.model);
+    DepthMask(GL_TRUE);
+  }
+  BindVertexArray(0);
+  FrontFace(GL_CCW);
+  Disable(GL_CULL_FACE);
+
+  // ---- effects ----
+  Enable(GL_BLEND);
+  DepthMask(GL_FALSE);
+  spriteProgram.Use();
+  spriteProgram.Set("uViewProj", v.viewProj);
+  GLuint white = White();
+  GLuint softDot = textures.Get(kSoftDotTexture);
+  GLuint circle = textures.Get(kCircleSprite);
+  GLuint rounded = textures.Get(kRoundedRectSprite);
+  auto roundedTex = FindTexture(kRoundedRectSprite);
+  float capFraction = roundedTex ? roundedTex->border.x / float(roundedTex->height()) : 0.35f;
+
+  // Particle systems, farthest first.
+  std::vector<std::pair<float, ParticleSystem*>> systems;
+  for (const Ref<ParticleSystem>& ref : reg->particles)
+    if (ParticleSystem* ps = ref.Get(); Live(ps) && ps->particleCount() > 0)
+      systems.push_back({Depth(v, ps->transform().position()), ps});
+  std::stable_sort(systems.begin(), systems.end(),
+                   [](auto& a, auto& b) { return a.first > b.first; });
+  const Vec2 quadUv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (auto& [depth, ps] : systems) {
+    GLuint tex = ps->look == ParticleSystem::Look::SoftDot  ? softDot
+                 : ps->look == ParticleSystem::Look::Circle ? circle
+                                                            : white;
+    sprites.SetState(tex, ps->additive);
+    bool paper = ps->look == ParticleSystem::Look::Square;
+    for (const Particle& p : ps->particles()) {
+      Vec3 c = ps->WorldPosition(p);
+      float half = ps->SizeOf(p) * 0.5f;
+      if (half <= 0.f) continue;
+      float a = glm::radians(p.rotation);
+      Vec3 r = (v.right * std::cos(a) + v.up * std::sin(a)) * half;
+      Vec3 u = (v.up * std::cos(a) - v.right * std::sin(a)) * half;
+      // Paper tumbles: its width swings as it turns over.
+      if (paper) r *= 0.3f + 0.7f * std::abs(std::cos(a * 0.7f + p.lifetime * 5.f));
+      const Vec3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
+      sprites.Quad(corners, quadUv, ps->ColorOf(p));
+    }
+  }
+  sprites.Flush();
+
+  // Trails: a ribbon across the line towards the camera, narrowing and fading with age.
+  for (const Ref<TrailRenderer>& ref : reg->trails) {
+    TrailRenderer* tr = ref.Get();
+    if (!Live(tr)) continue;
+    struct P {
+      Vec3 pos;
+      float t;
+    };
+    std::vector<P> pts;
+    float life = std::max(tr->time, 1e-4f);
+    for (const auto& p : tr->points()) pts.push_back({p.position, Clamp01(tr->AgeOf(p) / life)});
+    Vec3 head = tr->headPosition();
+    if (pts.empty() || glm::length(head - pts.back().pos) > 1e-5f) pts.push_back({head, 0.f});
+    if (pts.size() < 2) continue;
+    sprites.SetState(softDot, tr->additive);
+    std::vector<Vec3> sides(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) {
+      Vec3 tangent = pts[std::min(i + 1, pts.size() - 1)].pos - pts[i > 0 ? i - 1 : 0].pos;
+      Vec3 side = glm::cross(tangent, pts[i].pos - v.position);
+      float len = glm::length(side);
+      side = len > 1e-8f ? side / len : v.right;
+      float width = LerpUnclamped(tr->startWidth, tr->endWidth, pts[i].t);
+      sides[i] = side * (width * 0.5f);
+    }
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+      const Vec3 corners[4] = {pts[i].pos - sides[i], pts[i].pos + sides[i],
+                               pts[i + 1].pos + sides[i + 1], pts[i + 1].pos - sides[i + 1]};
+      Vec4 ca = glm::mix(tr->startColor, tr->endColor, pts[i].t);
+      Vec4 cb = glm::mix(tr->startColor, tr->endColor, pts[i + 1].t);
+      const Vec4 colors[4] = {ca, ca, cb, cb};
+      const Vec2 uvs[4] = {{0.f, 0.5f}, {1.f, 0.5f}, {1.f, 0.5f}, {0.f, 0.5f}};
+      sprites.Quad(corners, uvs, colors);
+    }
+  }
+  sprites.Flush();
+
+  // Billboards and world text: those hidden by the scene first, then those drawn on top.
+  struct Flat {
+    float depth;
+    bool onTop;
+    Billboard* board;
+    TextMesh* text;
+  };
+  std::vector<Flat> flats;
+  for (const Ref<Billboard>& ref : reg->billboards)
+    if (Billboard* b = ref.Get(); Live(b))
+      flats.push_back({Depth(v, b->transform().position() + b->offset), b->drawOnTop, b, nullptr});
+  for (const Ref<TextMesh>& ref : reg->texts)
+    if (TextMesh* t = ref.Get(); Live(t) && !t->text.empty())
+      flats.push_back({Depth(v, t->transform().position()), t->drawOnTop, nullptr, t});
+  std::stable_sort(flats.begin(), flats.end(), [](const Flat& a, const Flat& b) {
+    if (a.onTop != b.onTop) return !a.onTop;
+    return a.depth > b.depth;
+  });
+  bool depthOn = true;
+  for (const Flat& f : flats) {
+    if (f.depth <= camera.nearClipPlane) continue;  // behind the camera
+    if (f.onTop == depthOn) {
+      sprites.Flush();
+      if (f.onTop)
+        Disable(GL_DEPTH_TEST);
+      else
+        Enable(GL_DEPTH_TEST);
+      depthOn = !f.onTop;
+    }
+    if (Billboard* b = f.board) {
+      Vec3 c = b->transform().position() + b->offset;
+      Vec3 r = v.right * (b->size.x * 0.5f), u = v.up * (b->size.y * 0.5f);
+      if (b->bar) {
+        sprites.SetState(rounded, false);
+        ThreeSlice(sprites, c - r, c + r, v.up, b->size.y, capFraction, b->color);
+        float fill = b->clampedFill();
+        float pad = std::clamp(b->padding, 0.f, b->size.y * 0.45f);
+        float inner = b->size.x - 2.f * pad;
+        if (fill > 0.f && inner > 0.f) {
+          Vec3 left = c - r + v.right * pad;
+          ThreeSlice(sprites, left, left + v.right * (inner * fill), v.up, b->size.y - 2.f * pad,
+                     capFraction, b->fillColor);
+        }
+      } else {
+        GLuint tex = b->texture.empty() ? white : textures.Get(b->texture);
+        sprites.SetState(tex ? tex : white, false);
+        const Vec3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
+        sprites.Quad(corners, quadUv, b->color);
+      }
+    } else if (TextMesh* t = f.text; t && textReady) {
+      // Rasterised near the size it shows at, in steps so a rising number reuses its texture.
+      float pxTall = t->characterSize * v.pxPerWorldAtUnit / std::max(f.depth, 1e-3f);
+      int px = std::clamp(int(std::lround(pxTall / 4.f)) * 4, 8, 160);
+      int outlinePx = t->outline ? std::max(1, px / 10) : 0;
+      std::vector<std::string> lines;
+      size_t start = 0;
+      for (;;) {
+        size_t nl = t->text.find('\n', start);
+        lines.push_back(
+            t->text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+      }
+      float lineH = text.LineHeight(float(px), t->bold);
+      float worldPerPx = t->characterSize / std::max(lineH, 1.f);
+      std::vector<const TextLine*> rendered;
+      float blockW = 0.f;
+      for (const auto& l : lines) {
+        const TextLine* tl = text.Line(l, px, t->bold, outlinePx);
+        rendered.push_back(tl);
+        if (tl) blockW = std::max(blockW, float(tl->width) * worldPerPx);
+      }
+      float blockH = float(lines.size()) * t->characterSize;
+      Vec2 frac = AnchorFraction(t->anchor);
+      Vec3 origin = t->transform().position();
+      float left = -frac.x * blockW, top = (1.f - frac.y) * blockH;
+      for (size_t i = 0; i < rendered.size(); ++i) {
+        const TextLine* tl = rendered[i];
+        if (!tl) continue;
+        float w = float(tl->width) * worldPerPx, h = float(tl->height) * worldPerPx;
+        float x0 = left + (blockW - w) * frac.x;
+        float yTop = top - float(i) * t->characterSize - (t->characterSize - h) * 0.5f;
+        auto quad = [&](GLuint tex, float grow, Vec4 color) {
+          Vec3 a = origin + v.right * (x0 - grow) + v.up * (yTop - h - grow);
+          Vec3 bR = v.right * (w + 2.f * grow), bU = v.up * (h + 2.f * grow);
+          const Vec3 corners[4] = {a, a + bR, a + bR + bU, a + bU};
+          const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+          sprites.SetState(tex, false);
+          sprites.Quad(corners, uvs, color);
+        };
+        if (tl->outline)
+          quad(tl->outline, float(tl->outlinePx) * worldPerPx,
+               Vec4(Vec3(t->outlineColor), t->outlineColor.a * t->color.a));
+        quad(tl->fill, 0.f, t->color);
+      }
+    }
+  }
+  sprites.Flush();
+  Enable(GL_DEPTH_TEST);
+  DepthMask(GL_TRUE);
+}
+
+}  // namespace fc

@@ -1,0 +1,136 @@
+// The real renderer under a virtual X server: the game draws a scene into its window and the
+// screenshot it writes shows a picture (neither blank nor one flat colour).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/render/Texture.h"
+#include "tests/support/GameProcess.h"
+
+extern char** environ;
+
+namespace fc::test {
+namespace {
+
+std::string FindOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    if (dir.empty()) continue;
+    std::string candidate = dir + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+struct RunResult {
+  int status = -1;  // exit status; -1 when it had to be killed
+  std::string stderrText;
+};
+
+// Runs argv (no shell) with stdin from /dev/null and stderr captured; kills it after `timeout`.
+RunResult Spawn(const std::vector<std::string>& args, const std::string& stderrPath,
+                int timeoutSeconds) {
+  RunResult r;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  // Its own process group, so a timeout takes down the X server it started too.
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) return r;
+
+  // Waits on a process file descriptor: the exit wakes us, no polling loop.
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  bool exited = true;
+  if (pidfd >= 0) {
+    pollfd p{pidfd, POLLIN, 0};
+    exited = poll(&p, 1, timeoutSeconds * 1000) > 0;
+    close(pidfd);
+  }
+  if (!exited) kill(-pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (exited && WIFEXITED(status)) r.status = WEXITSTATUS(status);
+  std::ifstream in(stderrPath);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  r.stderrText = ss.str();
+  return r;
+}
+
+class WindowSmoke : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WindowSmoke, TheScreenshotShowsAPicture) {
+  std::string scene = GetParam();
+  std::string xvfb = FindOnPath("xvfb-run");
+  if (xvfb.empty())
+    GTEST_SKIP() << "xvfb-run is not installed (package xvfb): the windowed smoke test cannot run";
+  TempDir dir;
+  std::string png = dir.path() + "/" + scene + ".png";
+  std::string errors = dir.path() + "/stderr.txt";
+  RunResult r = Spawn(
+      {xvfb, "-a", "-s", "-screen 0 1080x1920x24", FUSECRAFT_BINARY, "play", "--scene", scene,
+       "--screenshot", png, "--frames", "30", "--data-dir", dir.path() + "/data", "--seed", "5"},
+      errors, 90);
+  if (r.stderrText.find("xvfb-run: error") != std::string::npos ||
+      r.stderrText.find("Xvfb failed to start") != std::string::npos)
+    GTEST_SKIP() << "Xvfb cannot start here: " << r.stderrText;
+  if (r.stderrText.find("no scene named \"" + scene + "\"") != std::string::npos)
+    GTEST_SKIP() << "this build has no scene " << scene;
+  ASSERT_EQ(r.status, 0) << r.stderrText;
+  EXPECT_NE(r.stderrText.find("fusecraft: window 540x960"), std::string::npos) << r.stderrText;
+
+  std::string error;
+  auto image = Texture::LoadFile(png, &error);
+  ASSERT_TRUE(image) << error << "\n" << r.stderrText;
+  EXPECT_EQ(image->width(), 540);
+  EXPECT_EQ(image->height(), 960);
+  // Colours quantised a little, so antialiasing alone cannot make a flat picture look busy.
+  std::map<uint32_t, size_t> counts;
+  const auto& px = image->pixels();
+  size_t dark = 0;
+  for (size_t i = 0; i < px.size(); i += 4) {
+    uint32_t key =
+        uint32_t(px[i] >> 3) << 10 | uint32_t(px[i + 1] >> 3) << 5 | uint32_t(px[i + 2] >> 3);
+    ++counts[key];
+    if (px[i] < 8 && px[i + 1] < 8 && px[i + 2] < 8) ++dark;
+  }
+  size_t total = px.size() / 4, most = 0;
+  for (auto& [k, n] : counts) most = std::max(most, n);
+  EXPECT_GT(counts.size(), 64u) << "too few colours: a blank or flat picture";
+  EXPECT_LT(double(most) / double(total), 0.85) << "one colour covers almost all the picture";
+  EXPECT_LT(double(dark) / double(total), 0.5) << "mostly black: nothing was drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, WindowSmoke, ::testing::Values("Demo", "LevelBase"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return std::string(i.param);
+                         });
+
+}  // namespace
+}  // namespace fc::test
