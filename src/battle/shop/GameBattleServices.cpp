@@ -1,0 +1,147 @@
+#include "src/battle/shop/GameBattleServices.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/ObjectPool.h"
+#include "src/ads/AdController.h"
+#include "src/ads/ButtonAd.h"
+#include "src/battle/FlowAnalytics.h"
+#include "src/battle/UIGameController.h"
+#include "src/battle/hud/FloatGem.h"
+#include "src/player/DataManager.h"
+#include "src/rewards/PopupDefeat.h"
+#include "src/rewards/PopupVictory.h"
+#include "src/services/AnalyticController.h"
+#include "src/services/ISCONST.h"
+#include "src/shell/MainController.h"
+#include "src/shell/PopupAlert.h"
+#include "src/shell/PopupBoss.h"
+#include "src/shell/PopupController.h"
+
+namespace game {
+
+namespace {
+
+MainController* Main() { return BaseController::MainController(); }
+
+PopupController* Popups() {
+  auto* main = Main();
+  return main ? main->Popup.Get() : nullptr;
+}
+
+UIGameController* Hud() {
+  auto* main = Main();
+  return main ? main->UIGame.Get() : nullptr;
+}
+
+AnalyticController* Analytics() {
+  auto* main = Main();
+  return main ? main->AnalyticController.Get() : nullptr;
+}
+
+std::vector<std::pair<std::string, std::string>> DaySession() {
+  const SaveGameData& save = *DataManager::Instance().SaveGameData;
+  return {{"day", std::to_string(save.UserActiveDay)}, {"session", std::to_string(save.UserActiveSession)}};
+}
+
+}  // namespace
+
+GameBattleServices& GameBattleServices::Shared() {
+  static GameBattleServices services;
+  return services;
+}
+
+void GameBattleServices::ShowAlert(const std::string& message) {
+  auto* popups = Popups();
+  if (popups && popups->PopupAlert) popups->PopupAlert->Show(message);
+}
+
+void GameBattleServices::ShowBoss() {
+  auto* popups = Popups();
+  if (popups && popups->PopupBoss) popups->PopupBoss->Show();
+}
+
+void GameBattleServices::ShowVictory(bool isBossMode) {
+  auto* popups = Popups();
+  if (popups && popups->PopupVictory) popups->PopupVictory->Show(isBossMode);
+}
+
+void GameBattleServices::ShowDefeat(bool isBossMode) {
+  auto* popups = Popups();
+  if (popups && popups->PopupDefeat) popups->PopupDefeat->Show(isBossMode);
+}
+
+bool GameBattleServices::SpendGem(int64_t price) {
+  auto* main = Main();
+  return main ? main->SpendGem(price) : SpendGemFromBalance(price);
+}
+
+void GameBattleServices::SetUIOnFight() {
+  if (auto* hud = Hud()) hud->SetUIOnFight();
+}
+
+void GameBattleServices::SetUIOnWin() {
+  if (auto* hud = Hud()) hud->SetUIOnWin();
+}
+
+void GameBattleServices::SetButtonAdsTrigger(fc::GameObject* button) {
+  auto* hud = Hud();
+  if (!hud) return;
+  hud->buttonAdsTrigger = button ? button->GetComponent<ButtonAd>() : nullptr;
+}
+
+void GameBattleServices::ShowFloatingNumber(fc::Vec3 position, int64_t value) {
+  if (!fc::Prefab::Find(FloatGem::kPrefabName)) return;
+  fc::GameObject* g = fc::ObjectPool::Instance().Spawn(FloatGem::kPrefabName, position, fc::QuatIdentity());
+  if (!g) return;
+  if (auto* floating = g->GetComponent<FloatGem>()) floating->Show(value);
+}
+
+void GameBattleServices::ShowRewardAds(std::function<void()> onReward) {
+  auto* main = Main();
+  if (main && main->AdController) main->AdController->ShowRewardAds(std::move(onReward));
+}
+
+void GameBattleServices::SetAdVideoPositionName(const std::string& name) {
+  FlowAnalytics::SetAdVideoPositionName(name);
+}
+
+void GameBattleServices::LogEconomySpend(const std::string& posName, const std::string& type, int64_t val) {
+  auto* a = Analytics();
+  if (!a) return;
+  auto p = std::vector<std::pair<std::string, std::string>>{
+      {"item_name", posName}, {"virtual_currency_name", type}, {"value", std::to_string(val)}};
+  for (auto& ds : DaySession()) p.push_back(ds);
+  a->LogEvent("spend_virtual_currency", p);
+}
+
+void GameBattleServices::LogWatchVideoAd(const std::string& rewardType, const std::string& positionName) {
+  FlowAnalytics::LogWatchVideoAd(rewardType, positionName);
+}
+
+void GameBattleServices::LogShowOffer(const std::string& offerName, int32_t level, const std::string& offerType) {
+  if (auto* a = Analytics())
+    a->LogEvent("unit_offer_show", {{"offer_name", offerName}, {"level_name", std::to_string(level)}, {"offer_show_type", offerType}});
+}
+
+void GameBattleServices::LogLevelEnd(int32_t level, int32_t defeatTimes) {
+  auto* a = Analytics();
+  if (!a) return;
+  auto p = std::vector<std::pair<std::string, std::string>>{{"level_name", std::to_string(level)},
+                                                            {"defeat_times", std::to_string(defeatTimes)}};
+  for (auto& ds : DaySession()) p.push_back(ds);
+  a->LogEvent("level_end", p);
+}
+
+void GameBattleServices::LogLevelWin(int32_t level, int64_t seconds) {
+  if (auto* a = Analytics())
+    a->LogEvent("level_win", {{"level", std::to_string(level)}, {"time", std::to_string(seconds)}});
+}
+
+void GameBattleServices::LogLevelLose(int32_t level, int64_t seconds) {
+  if (auto* a = Analytics())
+    a->LogEvent("level_lose", {{"level", std::to_string(level)}, {"time", std::to_string(seconds)}});
+}
+
+int32_t GameBattleServices::LevelForTutorial() const { return ISCONST::RemoteConfig::LevelForTutorial; }
+
+}  // namespace game
