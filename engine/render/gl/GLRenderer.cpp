@@ -233,6 +233,8 @@ void GLRenderer::Render() {
     h = m.viewport.height;
   }
   if (!m.EnsureTargets(w, h)) return;
+  // Cheap when present; brings them back after a resource cache clear.
+  RegisterBuiltinTextures();
   BindFramebuffer(GL_FRAMEBUFFER, m.msFbo ? m.msFbo : m.fbo);
   gl::Viewport(0, 0, w, h);
   Disable(GL_SCISSOR_TEST);
