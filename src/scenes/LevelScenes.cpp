@@ -13,6 +13,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshGen.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -224,7 +225,21 @@ void BuildLevelBase(Wiring& w, GameObject* canvas, bool withShop) {
   for (int i = 0; i < 3; ++i) {
     GameObject* burst = GameObject::Create(fmt::format("Confetti{}", i), confetti);
     burst->transform().SetPosition({(static_cast<float>(i) - 1.f) * 3.f, 4.f, 0.f});
-    burst->AddComponent<ConfettiParticles>()->color = colors[i];
+    auto* particles = burst->AddComponent<ParticleSystem>();
+    particles->playOnAwake = false;
+    particles->duration = 2.f;
+    particles->rateOverTime = 40.f;
+    particles->bursts.push_back({0.f, 60});
+    particles->startColors = {colors[i], {1.f, 1.f, 1.f, 1.f}, colors[(i + 1) % 3]};
+    particles->startLifetime = {1.5f, 2.5f};
+    particles->startSpeed = {3.f, 6.f};
+    particles->startSize = {0.08f, 0.16f};
+    particles->angularVelocity = {-360.f, 360.f};
+    particles->gravity = {0.f, -4.f, 0.f};
+    particles->drag = 0.6f;
+    particles->shape = ParticleSystem::Shape::Cone;
+    particles->coneAngle = 35.f;
+    particles->look = ParticleSystem::Look::Square;
     burst->SetActive(false);
     effect->ConfettiObjects.emplace_back(burst);
   }

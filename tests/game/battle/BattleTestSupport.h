@@ -103,6 +103,9 @@ class RecordingServices : public BattleServices {
   void LogLevelWin(int32_t level, int64_t) override { calls.push_back("LogLevelWin " + std::to_string(level)); }
   void LogLevelLose(int32_t level, int64_t) override { calls.push_back("LogLevelLose " + std::to_string(level)); }
   int32_t LevelForTutorial() const override { return levelForTutorial; }
+  bool hasTutorial = false;
+  bool HasTutorialManager() const override { return hasTutorial; }
+  void CheckTutorial(int32_t level) override { calls.push_back("CheckTutorial " + std::to_string(level)); }
 };
 
 // Hears every one-shot effect instead of playing it.

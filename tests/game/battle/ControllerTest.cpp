@@ -4,11 +4,14 @@
 #include "engine/bt/Behavior.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "src/battle/WinConfettiEffect.h"
+#include "src/combat/EnvironmentManager.h"
 #include "src/combat/FieldEnemy.h"
+#include "src/combat/PlaceHolders.h"
 #include "src/util/MyFunc.h"
 #include "tests/game/battle/BattleTestSupport.h"
 
@@ -206,7 +209,7 @@ TEST_F(ControllerTest, TheEndRunsOnGameTimeAtTheFightsSpeedThenTheClockGoesBackT
   EXPECT_EQ(services->Count("SetUIOnWin"), 1);
   EXPECT_EQ(Save().defeatTimes, 0);
   LevelBase* lb = Level().levelBase();
-  auto* confetti = lb->WinConfettiEffect->ConfettiObjects[0]->GetComponent<ConfettiParticles>();
+  auto* confetti = lb->WinConfettiEffect->ConfettiObjects[0]->GetComponent<fc::ParticleSystem>();
   EXPECT_TRUE(confetti->isPlaying());
   EXPECT_FALSE(confetti->loop);
 
@@ -214,6 +217,7 @@ TEST_F(ControllerTest, TheEndRunsOnGameTimeAtTheFightsSpeedThenTheClockGoesBackT
   EXPECT_EQ(fc::ObjectPool::Instance().activeCount(), 1u);
   world_.Frames(6);
   EXPECT_EQ(fc::ObjectPool::Instance().activeCount(), 0u);
+  EXPECT_GT(confetti->particleCount(), 0u);
   EXPECT_FALSE(lb->PanelLoader->gameObject()->activeSelf());
   world_.Frames(35);
   EXPECT_TRUE(lb->PanelLoader->gameObject()->activeSelf());  // closing from 2 s
@@ -241,6 +245,27 @@ TEST_F(ControllerTest, RestartReloadsTheSceneAndNeverLeavesTheClockSpedUp) {
   EXPECT_FALSE(Level().IsPlaying());
   EXPECT_FLOAT_EQ(fc::Time::timeScale(), 1.f);
   EXPECT_NE(UnitAt(0), nullptr);  // the army is rebuilt from the save
+}
+
+TEST_F(ControllerTest, TheConfettiShowsLoopingOnRequestAndHidesWithoutLeftovers) {
+  UseLevels({{{"R1_3", "M0"}}});
+  Load(kLevelBaseScene);
+  WinConfettiEffect& confetti = *Level().levelBase()->WinConfettiEffect;
+  ASSERT_EQ(confetti.ConfettiObjects.size(), 3u);
+  for (auto& g : confetti.ConfettiObjects) EXPECT_FALSE(g->activeSelf());
+  confetti.Show(true);
+  world_.Frames(10);
+  for (auto& g : confetti.ConfettiObjects) {
+    auto* p = g->GetComponent<fc::ParticleSystem>();
+    EXPECT_TRUE(g->activeSelf());
+    EXPECT_TRUE(p->loop);
+    EXPECT_GT(p->particleCount(), 0u);
+  }
+  confetti.Hide();
+  for (auto& g : confetti.ConfettiObjects) {
+    EXPECT_FALSE(g->activeSelf());
+    EXPECT_EQ(g->GetComponent<fc::ParticleSystem>()->particleCount(), 0u);
+  }
 }
 
 TEST_F(ControllerTest, ADefeatWithTheMainControllerOpensItsPopupAndLogsTheLoss) {
@@ -289,6 +314,66 @@ TEST_F(ControllerTest, WithTheMainControllerTheStartChecksRewardAndHidesTheHealt
   EXPECT_FALSE(Level().PlayerHealthBarManager->isShown());
   EXPECT_FALSE(Level().EnemyHealthBarManager->isShown());
   EXPECT_EQ(LogCount("Is Has Main Controller: True"), 1);
+}
+
+TEST_F(ControllerTest, TheTutorialIsCheckedAQuarterSecondOfRealTimeAfterTheStart) {
+  AddMainController();
+  RecordingServices* services = UseServices();
+  services->hasTutorial = true;
+  UseLevels({{{"R1_3", "M0"}}, {{"R1_3", "M0"}}});
+  Load(kLevelBaseScene);
+  fc::Time::SetTimeScale(0.f);  // real time, whatever the game's clock does
+  User().SetCurrentLevel(1);    // read when the check runs
+  world_.Frames(10);
+  EXPECT_EQ(services->Count("CheckTutorial"), 0);
+  world_.Frames(10);
+  EXPECT_EQ(services->Count("CheckTutorial 1"), 1);
+}
+
+TEST_F(ControllerTest, TestModeBuildsBothArmiesFromMarkersAndReadsNoTable) {
+  for (bool boss : {false, true}) {
+    SCOPED_TRACE(boss ? "boss scene" : "level scene");
+    const char* name = boss ? "TestModeBoss" : "TestModeLevel";
+    // The level scene with the controller switched to test mode and markers placed under its
+    // units' root, before its first frame.
+    world_.engine().scenes().Register(name, [boss](fc::Scene& scene) {
+      if (boss)
+        BuildLevelBossScene(scene);
+      else
+        BuildLevelBaseScene(scene);
+      GameController* c = fc::GameObject::Find("GameController")->GetComponent<GameController>();
+      c->isTestMode = true;
+      auto marker = [c](fc::Vec3 at) {
+        fc::GameObject* g = fc::GameObject::Create("Marker", c->unitsRoot.Get());
+        g->transform().SetPosition(at);
+        return g;
+      };
+      if (boss)
+        marker({0, 0, 5})->AddComponent<BossPlaceHolder>()->Set(2, 4000, 77);
+      else
+        marker({1, 0, 4})->AddComponent<EnemyPlaceHolder>()->Set({3, Race::Melee});
+      marker(BoardLayout::CellPosition(6) + fc::Vec3(0.3f, 0.f, 0.2f))->AddComponent<PlayerPlaceHolder>()->Set({2, Race::Ranger});
+    });
+    Save().Units = {{0, UnitEntity(4, Race::Melee)}};  // not read in test mode
+    UseLevels({{{"R1_1", "M0"}, {"R1_2", "M0"}}});
+    Load(name);
+    std::vector<Unit*> enemies = UnitsOf(Team::Enemy);
+    ASSERT_EQ(enemies.size(), 1u);
+    if (boss) {
+      EXPECT_EQ(enemies[0]->unitName, "Green Dragon");
+      EXPECT_EQ(enemies[0]->stat->health, 4000);
+      EXPECT_EQ(enemies[0]->stat->damage, 77);
+    } else {
+      EXPECT_EQ(enemies[0]->level, 3);
+      EXPECT_EQ(enemies[0]->race, Race::Melee);
+    }
+    EXPECT_EQ(UnitAt(0), nullptr);
+    ASSERT_NE(UnitAt(6), nullptr);  // the cell nearest the marker
+    EXPECT_EQ(UnitAt(6)->level, 2);
+    const int m = GameConfig::Instance().minOfferUnitLevel;
+    EXPECT_EQ(Level().maxUnitLevels(), std::make_pair(m - 1, m - 1));
+    EXPECT_EQ(EnvironmentManager::Instance()->currentMap(), -1);  // no environment in test mode
+  }
 }
 
 TEST_F(ControllerTest, TheBossSceneTakesItsEnemiesFromTheBossTable) {
