@@ -3,9 +3,12 @@
 #include "engine/automation/Driver.h"
 #include "engine/core/Engine.h"
 #include "src/battle/BattleAutomation.h"
+#include "src/battle/hud/LevelLoop.h"
 #include "src/player/DataManager.h"
+#include "src/scenes/BootScenes.h"
 #include "src/scenes/DemoScene.h"
 #include "src/scenes/LevelScenes.h"
+#include "src/shell/ShellAutomation.h"
 
 namespace game {
 
@@ -21,12 +24,19 @@ void Install(fc::Engine& engine, const Host& host) {
   engine.scenes().Register(kLevelBaseScene, BuildLevelBaseScene);
   engine.scenes().Register(kLevelBossScene, BuildLevelBossScene);
   engine.scenes().Register(kBattleSandboxScene, BuildBattleSandboxScene);
+  RegisterShellScenes(engine.scenes());
+  InstallLevelLoop(engine.scenes());
 }
 
 const Host& GetHost() { return g_host; }
 
-std::string DefaultStartScene() { return kDemoScene; }
+std::string DefaultStartScene() { return ShellStartScene(); }
 
-void RegisterAutomation(fc::AutomationDriver& driver) { RegisterBattleAutomation(driver); }
+void RegisterAutomation(fc::AutomationDriver& driver) {
+  RegisterBattleAutomation(driver);
+  RegisterShellAutomation(driver);
+  // After the battle's: its "state" answer is extended with the level loop's fields.
+  RegisterLevelLoopAutomation(driver);
+}
 
 }  // namespace game

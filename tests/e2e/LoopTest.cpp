@@ -1,0 +1,158 @@
+// A fresh install played over the automation protocol, as a QA script would: the first start
+// places the two units and pays the first-open gems; levels are fought and paid through the
+// victory and defeat popups (the free spin the first time, the collect button after); the next
+// level loads with its title; a defeat replays the level; and after quitting, a second start
+// resumes the same level, gems and board from the stored records.
+#include <gtest/gtest.h>
+
+#include "tests/support/GameProcess.h"
+
+namespace fc::test {
+namespace {
+
+using nlohmann::json;
+
+class Loop {
+ public:
+  Loop(const std::string& dataDir, const char* clock)
+      : game_(std::vector<std::string>{"play", "--headless", "--automation", "--data-dir", dataDir, "--seed",
+                                       "11", "--fake-clock", clock}) {}
+
+  json Send(const json& cmd) { return game_.Send(cmd); }
+  json State() { return Send({{"cmd", "state"}}); }
+  bool Ready() { return game_.ReadLine() == json{{"ready", true}}; }
+  bool Tap(const std::string& name) {
+    json answer = Send({{"cmd", "tap"}, {"name", name}});
+    if (answer["ok"] != true) lastError = answer.dump();
+    return answer["ok"] == true;
+  }
+  std::string lastError;
+  bool WaitFor(const std::string& name, double seconds) {
+    return Send({{"cmd", "waitFor"}, {"name", name}, {"timeout", seconds}})["ok"] == true;
+  }
+  void Step(int frames) { Send({{"cmd", "step"}, {"frames", frames}}); }
+  int Quit() {
+    Send({{"cmd", "quit"}});
+    return game_.Wait();
+  }
+  // Waits until the level scene is up with its army (or `seconds` pass).
+  json WaitForLevel(double seconds = 20) {
+    json s;
+    for (int i = 0; i < seconds * 2; ++i) {
+      // The popups of a level start open up to 1 s after it (the rating request).
+      Step(90);
+      s = State();
+      if (s["scene"] == "LevelBase" && s.value("battle", false) && !s.value("playing", true) && s["popups"].empty())
+        return s;
+      // Popups that come at a level start (the rating request, the free unit) are closed as a
+      // player in a hurry would; the reward popups are the script's to answer.
+      for (const auto& popup : s["popups"]) {
+        const std::string name = popup;
+        if (name != "PopupVictory" && name != "PopupDefeat") Tap(name + "_BtnClose");
+      }
+    }
+    return s;
+  }
+
+ private:
+  GameProcess game_;
+};
+
+TEST(LoopEndToEnd, FreshInstallPlaysWinsLosesQuitsAndResumes) {
+  TempDir dir;
+  json before;
+  {
+    Loop game(dir.path(), "2024-03-05T09:00:00+07:00");
+    ASSERT_TRUE(game.Ready());
+    // A new player answers the consent question first.
+    ASSERT_TRUE(game.WaitFor("PopupGDPR_BtnAccpet", 5));
+    ASSERT_TRUE(game.Tap("PopupGDPR_BtnAccpet"));
+
+    json s = game.WaitForLevel();
+    ASSERT_EQ(s["scene"], "LevelBase") << s.dump();
+    EXPECT_EQ(s["level"], 0);
+    EXPECT_EQ(s["title"], "Level 1");
+    EXPECT_EQ(s["gem"], 5);  // the first-open gift
+    EXPECT_EQ(s["players"], 2);  // the first-open units
+    EXPECT_EQ(s["scenes"], (json{"DontDestroyOnLoad", "LevelBase"}));
+
+    bool sawVictory = false, sawDefeat = false, firstPopup = true;
+    for (int round = 0; round < 12 && !(sawVictory && sawDefeat); ++round) {
+      s = game.WaitForLevel();
+      ASSERT_EQ(s["scene"], "LevelBase") << s.dump();
+      const int level = s["level"];
+      const int64_t gems = s["gem"];
+      // After a first victory the script stops buying, so the enemies outgrow the army and a
+      // defeat comes; before it, one unit is bought with the gift.
+      if (!sawVictory && (game.Tap("BuyMeleeButton") || game.Tap("BuyRangerButton"))) {
+        json bought = game.State();
+        EXPECT_EQ(bought["players"], s["players"].get<int>() + 1);
+        EXPECT_LT(bought["gem"].get<int64_t>(), gems);
+      }
+      ASSERT_TRUE(game.Tap("FightButton"));
+      bool won = false;
+      for (int i = 0; i < 240; ++i) {
+        s = game.State();
+        const auto& popups = s["popups"];
+        if (!popups.empty() && (popups[0] == "PopupVictory" || popups[0] == "PopupDefeat")) {
+          won = popups[0] == "PopupVictory";
+          break;
+        }
+        game.Step(30);
+      }
+      ASSERT_FALSE(s["popups"].empty()) << "no outcome popup at level " << level << ": " << s.dump();
+      const std::string popup = s["popups"][0];
+      const int64_t beforePay = s["gem"];
+      if (firstPopup) {
+        // The very first reward: the wheel spins for free; there is no collect button.
+        EXPECT_EQ(game.Send({{"cmd", "find"}, {"name", popup + "_skipButton"}})["objects"][0]["active"], false);
+        ASSERT_TRUE(game.Tap(popup + "_moreGemButton"));
+        firstPopup = false;
+      } else {
+        ASSERT_TRUE(game.Tap(popup + "_skipButton")) << game.lastError;
+      }
+      s = game.WaitForLevel();
+      ASSERT_EQ(s["scene"], "LevelBase") << s.dump();
+      EXPECT_GT(s["gem"].get<int64_t>(), beforePay) << popup;
+      if (won) {
+        sawVictory = true;
+        EXPECT_EQ(s["level"], level + 1);
+        EXPECT_EQ(s["title"], "Level " + std::to_string(level + 2));
+      } else {
+        sawDefeat = true;
+        EXPECT_EQ(s["level"], level);  // a defeat replays the level
+        EXPECT_EQ(s["title"], "Level " + std::to_string(level + 1));
+        EXPECT_GE(s["defeatTimes"].get<int>(), 1);
+      }
+    }
+    EXPECT_TRUE(sawVictory);
+    EXPECT_TRUE(sawDefeat) << "no defeat within the rounds played";
+    before = game.State();
+    json records = game.Send({{"cmd", "records"}});
+    ASSERT_EQ(records["ok"], true);
+    EXPECT_EQ(game.Quit(), 0);
+  }
+
+  Loop game(dir.path(), "2024-03-05T09:30:00+07:00");
+  ASSERT_TRUE(game.Ready());
+  json s = game.WaitForLevel();
+  ASSERT_EQ(s["scene"], "LevelBase") << s.dump();
+  EXPECT_EQ(s["level"], before["level"]);
+  EXPECT_EQ(s["title"], before["title"]);
+  EXPECT_EQ(s["gem"], before["gem"]);
+  EXPECT_EQ(s["savedBoard"], before["savedBoard"]);
+  EXPECT_EQ(s["board"], before["savedBoard"]);
+  json records = game.Send({{"cmd", "records"}});
+  ASSERT_EQ(records["ok"], true);
+  auto user = json::parse(records["UserData"].get<std::string>());
+  auto save = json::parse(records["SaveGameData"].get<std::string>());
+  EXPECT_EQ(user["CurrentLevel"], before["level"]);
+  EXPECT_EQ(user["Gem"], before["gem"]);
+  EXPECT_EQ(user["ReceiveFirstOpenGem"], true);
+  EXPECT_EQ(save["receiveFreeSpin"], true);
+  EXPECT_EQ(save["Units"], before["savedBoard"]);
+  EXPECT_EQ(game.Quit(), 0);
+}
+
+}  // namespace
+}  // namespace fc::test
