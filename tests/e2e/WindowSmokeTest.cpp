@@ -40,8 +40,9 @@ struct RunResult {
 };
 
 // Runs argv (no shell) with stdin from /dev/null and stderr captured; kills it after `timeout`.
+// `env` replaces the environment when given.
 RunResult Spawn(const std::vector<std::string>& args, const std::string& stderrPath,
-                int timeoutSeconds) {
+                int timeoutSeconds, const std::vector<std::string>* env = nullptr) {
   RunResult r;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -58,8 +59,12 @@ RunResult Spawn(const std::vector<std::string>& args, const std::string& stderrP
   std::vector<char*> argv;
   for (auto& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> envCopy = env ? *env : std::vector<std::string>{};
+  std::vector<char*> envp;
+  for (auto& e : envCopy) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), env ? envp.data() : environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return r;
@@ -125,6 +130,38 @@ TEST_P(WindowSmoke, TheScreenshotShowsAPicture) {
   EXPECT_GT(counts.size(), 64u) << "too few colours: a blank or flat picture";
   EXPECT_LT(double(most) / double(total), 0.85) << "one colour covers almost all the picture";
   EXPECT_LT(double(dark) / double(total), 0.5) << "mostly black: nothing was drawn";
+}
+
+// Where a display is announced but no window can be made, the game says why in one line and
+// plays headless; a window size it cannot use is refused before anything starts.
+TEST(WindowFallback, BadDisplaysFallBackToHeadlessAndBadSizesAreRefused) {
+  TempDir dir;
+  std::string errors = dir.path() + "/stderr.txt";
+  std::string data = dir.path() + "/data";
+  struct Case {
+    std::vector<std::string> args;
+    std::string display;
+    int status;
+    std::string fragment;
+  } cases[] = {
+      {{"--seconds", "0.1"}, "DISPLAY=:98765", 0, "cannot open the game window"},
+      {{"--seconds", "0.1"}, "DISPLAY=", 0, "no display found: running headless"},
+      {{"--window", "20x20", "--seconds", "0.1"},
+       "DISPLAY=:98765",
+       2,
+       "--window 20x20: expected WIDTHxHEIGHT"},
+      {{"--window", "wide", "--seconds", "0.1"}, "DISPLAY=:98765", 2, "expected WIDTHxHEIGHT"},
+      {{"--screenshot", dir.path() + "/x.png"}, "DISPLAY=", 2, "--screenshot needs a window"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {FUSECRAFT_BINARY, "play", "--data-dir", data};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<std::string> env = {c.display, "PATH=/usr/bin:/bin", "HOME=" + dir.path()};
+    RunResult r = Spawn(args, errors, 60, &env);
+    EXPECT_EQ(r.status, c.status) << c.display << " " << args.back() << "\n" << r.stderrText;
+    EXPECT_NE(r.stderrText.find(c.fragment), std::string::npos) << r.stderrText;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/x.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, WindowSmoke, ::testing::Values("Demo", "LevelBase"),

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+
 #include "engine/core/Log.h"
 #include "engine/render/gl/GLApi.h"
 
@@ -25,6 +27,13 @@ std::unique_ptr<GLWindow> GLWindow::Open(const WindowOptions& opt, std::string* 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return fail(std::string("SDL video: ") + SDL_GetError());
   w->ownsVideo_ = true;
+  // When no real display answers, SDL falls back to drivers that draw nowhere; a game running
+  // there would look hung. Those count only when asked for by name (SDL_VIDEODRIVER).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::string name = driver ? driver : "";
+  const char* wanted = std::getenv("SDL_VIDEODRIVER");
+  if ((name == "offscreen" || name == "dummy") && !(wanted && name == wanted))
+    return fail("no usable display (only SDL's \"" + name + "\" video driver started)");
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
