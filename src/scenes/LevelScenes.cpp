@@ -56,7 +56,7 @@ constexpr float kFarZ = 9.f;
 constexpr float kWallHeight = 4.f;
 
 // Behind and above the player's board, tilted down, framing both formations in portrait.
-constexpr Vec3 kCameraPosition{0.f, 15.f, -10.5f};
+constexpr Vec3 kCameraPosition{0.f, 15.5f, -12.f};
 constexpr float kCameraPitch = 55.f;
 constexpr float kCameraFov = 40.f;
 

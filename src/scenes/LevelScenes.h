@@ -22,7 +22,7 @@ struct BoardLayout {
   static constexpr int kColumns = 5;
   static constexpr float kSpacing = 1.2f;
   static constexpr float kFrontZ = -2.f;
-  static constexpr float kEnemyCentreZ = 4.f;
+  static constexpr float kEnemyCentreZ = 3.6f;
   static constexpr float kEnemySpacing = 1.4f;
   // The centre of cell `index` (= row × 5 + column).
   static fc::Vec3 CellPosition(int index);

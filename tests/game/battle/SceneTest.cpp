@@ -67,8 +67,8 @@ TEST_F(SceneTest, TheCameraFramesBothSidesInPortraitAndItsRayReachesTheBoard) {
     // A unit standing there is within the pick ray's reach.
     fc::Ray ray = cam.ScreenPointToRay(ScreenOf(p + fc::Vec3(0.f, 0.6f, 0.f)));
     EXPECT_LT(glm::length(p - ray.origin), FieldBase::kRayDistance) << "cell " << i;
-    // The lowest tenth of the screen is the buttons' and the banner's.
-    EXPECT_GT(cam.WorldToViewportPoint(p).y, 0.1f) << "cell " << i;
+    // The bottom of the screen is the buttons' and the banner's: no cell reaches under them.
+    EXPECT_GT(cam.WorldToViewportPoint(p - fc::Vec3(0.f, 0.f, 0.6f)).y, 0.17f) << "cell " << i;
   }
   for (int i = 0; i < 15; ++i)
     EXPECT_TRUE(inView(Controller().fieldEnemy->GetSlot(i)->transform().position(), 0.05f)) << "slot " << i;
