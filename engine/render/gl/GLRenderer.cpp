@@ -1,6 +1,7 @@
 #include "engine/render/gl/GLRenderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/render/BuiltinTextures.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screenshot.h"
@@ -130,9 +131,10 @@ bool GLRenderer::Init(std::string* error) {
 }
 
 void GLRenderer::SetDrawableSize(int w, int h) {
+  impl_->sized = true;
   impl_->drawableW = std::max(1, w);
   impl_->drawableH = std::max(1, h);
-  impl_->viewport = Letterbox(impl_->drawableW, impl_->drawableH, kPortraitAspect);
+  impl_->viewport = Letterbox(w, h, kPortraitAspect);
 }
 
 const fc::Viewport& GLRenderer::viewport() const { return impl_->viewport; }
@@ -225,13 +227,11 @@ void GLRenderer::Present() { impl_->Present(); }
 void GLRenderer::Render() {
   Impl& m = *impl_;
   m.barColor = barColor;
-  int w = std::max(1, m.viewport.width), h = std::max(1, m.viewport.height);
-  if (m.viewport.width <= 0) {
-    // No size given yet: draw at the game's reference size.
-    SetDrawableSize(1080, 1920);
-    w = m.viewport.width;
-    h = m.viewport.height;
-  }
+  // No size given yet: draw at the size of the game's screen.
+  if (!m.sized) SetDrawableSize(Screen::width(), Screen::height());
+  // A window with no area (minimised) keeps its last picture.
+  if (m.viewport.width <= 0 || m.viewport.height <= 0) return;
+  int w = m.viewport.width, h = m.viewport.height;
   if (!m.EnsureTargets(w, h)) return;
   // Cheap when present; brings them back after a resource cache clear.
   RegisterBuiltinTextures();

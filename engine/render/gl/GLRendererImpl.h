@@ -85,6 +85,7 @@ struct GLRenderer::Impl {
   int maxSamples = 0;
 
   int drawableW = 1, drawableH = 1;
+  bool sized = false;
   Viewport viewport;
   int64_t frames = 0;
   bool haveFrame = false;
