@@ -42,7 +42,8 @@ Json BoardJson(const FieldBase* board) {
     PlaceBox* box = ref.Get();
     Unit* unit = box ? box->currentUnit.Get() : nullptr;
     if (!unit) continue;
-    out[std::to_string(box->index)] = {{"level", unit->level}, {"race", static_cast<int>(unit->race)}};
+    out[std::to_string(box->index)] = {{"level", unit->level},
+                                       {"race", static_cast<int>(unit->race)}};
   }
   return out;
 }
@@ -59,7 +60,8 @@ Json Drag(fc::AutomationDriver& driver, const Json& cmd) {
   if (!board) return Fail("no battle board in the loaded scenes");
   fc::Camera* cam = board->camera();
   if (!cam) return Fail("no camera");
-  if (!cmd.contains("fromCell") || !cmd["fromCell"].is_number_integer()) return Fail("fromCell (an integer) is needed");
+  if (!cmd.contains("fromCell") || !cmd["fromCell"].is_number_integer())
+    return Fail("fromCell (an integer) is needed");
   const int from = cmd["fromCell"].get<int>();
   PlaceBox* origin = board->CellAt(from);
   if (!origin) return Fail(fmt::format("no cell {}", from));
@@ -75,7 +77,8 @@ Json Drag(fc::AutomationDriver& driver, const Json& cmd) {
     target = to->position() + fc::Vec3(0.f, FieldBase::kDragHeight, 0.f);
   } else if (cmd.contains("toWorld")) {
     const Json& w = cmd["toWorld"];
-    if (!w.is_array() || w.size() != 3 || !w[0].is_number() || !w[1].is_number() || !w[2].is_number())
+    if (!w.is_array() || w.size() != 3 || !w[0].is_number() || !w[1].is_number() ||
+        !w[2].is_number())
       return Fail("toWorld must be [x, y, z]");
     target = {w[0].get<float>(), w[1].get<float>(), w[2].get<float>()};
   } else {
@@ -94,7 +97,8 @@ Json Drag(fc::AutomationDriver& driver, const Json& cmd) {
   driver.stepFrame();
   const bool picked = board->selectedUnit() == unit;
   for (int i = 1; i <= frames; ++i) {
-    fc::FeedScreenTouch(fc::TouchStage::Moved, a + (b - a) * (static_cast<float>(i) / static_cast<float>(frames)));
+    fc::FeedScreenTouch(fc::TouchStage::Moved,
+                        a + (b - a) * (static_cast<float>(i) / static_cast<float>(frames)));
     driver.stepFrame();
   }
   for (int i = 0; i < kSettleFrames; ++i) driver.stepFrame();
@@ -149,7 +153,8 @@ Json BattleState() {
   out["defeatTimes"] = data.SaveGameData->defeatTimes;
   Json saved = Json::object();
   for (const auto& [cell, entity] : data.SaveGameData->Units)
-    saved[std::to_string(cell)] = {{"level", entity.level}, {"race", static_cast<int>(entity.race)}};
+    saved[std::to_string(cell)] = {{"level", entity.level},
+                                   {"race", static_cast<int>(entity.race)}};
   out["savedBoard"] = saved;
   return out;
 }

@@ -53,7 +53,8 @@ void BattleControllerBase::Awake() {
   MainController = BaseController::MainController();
   _levelBase = FindInScene<LevelBase>(gameObject());
   _isHasMainController = static_cast<bool>(MainController);
-  fc::Log::Info(std::string("Is Has Main Controller: ") + (_isHasMainController ? "True" : "False"));
+  fc::Log::Info(std::string("Is Has Main Controller: ") +
+                (_isHasMainController ? "True" : "False"));
   AttachBoard();
 }
 
@@ -87,8 +88,8 @@ std::vector<Unit*> BattleControllerBase::GatherUnits() const {
 
 // ---- creation ----
 
-Unit* BattleControllerBase::SpawnUnit(int level, Race race, fc::Vec3 position, Team team, bool isMerge,
-                                      bool withSounds) {
+Unit* BattleControllerBase::SpawnUnit(int level, Race race, fc::Vec3 position, Team team,
+                                      bool isMerge, bool withSounds) {
   UnitManager* roster = UnitManager::Instance();
   UnitTemplatePtr unitTemplate = roster ? roster->GetUnit(level, race) : nullptr;
   if (!unitTemplate) {
@@ -96,7 +97,8 @@ Unit* BattleControllerBase::SpawnUnit(int level, Race race, fc::Vec3 position, T
                                  RaceName(race), level));
     return nullptr;
   }
-  if (!unitsRoot) fc::Log::Warning("GameController: no unitsRoot; the unit is made at the scene's root");
+  if (!unitsRoot)
+    fc::Log::Warning("GameController: no unitsRoot; the unit is made at the scene's root");
   Unit* unit = unitTemplate->Instantiate(unitsRoot.Get(), position);
   if (!unit) return nullptr;
 
@@ -104,7 +106,8 @@ Unit* BattleControllerBase::SpawnUnit(int level, Race race, fc::Vec3 position, T
   g->SetTag(TeamName(team));
   g->SetLayer(BattleLayers::Unit());
   g->transform().SetPosition(position);
-  g->transform().SetLocalScale(g->transform().localScale() * (1.f + 0.05f * static_cast<float>(level)));
+  g->transform().SetLocalScale(g->transform().localScale() *
+                               (1.f + 0.05f * static_cast<float>(level)));
   unit->level = level;
   unit->team = team;
   if (UnitStatPtr stat = roster->GetUnitStat(level, race)) unit->stat = stat;
@@ -117,7 +120,8 @@ Unit* BattleControllerBase::SpawnUnit(int level, Race race, fc::Vec3 position, T
     unit->RequestAHealthbar(PlayerHealthBarManager.Get());
     if (_isHasMainController) {
       SaveGameData& save = SaveData();
-      std::vector<int32_t>& unlocked = race == Race::Ranger ? save.humanUnlocked : save.beastUnlocked;
+      std::vector<int32_t>& unlocked =
+          race == Race::Ranger ? save.humanUnlocked : save.beastUnlocked;
       if (std::find(unlocked.begin(), unlocked.end(), level) == unlocked.end()) {
         unlocked.push_back(level);
         if (BattleServices* services = BattleServices::Instance())
@@ -130,7 +134,8 @@ Unit* BattleControllerBase::SpawnUnit(int level, Race race, fc::Vec3 position, T
   }
   if (LevelBase* lb = _levelBase.Get())
     if (lb->createUnitEffect)
-      fc::ObjectPool::Instance().Spawn(lb->createUnitEffect, g->transform().position(), fc::QuatIdentity());
+      fc::ObjectPool::Instance().Spawn(lb->createUnitEffect, g->transform().position(),
+                                       fc::QuatIdentity());
   return unit;
 }
 
@@ -144,13 +149,14 @@ void BattleControllerBase::BuildFromMarkers(bool bosses) {
       CreateMarkedBoss(m->boss, m->health, m->dmg, m->transform().position());
   } else {
     for (EnemyPlaceHolder* m : root->GetComponentsInChildren<EnemyPlaceHolder>())
-      SpawnUnit(m->entity.level, m->entity.race, m->transform().position(), Team::Enemy, false, false);
+      SpawnUnit(m->entity.level, m->entity.race, m->transform().position(), Team::Enemy, false,
+                false);
   }
   _playerTeam = std::make_shared<UnitList>();
   FieldBase* f = board();
   for (PlayerPlaceHolder* m : root->GetComponentsInChildren<PlayerPlaceHolder>()) {
-    Unit* unit = SpawnUnit(m->entity.level, m->entity.race, m->transform().position(), Team::Player, false,
-                           false);
+    Unit* unit = SpawnUnit(m->entity.level, m->entity.race, m->transform().position(), Team::Player,
+                           false, false);
     if (unit && f) f->PlaceUnit(unit);
   }
 }

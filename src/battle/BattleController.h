@@ -82,7 +82,8 @@ class BattleControllerBase : public BaseController {
   // team's health bar; an enemy faces the player and joins _enemyTeam. A new player level is
   // unlocked (with the main controller); `withSounds` plays the unlock or merge sound.
   // Null (logged) when the roster has no such unit: the caller leaves that place empty.
-  Unit* SpawnUnit(int level, Race race, fc::Vec3 position, Team team, bool isMerge, bool withSounds);
+  Unit* SpawnUnit(int level, Race race, fc::Vec3 position, Team team, bool isMerge,
+                  bool withSounds);
   // Builds the armies from the markers among unitsRoot's active descendants.
   void BuildFromMarkers(bool bosses);
   virtual Unit* CreateMarkedBoss(int id, int32_t health, int32_t dmg, fc::Vec3 position);

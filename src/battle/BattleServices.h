@@ -77,7 +77,8 @@ class BattleServices {
   virtual void SetAdVideoPositionName(const std::string& /*name*/) {}
   virtual void LogEconomySpend(const std::string& /*posName*/, const std::string& /*type*/,
                                int64_t /*val*/) {}
-  virtual void LogWatchVideoAd(const std::string& /*rewardType*/, const std::string& /*positionName*/) {}
+  virtual void LogWatchVideoAd(const std::string& /*rewardType*/,
+                               const std::string& /*positionName*/) {}
   virtual void LogShowOffer(const std::string& /*offerName*/, int32_t /*level*/,
                             const std::string& /*offerType*/) {}
   virtual void LogLevelEnd(int32_t /*level*/, int32_t /*defeatTimes*/) {}

@@ -7,7 +7,8 @@ namespace game {
 bool Field::ControllerIsPlaying() const { return gameController && gameController->IsPlaying(); }
 
 Unit* Field::CreateMergedUnit(int level, Race race, fc::Vec3 position) {
-  return gameController ? gameController->CreateUnit(level, race, position, Team::Player, true) : nullptr;
+  return gameController ? gameController->CreateUnit(level, race, position, Team::Player, true)
+                        : nullptr;
 }
 
 void Field::AfterMerge() {

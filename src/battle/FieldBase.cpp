@@ -40,7 +40,8 @@ void FieldBase::PlaceUnit(Unit* unit) {
   if (!unit) return;
   PlaceBox* box = GetNearestBox(unit->transform().position());
   if (!box) {
-    fc::Log::Warning(fmt::format("Field: no cell near {} to place it on", unit->gameObject()->name()));
+    fc::Log::Warning(
+        fmt::format("Field: no cell near {} to place it on", unit->gameObject()->name()));
     return;
   }
   box->PlaceUnit(unit);

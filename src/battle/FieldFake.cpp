@@ -5,7 +5,9 @@
 
 namespace game {
 
-bool FieldFake::ControllerIsPlaying() const { return gameController && gameController->IsPlaying(); }
+bool FieldFake::ControllerIsPlaying() const {
+  return gameController && gameController->IsPlaying();
+}
 
 Unit* FieldFake::CreateMergedUnit(int level, Race race, fc::Vec3 position) {
   return gameController ? gameController->CreateUnit(level, race, position, Team::Player) : nullptr;

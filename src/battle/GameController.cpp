@@ -109,7 +109,8 @@ void GameController::BuildEnemyFormation(int levelNumber, int& maxMelee, int& ma
   if (!row) {
     // The level flow never asks past the table; if it does, the level starts without enemies
     // (and is won at the fight's start) instead of not starting at all.
-    fc::Log::Warning(fmt::format("Level {} has no row in the level table: no enemies", levelNumber));
+    fc::Log::Warning(
+        fmt::format("Level {} has no row in the level table: no enemies", levelNumber));
     return;
   }
   fc::Log::Info(row->ToString());
@@ -118,17 +119,19 @@ void GameController::BuildEnemyFormation(int levelNumber, int& maxMelee, int& ma
     LevelCell cell = LevelCell::Parse(cells[static_cast<size_t>(i)]);
     if (cell.kind == LevelCell::Kind::Empty) continue;
     if (cell.kind == LevelCell::Kind::Bad) {
-      fc::Log::Warning(fmt::format("Level {}: cell {} \"{}\" is not a unit; that enemy slot stays empty",
-                                   levelNumber, LevelDOB::CellName(i), cells[static_cast<size_t>(i)]));
+      fc::Log::Warning(
+          fmt::format("Level {}: cell {} \"{}\" is not a unit; that enemy slot stays empty",
+                      levelNumber, LevelDOB::CellName(i), cells[static_cast<size_t>(i)]));
       continue;
     }
     fc::GameObject* slot = fieldEnemy ? fieldEnemy->GetSlot(i) : nullptr;
     if (!slot) {
-      fc::Log::Warning(fmt::format("Level {}: no enemy slot {}; cell {} is left out", levelNumber, i,
-                                   LevelDOB::CellName(i)));
+      fc::Log::Warning(fmt::format("Level {}: no enemy slot {}; cell {} is left out", levelNumber,
+                                   i, LevelDOB::CellName(i)));
       continue;
     }
-    if (!CreateUnit(cell.level, cell.race, slot->transform().position(), Team::Enemy, false)) continue;
+    if (!CreateUnit(cell.level, cell.race, slot->transform().position(), Team::Enemy, false))
+      continue;
     if (cell.race == Race::Melee)
       maxMelee = std::max(maxMelee, cell.level);
     else
@@ -140,13 +143,15 @@ void GameController::BuildPlayerArmy(int& maxMelee, int& maxRanger) {
   for (const auto& [cell, entity] : SaveData().Units) {
     PlaceBox* box = field ? field->CellAt(cell) : nullptr;
     if (!box) {
-      fc::Log::Warning(fmt::format("Saved unit at cell {} is not on the board; it is left out", cell));
+      fc::Log::Warning(
+          fmt::format("Saved unit at cell {} is not on the board; it is left out", cell));
       continue;
     }
     Unit* unit = CreateUnit(entity.level, entity.race, box->position(), Team::Player, false);
     if (!unit) {
-      fc::Log::Warning(fmt::format("Saved unit at cell {} (level {}, race {}) cannot be made; the cell stays empty",
-                                   cell, entity.level, static_cast<int>(entity.race)));
+      fc::Log::Warning(fmt::format(
+          "Saved unit at cell {} (level {}, race {}) cannot be made; the cell stays empty", cell,
+          entity.level, static_cast<int>(entity.race)));
       continue;
     }
     box->PlaceUnit(unit);
@@ -165,13 +170,16 @@ Unit* GameController::CreateBossUnit(const BossData& data) {
   fc::Log::Info("Create boss unit with data: " + data.ToString());
   fc::GameObject* slot = fieldEnemy ? fieldEnemy->GetBossSlot(data.position) : nullptr;
   if (!slot) {
-    fc::Log::Warning(fmt::format("Boss {} has no enemy slot {}; it is left out", data.id, data.position));
+    fc::Log::Warning(
+        fmt::format("Boss {} has no enemy slot {}; it is left out", data.id, data.position));
     return nullptr;
   }
   return MakeBoss(data, slot->transform().position());
 }
 
-Unit* GameController::CreateBossUnit(const BossData& data, fc::Vec3 position) { return MakeBoss(data, position); }
+Unit* GameController::CreateBossUnit(const BossData& data, fc::Vec3 position) {
+  return MakeBoss(data, position);
+}
 
 Unit* GameController::CreateMarkedBoss(int id, int32_t health, int32_t dmg, fc::Vec3 position) {
   return CreateBossUnit(BossData(id, health, dmg), position);
@@ -226,8 +234,9 @@ bool GameController::TryBuyUnit(int level, Race race) {
 
 int GameController::AvailableSlot() const {
   if (!field) return 0;
-  return static_cast<int>(std::count_if(field->placeableBoxes.begin(), field->placeableBoxes.end(),
-                                        [](const fc::Ref<PlaceBox>& b) { return b && b->placeable; }));
+  return static_cast<int>(
+      std::count_if(field->placeableBoxes.begin(), field->placeableBoxes.end(),
+                    [](const fc::Ref<PlaceBox>& b) { return b && b->placeable; }));
 }
 
 void GameController::Save() {
@@ -237,7 +246,8 @@ void GameController::Save() {
   for (const auto& ref : field->placeableBoxes) {
     PlaceBox* box = ref.Get();
     if (!box || box->placeable) continue;
-    if (Unit* unit = box->currentUnit.Get()) save.Units.insert_or_assign(box->index, UnitEntity(unit->level, unit->race));
+    if (Unit* unit = box->currentUnit.Get())
+      save.Units.insert_or_assign(box->index, UnitEntity(unit->level, unit->race));
   }
 }
 

@@ -121,7 +121,8 @@ void GameController::BuyBeastByAd() {
 
 void GameController::BuyHumanByAd() {
   LevelBase* lb = _levelBase.Get();
-  BuyByAd(Race::Ranger, "BuyRanger", lb && lb->buyRangerAd ? lb->buyRangerAd->gameObject() : nullptr);
+  BuyByAd(Race::Ranger, "BuyRanger",
+          lb && lb->buyRangerAd ? lb->buyRangerAd->gameObject() : nullptr);
 }
 
 void GameController::BuyByAd(Race race, const std::string& positionName, fc::GameObject* button) {
@@ -143,7 +144,8 @@ void GameController::ShowBossOffer() {
   const int n = DataManager::Instance().UserData->CurrentLevel() + 1;
   const SaveGameData& save = *DataManager::Instance().SaveGameData;
   if (!GameConfig::Instance().enableBoss || isBossMode || !BossRsd::Instance().CheckBoss(n)) return;
-  if (std::find(save.bossPopupClosed.begin(), save.bossPopupClosed.end(), n) != save.bossPopupClosed.end())
+  if (std::find(save.bossPopupClosed.begin(), save.bossPopupClosed.end(), n) !=
+      save.bossPopupClosed.end())
     return;
   if (BattleServices* services = BattleServices::Instance()) services->ShowBoss();
 }
@@ -164,11 +166,13 @@ void GameController::PlaceOffers(std::pair<int, int> levels) {
 
   const SaveGameData& save = *DataManager::Instance().SaveGameData;
   if (field && field->IsFull()) return;
-  if (!save.justDefeated || OfferRemainder(save.defeatTimes, config.defeatedTimesForShowOffer) != 1) return;
+  if (!save.justDefeated || OfferRemainder(save.defeatTimes, config.defeatedTimesForShowOffer) != 1)
+    return;
   const BattleOffer& offer = x < y ? ranger : melee;
   if (!offer) return;
   services->ShowOffer(offer);
-  services->LogShowOffer(RaceName(offer.race) + " " + std::to_string(offer.level), currentLevel + 1, "auto_show");
+  services->LogShowOffer(RaceName(offer.race) + " " + std::to_string(offer.level), currentLevel + 1,
+                         "auto_show");
 }
 
 }  // namespace game

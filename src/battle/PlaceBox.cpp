@@ -18,7 +18,8 @@ constexpr const char* kDefaultSelected = "BattleFrameSelected";
 
 std::pair<std::string, std::string> PlaceBox::CurrentFrameTextures() {
   if (EnvironmentManager* env = EnvironmentManager::Instance())
-    if (MapDataPtr map = env->GetCurrentMapData()) return {map->battleFrameIdle, map->battleFrameSelected};
+    if (MapDataPtr map = env->GetCurrentMapData())
+      return {map->battleFrameIdle, map->battleFrameSelected};
   return {kDefaultIdle, kDefaultSelected};
 }
 

@@ -11,10 +11,8 @@ bool IsKnownRace(Race race) { return race == Race::Melee || race == Race::Ranger
 
 std::string RaceName(Race race) {
   switch (race) {
-    case Race::Melee:
-      return "Melee";
-    case Race::Ranger:
-      return "Ranger";
+    case Race::Melee: return "Melee";
+    case Race::Ranger: return "Ranger";
   }
   return std::to_string(static_cast<int32_t>(race));
 }

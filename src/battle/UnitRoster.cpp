@@ -20,19 +20,26 @@ namespace {
 constexpr int kLevels = CONST::MAX_UNIT_LEVEL;
 
 constexpr std::array<const char*, kLevels> kMeleeNames = {
-    "Nibbler", "Tusker", "Stomper", "Hornback", "Spikejaw", "Ironhide",
-    "Thunderhoof", "Crestclaw", "Magmaw", "Goldmane", "Skyrender"};
+    "Nibbler",     "Tusker",    "Stomper", "Hornback", "Spikejaw", "Ironhide",
+    "Thunderhoof", "Crestclaw", "Magmaw",  "Goldmane", "Skyrender"};
 constexpr std::array<const char*, kLevels> kRangerNames = {
-    "Scout", "Archer", "Slinger", "Hunter", "Marksman", "Sharpshooter",
+    "Scout",  "Archer", "Slinger",  "Hunter",   "Marksman",  "Sharpshooter",
     "Mystic", "Warden", "Sorcerer", "Archmage", "Starcaller"};
 
 // The colour steps of the levels: green, teal, blue, violet, magenta, red, orange, gold,
 // white-gold, then the two glowing tiers.
 constexpr std::array<fc::Vec4, kLevels> kTierColors = {{
-    {0.35f, 0.80f, 0.30f, 1.f}, {0.20f, 0.75f, 0.70f, 1.f}, {0.25f, 0.50f, 0.95f, 1.f},
-    {0.55f, 0.35f, 0.90f, 1.f}, {0.85f, 0.30f, 0.80f, 1.f}, {0.90f, 0.22f, 0.22f, 1.f},
-    {0.98f, 0.55f, 0.15f, 1.f}, {0.98f, 0.80f, 0.20f, 1.f}, {1.00f, 0.93f, 0.70f, 1.f},
-    {0.75f, 0.95f, 1.00f, 1.f}, {1.00f, 1.00f, 1.00f, 1.f},
+    {0.35f, 0.80f, 0.30f, 1.f},
+    {0.20f, 0.75f, 0.70f, 1.f},
+    {0.25f, 0.50f, 0.95f, 1.f},
+    {0.55f, 0.35f, 0.90f, 1.f},
+    {0.85f, 0.30f, 0.80f, 1.f},
+    {0.90f, 0.22f, 0.22f, 1.f},
+    {0.98f, 0.55f, 0.15f, 1.f},
+    {0.98f, 0.80f, 0.20f, 1.f},
+    {1.00f, 0.93f, 0.70f, 1.f},
+    {0.75f, 0.95f, 1.00f, 1.f},
+    {1.00f, 1.00f, 1.00f, 1.f},
 }};
 
 // Level 0 values. Every level doubles health and damage: merging two units into one of the next
@@ -64,8 +71,10 @@ fc::Prefab ArrowFor(int level) {
   spec.color = kTierColors[static_cast<size_t>(level)];
   spec.splatterSound = "Audios/Splatter";
   if (level >= 6) {
-    spec.muzzleEffect = MakeEffectPrefab("Fx_Muzzle" + std::to_string(level), "fx/muzzle", 0.3f, spec.color, 0.6f);
-    spec.explosionEffect = MakeEffectPrefab("Fx_Impact" + std::to_string(level), "fx/impact", 0.5f, spec.color, 0.8f);
+    spec.muzzleEffect =
+        MakeEffectPrefab("Fx_Muzzle" + std::to_string(level), "fx/muzzle", 0.3f, spec.color, 0.6f);
+    spec.explosionEffect =
+        MakeEffectPrefab("Fx_Impact" + std::to_string(level), "fx/impact", 0.5f, spec.color, 0.8f);
   }
   return MakeProjectilePrefab(spec);
 }
@@ -89,7 +98,8 @@ UnitBlueprint Blueprint(Race race, int level) {
     b.attackDelay = level >= 5 ? 0.3f : 0.2f;
     if (level >= 3) {
       b.hasAttackFx = true;
-      b.attackFx = MakeEffectPrefab("Fx_Slash" + std::to_string(level), "fx/slash", 0.35f, kTierColors[i]);
+      b.attackFx =
+          MakeEffectPrefab("Fx_Slash" + std::to_string(level), "fx/slash", 0.35f, kTierColors[i]);
     }
     // The lava beast and the golden one burst when they fall.
     b.customDie = level == 8 || level == 9;

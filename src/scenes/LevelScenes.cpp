@@ -44,7 +44,8 @@ using namespace fc;
 fc::Vec3 BoardLayout::CellPosition(int index) {
   const int row = index / kColumns;
   const int column = index % kColumns;
-  return {(static_cast<float>(column) - 2.f) * kSpacing, 0.f, kFrontZ - static_cast<float>(row) * kSpacing};
+  return {(static_cast<float>(column) - 2.f) * kSpacing, 0.f,
+          kFrontZ - static_cast<float>(row) * kSpacing};
 }
 
 namespace {
@@ -110,7 +111,8 @@ void BuildGround() {
   GameObject* root = GameObject::Create("Battlefield");
   const float depth = kFarZ - kNearZ;
   const float midZ = (kFarZ + kNearZ) * 0.5f;
-  GameObject* ground = GroundBox("Ground", root, {0.f, -0.1f, midZ}, {2.f * kHalfWidth, 0.2f, depth});
+  GameObject* ground =
+      GroundBox("Ground", root, {0.f, -0.1f, midZ}, {2.f * kHalfWidth, 0.2f, depth});
   auto* look = ground->AddComponent<MeshRenderer>();
   look->mesh = std::make_shared<Mesh>(meshgen::Plane({2.f * kHalfWidth, depth}));
   look->material.color = {0.45f, 0.70f, 0.35f, 1.f};
@@ -128,7 +130,8 @@ template <class Board>
 Board* BuildBoard() {
   GameObject* g = GameObject::Create("Field");
   auto* board = g->AddComponent<Board>();
-  auto mesh = std::make_shared<Mesh>(meshgen::Plane({BoardLayout::kSpacing * 0.92f, BoardLayout::kSpacing * 0.92f}));
+  auto mesh = std::make_shared<Mesh>(
+      meshgen::Plane({BoardLayout::kSpacing * 0.92f, BoardLayout::kSpacing * 0.92f}));
   for (int i = 0; i < BoardLayout::kRows * BoardLayout::kColumns; ++i) {
     GameObject* cell = GameObject::Create(fmt::format("Cell{}", i), g);
     cell->transform().SetPosition(BoardLayout::CellPosition(i));
@@ -170,7 +173,8 @@ GameObject* Rect(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 
   return g;
 }
 
-Text* Label(GameObject* parent, const std::string& name, const std::string& text, int size, Vec2 pos = {0, 0}) {
+Text* Label(GameObject* parent, const std::string& name, const std::string& text, int size,
+            Vec2 pos = {0, 0}) {
   GameObject* g = Rect(name, parent, {0.5f, 0.5f}, pos, {300, 90});
   auto* t = g->AddComponent<Text>();
   t->text = text;
@@ -244,12 +248,15 @@ void BuildLevelBase(Wiring& w, GameObject* canvas, bool withShop) {
     effect->ConfettiObjects.emplace_back(burst);
   }
   lb->WinConfettiEffect = effect;
-  lb->createUnitEffect = MakeEffectPrefab("Fx_CreateUnit", "fx/create", 0.6f, {1.f, 1.f, 0.8f, 1.f});
+  lb->createUnitEffect =
+      MakeEffectPrefab("Fx_CreateUnit", "fx/create", 0.6f, {1.f, 1.f, 0.8f, 1.f});
 
   if (withShop) {
     // Ad buttons sit where the gem buttons are; the shop shows one or the other.
-    lb->buyMeleeAd = MakeButton(canvas, "BuyMeleeAdButton", {-360, 210}, {320, 190}, kOrange, "Melee");
-    lb->buyRangerAd = MakeButton(canvas, "BuyRangerAdButton", {360, 210}, {320, 190}, kOrange, "Ranger");
+    lb->buyMeleeAd =
+        MakeButton(canvas, "BuyMeleeAdButton", {-360, 210}, {320, 190}, kOrange, "Melee");
+    lb->buyRangerAd =
+        MakeButton(canvas, "BuyRangerAdButton", {360, 210}, {320, 190}, kOrange, "Ranger");
     for (Button* ad : {lb->buyMeleeAd.Get(), lb->buyRangerAd.Get()}) {
       // The loading state the HUD drives while the rewarded ad is asked for.
       ad->gameObject()->AddComponent<ButtonAd>()->button = ad;
@@ -330,9 +337,15 @@ void BuildBattleSandboxScene(Scene&) {
   Marker(w.unitsRoot, enemySlot(1))->AddComponent<EnemyPlaceHolder>()->Set({1, Race::Melee});
   Marker(w.unitsRoot, enemySlot(3))->AddComponent<EnemyPlaceHolder>()->Set({1, Race::Melee});
   Marker(w.unitsRoot, enemySlot(12))->AddComponent<EnemyPlaceHolder>()->Set({1, Race::Ranger});
-  Marker(w.unitsRoot, BoardLayout::CellPosition(1))->AddComponent<PlayerPlaceHolder>()->Set({1, Race::Melee});
-  Marker(w.unitsRoot, BoardLayout::CellPosition(3))->AddComponent<PlayerPlaceHolder>()->Set({1, Race::Melee});
-  Marker(w.unitsRoot, BoardLayout::CellPosition(7))->AddComponent<PlayerPlaceHolder>()->Set({1, Race::Ranger});
+  Marker(w.unitsRoot, BoardLayout::CellPosition(1))
+      ->AddComponent<PlayerPlaceHolder>()
+      ->Set({1, Race::Melee});
+  Marker(w.unitsRoot, BoardLayout::CellPosition(3))
+      ->AddComponent<PlayerPlaceHolder>()
+      ->Set({1, Race::Melee});
+  Marker(w.unitsRoot, BoardLayout::CellPosition(7))
+      ->AddComponent<PlayerPlaceHolder>()
+      ->Set({1, Race::Ranger});
 
   GameObject* g = GameObject::Create("GameFakeController");
   g->SetActive(false);

@@ -12,8 +12,8 @@ using nlohmann::json;
 struct BattleAutomation : ::testing::Test {
   void Start(const std::string& scene) {
     game = std::make_unique<GameProcess>(std::vector<std::string>{
-        "play", "--headless", "--automation", "--data-dir", dir.path(), "--seed", "7", "--fake-clock",
-        "2024-03-05T09:00:00+07:00", "--scene", scene});
+        "play", "--headless", "--automation", "--data-dir", dir.path(), "--seed", "7",
+        "--fake-clock", "2024-03-05T09:00:00+07:00", "--scene", scene});
     ASSERT_EQ(game->ReadLine(), (json{{"ready", true}}));
     // The scene's first frame: its controller builds the armies.
     ASSERT_EQ(game->Send({{"cmd", "step"}, {"frames", 1}})["ok"], true);
@@ -48,13 +48,15 @@ TEST_F(BattleAutomation, BuyMergeFightAndReadTheOutcome) {
   json drag = game->Send({{"cmd", "drag"}, {"fromCell", 0}, {"toCell", 1}});
   ASSERT_EQ(drag["ok"], true) << drag.dump();
   EXPECT_EQ(drag["dropCell"], 1);
-  EXPECT_EQ(drag["board"], (json{{"1", {{"level", 1}, {"race", 1}}}, {"2", {{"level", 0}, {"race", 0}}}}));
+  EXPECT_EQ(drag["board"],
+            (json{{"1", {{"level", 1}, {"race", 1}}}, {"2", {{"level", 0}, {"race", 0}}}}));
   EXPECT_EQ(drag["savedBoard"], drag["board"]);
 
   // The Ranger carried to a world point beside cell 7 lands there.
   drag = game->Send({{"cmd", "drag"}, {"fromCell", 2}, {"toWorld", {0.1, 0.25, -3.2}}});
   ASSERT_EQ(drag["ok"], true) << drag.dump();
-  EXPECT_EQ(drag["board"], (json{{"1", {{"level", 1}, {"race", 1}}}, {"7", {{"level", 0}, {"race", 0}}}}));
+  EXPECT_EQ(drag["board"],
+            (json{{"1", {{"level", 1}, {"race", 1}}}, {"7", {{"level", 0}, {"race", 0}}}}));
 
   // Bad requests are answered, and change nothing.
   EXPECT_EQ(game->Send({{"cmd", "drag"}, {"fromCell", 5}, {"toCell", 6}})["ok"], false);
@@ -67,7 +69,8 @@ TEST_F(BattleAutomation, BuyMergeFightAndReadTheOutcome) {
   // Touches do nothing during the fight.
   EXPECT_EQ(game->Send({{"cmd", "drag"}, {"fromCell", 7}, {"toCell", 8}})["ok"], false);
 
-  for (int i = 0; i < 120 && State()["playing"] == true; ++i) game->Send({{"cmd", "wait"}, {"seconds", 0.5}});
+  for (int i = 0; i < 120 && State()["playing"] == true; ++i)
+    game->Send({{"cmd", "wait"}, {"seconds", 0.5}});
   s = State();
   EXPECT_EQ(s["playing"], false);
   EXPECT_EQ(s["outcome"], "victory") << s.dump();

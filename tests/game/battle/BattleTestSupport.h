@@ -64,9 +64,8 @@ class RecordingServices : public BattleServices {
   std::vector<std::function<void()>> pendingAdRewards;
 
   int Count(const std::string& prefix) const {
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
-      return c.rfind(prefix, 0) == 0;
-    }));
+    return static_cast<int>(std::count_if(
+        calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
   }
 
   void ShowUnlockUnit(const UnitTemplate& unit, const UnitStat& stat) override {
@@ -78,8 +77,12 @@ class RecordingServices : public BattleServices {
     calls.push_back("ShowAlert " + message);
   }
   void ShowBoss() override { calls.push_back("ShowBoss"); }
-  void ShowVictory(bool boss) override { calls.push_back(std::string("ShowVictory ") + (boss ? "boss" : "level")); }
-  void ShowDefeat(bool boss) override { calls.push_back(std::string("ShowDefeat ") + (boss ? "boss" : "level")); }
+  void ShowVictory(bool boss) override {
+    calls.push_back(std::string("ShowVictory ") + (boss ? "boss" : "level"));
+  }
+  void ShowDefeat(bool boss) override {
+    calls.push_back(std::string("ShowDefeat ") + (boss ? "boss" : "level"));
+  }
   void SetUIOnFight() override { calls.push_back("SetUIOnFight"); }
   void SetUIOnWin() override { calls.push_back("SetUIOnWin"); }
   void ShowFloatingNumber(fc::Vec3, int64_t value) override {
@@ -100,12 +103,18 @@ class RecordingServices : public BattleServices {
   void LogLevelEnd(int32_t level, int32_t defeats) override {
     calls.push_back("LogLevelEnd " + std::to_string(level) + " " + std::to_string(defeats));
   }
-  void LogLevelWin(int32_t level, int64_t) override { calls.push_back("LogLevelWin " + std::to_string(level)); }
-  void LogLevelLose(int32_t level, int64_t) override { calls.push_back("LogLevelLose " + std::to_string(level)); }
+  void LogLevelWin(int32_t level, int64_t) override {
+    calls.push_back("LogLevelWin " + std::to_string(level));
+  }
+  void LogLevelLose(int32_t level, int64_t) override {
+    calls.push_back("LogLevelLose " + std::to_string(level));
+  }
   int32_t LevelForTutorial() const override { return levelForTutorial; }
   bool hasTutorial = false;
   bool HasTutorialManager() const override { return hasTutorial; }
-  void CheckTutorial(int32_t level) override { calls.push_back("CheckTutorial " + std::to_string(level)); }
+  void CheckTutorial(int32_t level) override {
+    calls.push_back("CheckTutorial " + std::to_string(level));
+  }
 };
 
 // Hears every one-shot effect instead of playing it.
@@ -201,7 +210,9 @@ class BattleTest : public ::testing::Test {
     return nullptr;
   }
   GameController& Level() { return *level_; }
-  FieldBase& Board() { return *(level_ ? static_cast<FieldBase*>(level_->field.Get()) : sandbox_->field.Get()); }
+  FieldBase& Board() {
+    return *(level_ ? static_cast<FieldBase*>(level_->field.Get()) : sandbox_->field.Get());
+  }
   BattleControllerBase& Controller() {
     return level_ ? static_cast<BattleControllerBase&>(*level_) : *sandbox_;
   }
@@ -219,7 +230,9 @@ class BattleTest : public ::testing::Test {
     return {s.x, s.y};
   }
   fc::Vec3 GrabPointOf(Unit* u) { return u->collider()->bounds().center; }
-  fc::Vec3 Above(int cell) { return Cell(cell).position() + fc::Vec3(0.f, FieldBase::kDragHeight, 0.f); }
+  fc::Vec3 Above(int cell) {
+    return Cell(cell).position() + fc::Vec3(0.f, FieldBase::kDragHeight, 0.f);
+  }
 
   // A finger pressed at `from`, moved to `to` over `moveFrames` frames, held `settleFrames`
   // frames and lifted (screen pixels).
@@ -227,7 +240,8 @@ class BattleTest : public ::testing::Test {
     fc::Input::Feed({0, fc::TouchPhase::Began, from});
     world_.Frames(1);
     for (int i = 1; i <= moveFrames; ++i) {
-      fc::Input::Feed({0, fc::TouchPhase::Moved, from + (to - from) * (float(i) / float(moveFrames))});
+      fc::Input::Feed(
+          {0, fc::TouchPhase::Moved, from + (to - from) * (float(i) / float(moveFrames))});
       world_.Frames(1);
     }
     world_.Frames(settleFrames);
@@ -235,7 +249,9 @@ class BattleTest : public ::testing::Test {
     world_.Frames(2);
   }
   // The unit on `fromCell` dragged until it floats over `toCell`, and dropped.
-  void DragCell(int fromCell, int toCell) { Drag(ScreenOf(GrabPointOf(UnitAt(fromCell))), ScreenOf(Above(toCell))); }
+  void DragCell(int fromCell, int toCell) {
+    Drag(ScreenOf(GrabPointOf(UnitAt(fromCell))), ScreenOf(Above(toCell)));
+  }
 
   // Puts a unit on a cell as the saved board would.
   Unit* Put(int cell, int level, Race race) {

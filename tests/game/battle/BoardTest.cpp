@@ -1,7 +1,7 @@
 // The merge board: drops that move, merge, swap or put back; the √2 bound and its ties; the
 // remembered drop target; the highlight; and input that the interface or a fight takes away.
-#include "engine/tween/TweenManager.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "tests/game/battle/BattleTestSupport.h"
@@ -132,7 +132,8 @@ TEST_F(BoardTest, ANewDragStartsWithoutThePreviousDropTarget) {
   EXPECT_EQ(UnitAt(1), b);
   EXPECT_EQ(b->transform().position(), Cell(1).position());
   EXPECT_EQ(UnitAt(4), a);
-  EXPECT_EQ(Saved(), (std::map<int32_t, UnitEntity>{{1, UnitEntity(2, Race::Ranger)}, {4, UnitEntity(0, Race::Melee)}}));
+  EXPECT_EQ(Saved(), (std::map<int32_t, UnitEntity>{{1, UnitEntity(2, Race::Ranger)},
+                                                    {4, UnitEntity(0, Race::Melee)}}));
 }
 
 TEST_F(BoardTest, TheNearestCellCountsOnlyBelowTheSquaredBoundAndTheEarlierWinsATie) {
@@ -145,14 +146,15 @@ TEST_F(BoardTest, TheNearestCellCountsOnlyBelowTheSquaredBoundAndTheEarlierWinsA
   };
   const Case cases[] = {
       {c0, 0},
-      {c0 + fc::Vec3(halfway, 0.f, 0.f), 0},                  // equally near 0 and 1
-      {c0 + fc::Vec3(0.f, 1.f, 1.f), -1},                     // squared distance exactly 2
-      {c0 + fc::Vec3(-std::sqrt(1.99f), 0.f, 0.f), 0},        // just inside
-      {c0 + fc::Vec3(-std::sqrt(2.01f), 0.f, 0.f), -1},       // just outside
+      {c0 + fc::Vec3(halfway, 0.f, 0.f), 0},             // equally near 0 and 1
+      {c0 + fc::Vec3(0.f, 1.f, 1.f), -1},                // squared distance exactly 2
+      {c0 + fc::Vec3(-std::sqrt(1.99f), 0.f, 0.f), 0},   // just inside
+      {c0 + fc::Vec3(-std::sqrt(2.01f), 0.f, 0.f), -1},  // just outside
   };
   for (const Case& c : cases) {
     PlaceBox* got = Board().GetNearestBox(c.point);
-    EXPECT_EQ(got ? got->index : -1, c.expected) << c.point.x << "," << c.point.y << "," << c.point.z;
+    EXPECT_EQ(got ? got->index : -1, c.expected)
+        << c.point.x << "," << c.point.y << "," << c.point.z;
   }
 }
 

@@ -39,13 +39,15 @@ TEST_F(ControllerTest, LevelCellsBecomeEnemiesOnTheirSlots) {
     int level;
     Race race;
   };
-  const Expect expected[] = {{3, 3, Race::Melee}, {0, 0, Race::Ranger}, {6, 2, Race::Ranger}, {14, 2, Race::Ranger}};
+  const Expect expected[] = {
+      {3, 3, Race::Melee}, {0, 0, Race::Ranger}, {6, 2, Race::Ranger}, {14, 2, Race::Ranger}};
   std::vector<Unit*> enemies = UnitsOf(Team::Enemy);
   ASSERT_EQ(enemies.size(), 4u);
   for (const Expect& e : expected) {
     fc::Vec3 at = Level().fieldEnemy->GetSlot(e.slot)->transform().position();
-    auto it = std::find_if(enemies.begin(), enemies.end(),
-                           [&](Unit* u) { return glm::length(u->transform().position() - at) < 1e-4f; });
+    auto it = std::find_if(enemies.begin(), enemies.end(), [&](Unit* u) {
+      return glm::length(u->transform().position() - at) < 1e-4f;
+    });
     ASSERT_NE(it, enemies.end()) << "slot " << e.slot;
     EXPECT_EQ((*it)->level, e.level) << "slot " << e.slot;
     EXPECT_EQ((*it)->race, e.race) << "slot " << e.slot;
@@ -61,7 +63,9 @@ TEST_F(ControllerTest, TheBuildingReturnsTheHighestLevelsBoundedBelowByTheOfferL
     std::pair<int, int> expected;
   };
   const Case cases[] = {
-      {{{0, UnitEntity(0, Race::Melee)}, {1, UnitEntity(5, Race::Melee)}, {2, UnitEntity(2, Race::Ranger)}},
+      {{{0, UnitEntity(0, Race::Melee)},
+        {1, UnitEntity(5, Race::Melee)},
+        {2, UnitEntity(2, Race::Ranger)}},
        {{"R1_1", "R6"}},
        {5, 6}},
       {{{0, UnitEntity(2, Race::Melee)}}, {{"R1_1", "R1"}, {"R1_2", "M2"}}, {3, 3}},
@@ -199,7 +203,8 @@ TEST_F(ControllerTest, TheEndRunsOnGameTimeAtTheFightsSpeedThenTheClockGoesBackT
   EXPECT_EQ(services->Count("StopReward"), 1);
 
   // Something pooled is out when the fight ends: the pool is emptied 0.25 s of game time later.
-  fc::Prefab fx{"TestFx", [](fc::GameObject* parent) { return fc::GameObject::Create("TestFx", parent); }};
+  fc::Prefab fx{"TestFx",
+                [](fc::GameObject* parent) { return fc::GameObject::Create("TestFx", parent); }};
   fc::ObjectPool::Instance().Spawn(fx, {0, 0, 0}, fc::QuatIdentity());
   UnitsOf(Team::Enemy).at(0)->TakeDamage(killer);
   ASSERT_EQ(Level().outcome(), BattleOutcome::Victory);
@@ -301,7 +306,8 @@ TEST_F(ControllerTest, HitsShowFloatingNumbersOnlyWithTheMainController) {
     Level().Fight();
     Unit* enemy = UnitsOf(Team::Enemy).at(0);
     enemy->TakeDamage(mine);
-    EXPECT_EQ(services->Count("ShowFloatingNumber " + std::to_string(mine->stat->damage)), withMain ? 1 : 0);
+    EXPECT_EQ(services->Count("ShowFloatingNumber " + std::to_string(mine->stat->damage)),
+              withMain ? 1 : 0);
   }
 }
 
@@ -352,7 +358,9 @@ TEST_F(ControllerTest, TestModeBuildsBothArmiesFromMarkersAndReadsNoTable) {
         marker({0, 0, 5})->AddComponent<BossPlaceHolder>()->Set(2, 4000, 77);
       else
         marker({1, 0, 4})->AddComponent<EnemyPlaceHolder>()->Set({3, Race::Melee});
-      marker(BoardLayout::CellPosition(6) + fc::Vec3(0.3f, 0.f, 0.2f))->AddComponent<PlayerPlaceHolder>()->Set({2, Race::Ranger});
+      marker(BoardLayout::CellPosition(6) + fc::Vec3(0.3f, 0.f, 0.2f))
+          ->AddComponent<PlayerPlaceHolder>()
+          ->Set({2, Race::Ranger});
     });
     Save().Units = {{0, UnitEntity(4, Race::Melee)}};  // not read in test mode
     UseLevels({{{"R1_1", "M0"}, {"R1_2", "M0"}}});
@@ -389,10 +397,13 @@ TEST_F(ControllerTest, TheBossSceneTakesItsEnemiesFromTheBossTable) {
   EXPECT_EQ(boss->stat->damage, 55);
   EXPECT_FLOAT_EQ(boss->stat->attackRate, 1.f);
   EXPECT_EQ(boss->gameObject()->tag(), "Enemy");
-  EXPECT_LT(glm::length(boss->transform().position() - Level().fieldEnemy->GetSlot(7)->transform().position()), 1e-4f);
+  EXPECT_LT(glm::length(boss->transform().position() -
+                        Level().fieldEnemy->GetSlot(7)->transform().position()),
+            1e-4f);
   const int m = GameConfig::Instance().minOfferUnitLevel;
   EXPECT_EQ(Level().maxUnitLevels(), std::make_pair(m - 1, m - 1));
-  EXPECT_EQ(LogCount("Create boss unit with data: Boss 1 - Health: 700 - Dmg: 55 - Position: 8"), 1);
+  EXPECT_EQ(LogCount("Create boss unit with data: Boss 1 - Health: 700 - Dmg: 55 - Position: 8"),
+            1);
 }
 
 TEST_F(ControllerTest, ABossWithoutATemplateOrSlotIsLeftOut) {

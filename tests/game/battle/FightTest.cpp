@@ -7,7 +7,8 @@ namespace {
 
 class FightTest : public BattleTest {
  protected:
-  BattleOutcome Play(int levelNumber, const std::map<int32_t, UnitEntity>& army, double limit = 120) {
+  BattleOutcome Play(int levelNumber, const std::map<int32_t, UnitEntity>& army,
+                     double limit = 120) {
     User().SetCurrentLevel(levelNumber - 1);
     Save().Units = army;
     Load(kLevelBaseScene);
@@ -27,14 +28,26 @@ TEST_F(FightTest, TheShippedLevelsAreBalancedForMergedArmies) {
   };
   const Case cases[] = {
       // The first-open army and one bought Ranger take the first level.
-      {1, {{2, E(0, Race::Melee)}, {4, E(0, Race::Ranger)}, {3, E(0, Race::Ranger)}}, BattleOutcome::Victory},
+      {1,
+       {{2, E(0, Race::Melee)}, {4, E(0, Race::Ranger)}, {3, E(0, Race::Ranger)}},
+       BattleOutcome::Victory},
       // A few merges carry the player through the first section.
-      {10, {{1, E(1, Race::Melee)}, {2, E(1, Race::Melee)}, {3, E(1, Race::Melee)}, {6, E(1, Race::Ranger)},
-            {7, E(1, Race::Ranger)}, {8, E(0, Race::Ranger)}},
+      {10,
+       {{1, E(1, Race::Melee)},
+        {2, E(1, Race::Melee)},
+        {3, E(1, Race::Melee)},
+        {6, E(1, Race::Ranger)},
+        {7, E(1, Race::Ranger)},
+        {8, E(0, Race::Ranger)}},
        BattleOutcome::Victory},
       // The same army has no chance against a late formation.
-      {40, {{1, E(1, Race::Melee)}, {2, E(1, Race::Melee)}, {3, E(1, Race::Melee)}, {6, E(1, Race::Ranger)},
-            {7, E(1, Race::Ranger)}, {8, E(0, Race::Ranger)}},
+      {40,
+       {{1, E(1, Race::Melee)},
+        {2, E(1, Race::Melee)},
+        {3, E(1, Race::Melee)},
+        {6, E(1, Race::Ranger)},
+        {7, E(1, Race::Ranger)},
+        {8, E(0, Race::Ranger)}},
        BattleOutcome::Defeat},
   };
   for (const Case& c : cases) {

@@ -79,7 +79,8 @@ TEST_F(RosterTest, CanMergeOnlyTheSameRaceAndLevelBelowTheLast) {
 TEST_F(RosterTest, QueriesAnswerNoneOutsideTheListsAndForUnknownRaces) {
   Load(kLevelBaseScene);
   const Race bogus = static_cast<Race>(7);
-  for (auto [level, race] : {std::pair{-1, Race::Melee}, std::pair{11, Race::Ranger}, std::pair{0, bogus}}) {
+  for (auto [level, race] :
+       {std::pair{-1, Race::Melee}, std::pair{11, Race::Ranger}, std::pair{0, bogus}}) {
     EXPECT_FALSE(Roster().GetUnit(level, race)) << level;
     EXPECT_FALSE(Roster().GetUnitStat(level, race)) << level;
   }

@@ -71,7 +71,8 @@ TEST_F(SceneTest, TheCameraFramesBothSidesInPortraitAndItsRayReachesTheBoard) {
     EXPECT_GT(cam.WorldToViewportPoint(p - fc::Vec3(0.f, 0.f, 0.6f)).y, 0.17f) << "cell " << i;
   }
   for (int i = 0; i < 15; ++i)
-    EXPECT_TRUE(inView(Controller().fieldEnemy->GetSlot(i)->transform().position(), 0.05f)) << "slot " << i;
+    EXPECT_TRUE(inView(Controller().fieldEnemy->GetSlot(i)->transform().position(), 0.05f))
+        << "slot " << i;
 }
 
 TEST_F(SceneTest, AUnitOnTheBoardIsPickedThroughTheCameraOnTheUnitLayer) {
@@ -81,7 +82,8 @@ TEST_F(SceneTest, AUnitOnTheBoardIsPickedThroughTheCameraOnTheUnitLayer) {
     world_.Frames(1);
     fc::Ray ray = Cam().ScreenPointToRay(ScreenOf(GrabPointOf(u)));
     fc::RaycastHit hit;
-    ASSERT_TRUE(fc::Physics::Raycast(ray, FieldBase::kRayDistance, BattleLayers::UnitMask(), &hit)) << cell;
+    ASSERT_TRUE(fc::Physics::Raycast(ray, FieldBase::kRayDistance, BattleLayers::UnitMask(), &hit))
+        << cell;
     EXPECT_EQ(hit.gameObject(), u->gameObject()) << cell;
   }
 }
