@@ -2,6 +2,7 @@
 
 #include "engine/automation/Driver.h"
 #include "engine/core/Engine.h"
+#include "src/ads/AdsAutomation.h"
 #include "src/battle/BattleAutomation.h"
 #include "src/battle/hud/LevelLoop.h"
 #include "src/player/DataManager.h"
@@ -37,6 +38,13 @@ void RegisterAutomation(fc::AutomationDriver& driver) {
   RegisterShellAutomation(driver);
   // After the battle's: its "state" answer is extended with the level loop's fields.
   RegisterLevelLoopAutomation(driver);
+  driver.Register("ads", [](const nlohmann::json& cmd) -> nlohmann::json {
+    if (cmd.contains("fill") && !SetHouseAdsFill(cmd["fill"]))
+      return {{"ok", false}, {"error", "fill must be an object of ad kinds to true, false or a list of them"}};
+    nlohmann::json state = HouseAdsState();
+    state["ok"] = true;
+    return state;
+  });
 }
 
 }  // namespace game
