@@ -68,6 +68,7 @@ class FlowRun {
     run.Load(ShellStartScene());
     for (int i = 0; i < 600 && !run.SceneLoaded(kLevelBaseScene) && !run.SceneLoaded(kLevelComingSoonScene); ++i)
       run.Frames(1);
+    run.Frames(2);  // the level scene's first frame: its controller has built the armies
     hud = run.Main() ? run.Main()->UIGame.Get() : nullptr;
   }
 
