@@ -24,8 +24,13 @@ test: build
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFUSECRAFT_TESTS=OFF -DFUSECRAFT_BENCH=ON
-	cmake --build build-bench -j$(JOBS) --target fusecraft_bench
-	build-bench/fusecraft_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	cmake --build build-bench -j$(JOBS) --target fusecraft_bench fusecraft
+	@# The render benchmarks need a display: under Xvfb when there is none.
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+	  xvfb-run -a -s "-screen 0 1080x1920x24" build-bench/fusecraft_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; \
+	else \
+	  build-bench/fusecraft_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; \
+	fi
 
 asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFUSECRAFT_SANITIZE=ON
