@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/physics/Collider.h"
+#include "src/art/models/Visuals.h"
 #include "src/combat/CombatVisual.h"
 #include "src/combat/Projectile.h"
 
@@ -27,6 +28,7 @@ fc::Prefab MakeEffectPrefab(const std::string& name, const std::string& kind, fl
                       look->kind = kind;
                       look->color = color;
                       look->size = size;
+                      art::DressCombatVisual(g);
                       g->AddComponent<EffectLifetime>()->duration = duration;
                       g->SetActive(true);
                       return g;
@@ -45,6 +47,7 @@ fc::Prefab MakeProjectilePrefab(const ProjectileSpec& spec) {
                       look->kind = "projectile";
                       look->color = spec.color;
                       look->size = spec.radius * 2.f;
+                      art::AttachProjectileVisual(g, spec.color, look->size, spec.trail);
                       if (spec.trail) g->AddComponent<ProjectileTrail>();
                       auto* p = g->AddComponent<Projectile>();
                       p->speed = spec.speed;

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "engine/core/GameObject.h"
+#include "src/art/models/EnvironmentStage.h"
+#include "src/art/models/Visuals.h"
 #include "src/combat/CombatVisual.h"
 
 namespace game {
@@ -24,13 +26,33 @@ struct Theme {
 };
 
 // A fixed scatter (not the game's random source, which would shift with every environment built
-// and change a seeded fight): props along both long edges of the field and behind the enemies.
+// and change a seeded fight).
 float Jitter(uint32_t i, uint32_t salt) {
   uint32_t h = (i + 1) * 2654435761u ^ (salt * 40503u);
   h ^= h >> 13;
   h *= 0x5bd1e995u;
   h ^= h >> 15;
   return static_cast<float>(h % 1000u) / 1000.f;  // [0, 1)
+}
+
+// Where props stand: off the field, along both long edges outside its walls (|x| >= 6) and in a
+// row behind the enemy lines. The ground's own small details (tufts, flowers, pebbles) come with
+// the environment's ground mesh and reach the visible edges of the field.
+struct PropSlot {
+  float x, z;
+  bool back;
+};
+
+std::vector<PropSlot> PropSlots() {
+  std::vector<PropSlot> slots;
+  for (uint32_t i = 0; i < 12; ++i) {
+    float side = (i % 2 == 0) ? -1.f : 1.f;
+    float row = static_cast<float>(i / 2);
+    slots.push_back({side * (6.3f + 2.f * Jitter(i, 1)), -8.f + 3.4f * row + 1.2f * Jitter(i, 2), false});
+  }
+  for (uint32_t i = 0; i < 6; ++i)
+    slots.push_back({-6.f + 2.4f * static_cast<float>(i) + 0.8f * Jitter(i, 3), 11.2f + 2.f * Jitter(i, 4), true});
+  return slots;
 }
 
 fc::Prefab MakeModel(const Theme& t) {
@@ -41,25 +63,22 @@ fc::Prefab MakeModel(const Theme& t) {
         look->theme = t.theme;
         look->groundColor = t.ground;
         look->lightTint = t.light;
-        const uint32_t count = 18;
-        for (uint32_t i = 0; i < count; ++i) {
-          const PropKind& k = t.props[i % t.props.size()];
-          float side = (i % 2 == 0) ? -1.f : 1.f;
-          float x = side * (6.f + 2.5f * Jitter(i, 1));
-          float z = -10.f + 20.f * Jitter(i, 2);
-          if (i >= count - 4) {  // a few behind the enemy lines
-            x = -4.f + 8.f * Jitter(i, 3);
-            z = 11.f + 2.f * Jitter(i, 4);
-          }
+        // The wide ground, its small details, the light and the sky.
+        art::DressEnvironment(root, t.theme, t.name, t.ground, t.light);
+        const std::vector<PropSlot> slots = PropSlots();
+        for (uint32_t i = 0; i < slots.size(); ++i) {
+          // The back row is mostly the theme's signature prop (trees, dunes, pines).
+          const PropKind& k = slots[i].back && i % 3 != 0 ? t.props[0] : t.props[(i * 7 + 1) % t.props.size()];
           fc::GameObject* prop = fc::GameObject::Create(k.kind, root);
-          prop->transform().SetLocalPosition(fc::Vec3(x, 0.f, z));
+          prop->transform().SetLocalPosition(fc::Vec3(slots[i].x, 0.f, slots[i].z));
           prop->transform().SetLocalEulerAngles(fc::Vec3(0.f, 360.f * Jitter(i, 5), 0.f));
-          float s = k.size * (0.8f + 0.5f * Jitter(i, 6));
+          float s = k.size * (0.8f + 0.5f * Jitter(i, 6)) * (slots[i].back ? 1.25f : 1.f);
           prop->transform().SetLocalScale(fc::Vec3(s));
           auto* v = prop->AddComponent<CombatVisual>();
           v->kind = k.kind;
           v->color = k.color;
           v->size = s;
+          art::DressCombatVisual(prop);
         }
         return root;
       }};

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "src/art/models/Visuals.h"
 #include "src/combat/Unit.h"
 #include "src/combat/UnitAnimator.h"
 #include "src/combat/ai/UnitTasks.h"
@@ -81,6 +82,8 @@ fc::GameObject* UnitBlueprint::Build(fc::GameObject* parent) const {
     u->AIData = fc::BehaviorTreeAsset::Load(customTree);
   }
   if (dress) dress(root, u);
+  // The model, pose and team ring the dressing's CombatVisual asks for.
+  art::DressCombatVisual(root);
   root->SetActive(true);
   return root;
 }

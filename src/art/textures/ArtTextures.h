@@ -1,0 +1,37 @@
+// The game's generated pictures by resource name, made on first use through fc::Resources:
+//   "Maps/<Map>/icon", "Maps/<Map>/frame_idle", "Maps/<Map>/frame_selected", "Maps/<Map>/ground"
+//   "BattleFrameIdle", "BattleFrameSelected" (the board's frames when no map supplies any)
+//   "UI/Gem", "UI/Coin"
+//   "Avatars/Melee_<level>", "Avatars/Ranger_<level>", "Avatars/Boss/<boss name>"
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Texture.h"
+
+namespace game::art {
+
+inline constexpr const char* kGemIcon = "UI/Gem";
+inline constexpr const char* kCoinIcon = "UI/Coin";
+inline constexpr const char* kDefaultFrameIdle = "BattleFrameIdle";
+inline constexpr const char* kDefaultFrameSelected = "BattleFrameSelected";
+
+inline constexpr int kFrameSize = 256;
+inline constexpr int kIconSize = 128;
+inline constexpr int kAvatarSize = 256;
+inline constexpr int kGroundSize = 512;
+
+// "Maps/<map>/<what>".
+std::string MapTexturePath(const std::string& map, const std::string& what);
+
+// Makes the picture of that name, or null for a name this library does not draw.
+std::shared_ptr<fc::Texture> MakeArtTexture(const std::string& name);
+// Every name MakeArtTexture draws for the shipped maps, units and bosses.
+std::vector<std::string> ArtTextureNames();
+
+// Lets fc::Resources (and so FindTexture) make these pictures on first use. Safe to call again.
+void EnsureArtTextures();
+
+}  // namespace game::art

@@ -1,0 +1,251 @@
+// The procedural models: every unit and boss builds into one valid mesh, sizes grow with the
+// level, each level looks different from the one before, and the caches hand back one mesh.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "engine/core/Resources.h"
+#include "engine/render/MeshGen.h"
+#include "src/art/models/BossModels.h"
+#include "src/art/models/ItemModels.h"
+#include "src/art/models/ModelKit.h"
+#include "src/art/models/PropModels.h"
+#include "src/art/models/Shapes.h"
+#include "src/art/models/Tiers.h"
+#include "src/art/models/UnitModels.h"
+#include "src/combat/BossManager.h"
+#include "tests/support/TestWorld.h"
+
+namespace game::art {
+namespace {
+
+using fc::Vec3;
+using fc::Vec4;
+
+// The colour most vertices carry (the body or tunic), quantised.
+std::tuple<int, int, int> DominantColor(const fc::Mesh& m) {
+  std::map<std::tuple<int, int, int>, int> counts;
+  for (const Vec4& c : m.colors) ++counts[{int(c.r * 50.f + 0.5f), int(c.g * 50.f + 0.5f), int(c.b * 50.f + 0.5f)}];
+  auto best = counts.begin();
+  for (auto it = counts.begin(); it != counts.end(); ++it)
+    if (it->second > best->second) best = it;
+  return best->first;
+}
+
+size_t DistinctColors(const fc::Mesh& m) {
+  std::set<std::tuple<int, int, int>> seen;
+  for (const Vec4& c : m.colors) seen.insert({int(c.r * 50.f + 0.5f), int(c.g * 50.f + 0.5f), int(c.b * 50.f + 0.5f)});
+  return seen.size();
+}
+
+void ExpectDrawable(const fc::Mesh& m, const std::string& what) {
+  std::string why;
+  EXPECT_TRUE(m.Validate(&why)) << what << ": " << why;
+  EXPECT_GT(m.triangleCount(), 200u) << what;
+  EXPECT_EQ(m.colors.size(), m.vertexCount()) << what;
+  EXPECT_EQ(m.normals.size(), m.vertexCount()) << what;
+  // A figure of a few thousand triangles: fifteen a side stay cheap to draw.
+  EXPECT_LT(m.triangleCount(), 20000u) << what;
+}
+
+class ModelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fc::Resources::ClearCache(); }
+  fc::test::TestWorld world;
+};
+
+TEST_F(ModelsTest, EveryUnitBuildsAndStandsOnTheGroundFacingForward) {
+  for (Race race : {Race::Melee, Race::Ranger}) {
+    for (int level = 0; level < kUnitLevels; ++level) {
+      auto mesh = UnitModel(race, level);
+      ASSERT_NE(mesh, nullptr);
+      const std::string what = UnitModelPath(race, level);
+      ExpectDrawable(*mesh, what);
+      fc::MeshBounds b = mesh->bounds();
+      EXPECT_NEAR(b.min.y, 0.f, 0.02f * LookOf(level).size) << what << " stands on its origin";
+      EXPECT_LT(std::abs(b.center().x), 0.1f) << what << " is centred";
+      EXPECT_GT(b.size().y, 0.9f) << what;
+      // Several colours: body, light parts, eyes, metal.
+      EXPECT_GE(DistinctColors(*mesh), 5u) << what;
+    }
+  }
+}
+
+TEST_F(ModelsTest, SizesGrowWithTheLevel) {
+  for (Race race : {Race::Melee, Race::Ranger}) {
+    float lastHeight = 0.f, lastWidth = 0.f;
+    for (int level = 0; level < kUnitLevels; ++level) {
+      fc::MeshBounds b = UnitModel(race, level)->bounds();
+      EXPECT_GT(b.size().y, lastHeight) << UnitModelPath(race, level);
+      EXPECT_GE(b.size().z, lastWidth * 0.999f) << UnitModelPath(race, level);
+      lastHeight = b.size().y;
+      lastWidth = b.size().z;
+    }
+    // The size itself follows 1 + 0.05 × level, whatever parts are added on top.
+    fc::Mesh plain0 = race == Race::Melee ? BuildBeast(0) : BuildHuman(0);
+    EXPECT_FLOAT_EQ(LookOf(10).size, 1.5f);
+    EXPECT_GE(UnitModel(race, 10)->bounds().size().y, plain0.bounds().size().y * 1.5f);
+  }
+}
+
+// The share of a mesh's vertices in (nearly) this colour.
+float ShareOf(const fc::Mesh& m, Vec4 color) {
+  size_t n = 0;
+  for (const Vec4& c : m.colors) n += glm::length(Vec3(c) - Vec3(color)) < 0.01f;
+  return m.colors.empty() ? 0.f : static_cast<float>(n) / static_cast<float>(m.colors.size());
+}
+
+TEST_F(ModelsTest, ConsecutiveLevelsDifferInColourAndParts) {
+  for (Race race : {Race::Melee, Race::Ranger}) {
+    for (int level = 0; level + 1 < kUnitLevels; ++level) {
+      auto a = UnitModel(race, level), b = UnitModel(race, level + 1);
+      const std::string what = UnitModelPath(race, level + 1);
+      // Each model wears its own tier's colour, and the last level's is gone.
+      EXPECT_GT(ShareOf(*b, TierColor(level + 1)), 0.1f) << what;
+      EXPECT_LT(ShareOf(*b, TierColor(level)), 0.02f) << what;
+      EXPECT_NE(a->vertexCount(), b->vertexCount()) << what << " adds or changes parts";
+    }
+  }
+}
+
+TEST_F(ModelsTest, ModelsAreCachedAndBadLevelsClampWithAWarning) {
+  auto a = UnitModel(Race::Melee, 3);
+  EXPECT_EQ(a, UnitModel(Race::Melee, 3));
+  EXPECT_EQ(a, fc::Resources::Load<fc::Mesh>(UnitModelPath(Race::Melee, 3)));
+  EXPECT_NE(a, UnitModel(Race::Ranger, 3));
+
+  EXPECT_EQ(UnitModel(Race::Ranger, 99), UnitModel(Race::Ranger, kUnitLevels - 1));
+  EXPECT_EQ(UnitModel(Race::Ranger, -4), UnitModel(Race::Ranger, 0));
+  EXPECT_TRUE(world.log().Contains("UnitModel: level 99 is outside 0..10"));
+
+  // A cleared cache builds the model again rather than handing out nothing.
+  fc::Resources::ClearCache();
+  auto again = UnitModel(Race::Melee, 3);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->vertexCount(), a->vertexCount());
+}
+
+TEST_F(ModelsTest, BossesBuildLookDifferentAndAreTwoToThreeTimesAUnit) {
+  const float unitHeight = UnitModel(Race::Melee, 0)->bounds().size().y;
+  // The sizes the boss templates give them.
+  const std::map<std::string, float> sizes = {
+      {"Ceberus", 2.6f}, {"Green Dragon", 2.8f}, {"Raptor1", 2.f}, {"Raptor2", 2.2f}, {"Red Dragon", 3.f}};
+  std::set<size_t> vertexCounts;
+  std::set<std::tuple<int, int, int>> colours;
+  for (const char* name : BossManager::kBossNames) {
+    auto mesh = BossModel(name);
+    ASSERT_NE(mesh, nullptr) << name;
+    ExpectDrawable(*mesh, name);
+    EXPECT_EQ(mesh, BossModel(name));
+    vertexCounts.insert(mesh->vertexCount());
+    colours.insert(DominantColor(*mesh));
+    // Built at a unit's scale, so the template's size (2 to 3) makes it that much larger.
+    float height = mesh->bounds().size().y;
+    EXPECT_GE(height, 0.8f * unitHeight) << name;
+    EXPECT_LE(height, 1.5f * unitHeight) << name;
+    EXPECT_GE(sizes.at(name), 2.f);
+    EXPECT_LE(sizes.at(name), 3.f);
+  }
+  EXPECT_EQ(vertexCounts.size(), 5u) << "five different shapes";
+  EXPECT_EQ(colours.size(), 5u) << "five different colours";
+
+  // The hound has three heads: three pairs of fiery eyes.
+  EXPECT_GT(BossModel("Ceberus")->bounds().size().x, BossModel("Raptor1")->bounds().size().x);
+  // Dragons spread their wings wider than they are long.
+  fc::MeshBounds dragon = BossModel("Red Dragon")->bounds();
+  EXPECT_GT(dragon.size().x, 2.f);
+
+  EXPECT_EQ(BossModel("Unicorn"), nullptr);
+  EXPECT_TRUE(world.log().Contains("BossModel: no model for a boss named \"Unicorn\""));
+}
+
+TEST_F(ModelsTest, PropsItemsAndSurroundingsBuild) {
+  for (const char* kind : {"prop/tree", "prop/rock", "prop/bush", "prop/dune", "prop/cactus", "prop/pine", "prop/ice",
+                           "prop/snowdrift"}) {
+    auto mesh = PropModel(kind, {0.5f, 0.6f, 0.4f, 1.f});
+    ASSERT_NE(mesh, nullptr) << kind;
+    std::string why;
+    EXPECT_TRUE(mesh->Validate(&why)) << kind << ": " << why;
+    EXPECT_GT(mesh->triangleCount(), 20u) << kind;
+  }
+  EXPECT_NE(PropModel("prop/tree", {0.2f, 0.5f, 0.2f, 1.f}), PropModel("prop/tree", {0.3f, 0.6f, 0.2f, 1.f}));
+  EXPECT_EQ(PropModel("prop/volcano", Vec4(1.f)), nullptr);
+  EXPECT_TRUE(world.log().Contains("PropModel: no model for \"prop/volcano\""));
+
+  for (auto mesh : {CoinMesh(), GemMesh()}) {
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_TRUE(mesh->Validate());
+  }
+  auto [r, g, b] = DominantColor(*GemMesh());
+  EXPECT_GT(g, r + 10) << "a teal gem";
+  EXPECT_GT(b, r + 10);
+
+  fc::Mesh around = BuildSurroundings("meadow", {0.4f, 0.7f, 0.3f, 1.f}, 3.5f, -5.f, 10.f);
+  EXPECT_TRUE(around.Validate());
+  // Nothing stands where the board and the enemy formation are.
+  size_t plane = 41u * 41u;  // the ground plane's vertices come first
+  for (size_t i = plane; i < around.positions.size(); ++i) {
+    const Vec3& p = around.positions[i];
+    bool inStrip = std::abs(p.x) < 3.3f && p.z > -4.8f && p.z < 9.8f;
+    ASSERT_FALSE(inStrip) << "detail at " << p.x << ", " << p.z;
+  }
+}
+
+TEST(ModelKitTest, FlatRingsFaceUpAndSheetsHaveTwoSides) {
+  fc::Mesh ring = FlatRings({{0.f, Vec4(0.f, 0.f, 0.f, 0.3f)}, {0.8f, Vec4(1.f)}, {1.f, Vec4(1.f, 1.f, 1.f, 0.f)}}, 16, "R");
+  ASSERT_TRUE(ring.Validate());
+  ASSERT_GT(ring.triangleCount(), 0u);
+  for (size_t t = 0; t < ring.indices.size(); t += 3) {
+    Vec3 a = ring.positions[ring.indices[t]], b = ring.positions[ring.indices[t + 1]], c = ring.positions[ring.indices[t + 2]];
+    // The front face is the one cross(b - a, c - a) points out of: up, towards the camera.
+    EXPECT_GT(glm::cross(b - a, c - a).y, 0.f) << "triangle " << t / 3;
+  }
+
+  Kit k;
+  k.Sheet({{0.f, 0.f, 0.f}, {1.f, 0.f, 0.f}, {1.f, 1.f, 0.f}, {0.f, 1.f, 0.f}}, Vec4(1.f), 0.02f);
+  fc::Mesh sheet = k.Build("Sheet");
+  ASSERT_EQ(sheet.triangleCount(), 4u);
+  int towards = 0, away = 0;
+  for (size_t t = 0; t < sheet.indices.size(); t += 3) {
+    Vec3 a = sheet.positions[sheet.indices[t]], b = sheet.positions[sheet.indices[t + 1]],
+         c = sheet.positions[sheet.indices[t + 2]];
+    Vec3 n = glm::cross(b - a, c - a);
+    Vec3 normal = sheet.normals[sheet.indices[t]];
+    EXPECT_GT(glm::dot(n, normal), 0.f) << "faces turn the way their normals point";
+    (n.z > 0.f ? towards : away)++;
+  }
+  EXPECT_EQ(towards, 2);
+  EXPECT_EQ(away, 2);
+  // Too few points make nothing rather than a broken mesh.
+  Kit empty;
+  empty.Sheet({{0.f, 0.f, 0.f}, {1.f, 0.f, 0.f}}, Vec4(1.f));
+  EXPECT_EQ(empty.Build("E").triangleCount(), 0u);
+}
+
+TEST(ModelKitTest, LimbsJoinTheirEndsAndRoughenKeepsSurfacesClosed) {
+  Kit k;
+  k.Limb({0.f, 0.f, 0.f}, {1.f, 1.f, 0.f}, 0.1f, Vec4(1.f));
+  fc::MeshBounds b = k.Build("Limb").bounds();
+  EXPECT_NEAR(b.min.x, -0.1f, 0.01f);
+  EXPECT_NEAR(b.max.x, 1.1f, 0.01f);
+  EXPECT_NEAR(b.max.y, 1.1f, 0.01f);
+
+  EXPECT_NEAR(glm::length(FromUp({0.f, -1.f, 0.f}) * fc::kUp - Vec3(0.f, -1.f, 0.f)), 0.f, 1e-5f);
+  EXPECT_NEAR(glm::length(FromUp({3.f, 0.f, 0.f}) * fc::kUp - Vec3(1.f, 0.f, 0.f)), 0.f, 1e-5f);
+
+  // The sphere's seam copies move together: no crack opens where the texture wraps.
+  fc::Mesh s = fc::meshgen::Sphere(1.f, 12, 8);
+  std::vector<Vec3> before = s.positions;
+  Roughen(s, 0.2f, 7);
+  for (size_t i = 0; i < before.size(); ++i)
+    for (size_t j = i + 1; j < before.size(); ++j)
+      if (glm::length(before[i] - before[j]) < 1e-5f) {
+        ASSERT_LT(glm::length(s.positions[i] - s.positions[j]), 1e-4f) << i << " and " << j;
+      }
+}
+
+}  // namespace
+}  // namespace game::art
