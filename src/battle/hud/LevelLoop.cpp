@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/automation/Driver.h"
 #include "engine/core/Engine.h"
@@ -61,8 +62,8 @@ fc::Prefab LevelStatusPrefab() {
             image->raycastTarget = false;
             auto* status = g->AddComponent<LevelStatus>();
             status->image = image;
-            status->clearedImage = "UI/StepCleared";
-            status->unclearedImage = "UI/StepUncleared";
+            status->clearedColor = kCleared;
+            status->unclearedColor = {1.f, 1.f, 1.f, 0.35f};
             return g;
           }};
 }
@@ -149,6 +150,27 @@ void BuildHud() {
   root->SetActive(true);
 }
 
+// Draws the arrow as a row of dots from the pivot along the wheel's arrow angle: interface
+// images are drawn unrotated, so the arrow's rotation is shown by where its dots sit.
+class WheelArrowView : public fc::Component {
+ public:
+  static constexpr int kDots = 7;
+  static constexpr float kLength = 330.f;
+  fc::Ref<FortuneWheel> wheel;
+  std::vector<fc::Ref<fc::RectTransform>> dots;
+
+ protected:
+  void LateUpdate() override {
+    if (!wheel) return;
+    const float rad = wheel->ArrowAngle() * 3.14159265f / 180.f;
+    for (size_t i = 0; i < dots.size(); ++i) {
+      if (!dots[i]) continue;
+      const float r = kLength * static_cast<float>(i + 1) / static_cast<float>(dots.size());
+      dots[i]->anchoredPosition = {-r * std::sin(rad), r * std::cos(rad)};
+    }
+  }
+};
+
 // The wheel: a half disc of segments and the arrow swinging over it.
 FortuneWheel* BuildWheel(GameObject* panel) {
   GameObject* wheelObj = ui::Rect("FortuneWheel", panel, {0.5f, 0.5f}, {0.f, 120.f}, {760.f, 400.f});
@@ -166,10 +188,17 @@ FortuneWheel* BuildWheel(GameObject* panel) {
               {-300.f * std::sin(rad), 300.f * std::cos(rad) + 10.f}, {110.f, 70.f});
   }
   GameObject* pivot = ui::Rect("ArrowPivot", wheelObj, {0.5f, 0.f}, {0.f, 10.f}, {10.f, 10.f});
-  auto* arrow = ui::Rect("Arrow", pivot, {0.5f, 0.5f}, {0.f, 150.f}, {26.f, 300.f})->AddComponent<fc::Image>();
-  arrow->color = {1.f, 0.85f, 0.2f, 1.f};
-  arrow->raycastTarget = false;
   wheel->arrow = pivot;
+  auto* view = wheelObj->AddComponent<WheelArrowView>();
+  view->wheel = wheel;
+  for (int d = 0; d < WheelArrowView::kDots; ++d) {
+    const float size = d + 1 == WheelArrowView::kDots ? 44.f : 26.f;
+    GameObject* dot = ui::Rect("ArrowDot" + std::to_string(d), wheelObj, {0.5f, 0.f}, {0.f, 10.f}, {size, size});
+    auto* image = dot->AddComponent<fc::Image>();
+    image->color = {1.f, 0.85f, 0.2f, 1.f};
+    image->raycastTarget = false;
+    view->dots.emplace_back(fc::RectTransform::Of(dot));
+  }
   return wheel;
 }
 

@@ -10,7 +10,9 @@ namespace game {
 
 void LevelStatus::SetStatus(bool cleared) {
   _cleared = cleared;
-  if (image) image->sprite = cleared ? clearedImage : unclearedImage;
+  if (!image) return;
+  image->sprite = cleared ? clearedImage : unclearedImage;
+  image->color = cleared ? clearedColor : unclearedColor;
 }
 
 void LevelProgress::Init() {

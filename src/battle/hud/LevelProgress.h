@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
+#include "engine/math/Math.h"
 
 namespace fc {
 class GameObject;
@@ -21,6 +22,9 @@ class LevelStatus : public fc::Component {
   fc::Ref<fc::Image> image;
   std::string clearedImage;    // sprite of a cleared step
   std::string unclearedImage;  // sprite of a step still to play
+  // Tints of the two states (drawn over the sprite, or alone when the sprites are left empty).
+  fc::Vec4 clearedColor{1.f, 1.f, 1.f, 1.f};
+  fc::Vec4 unclearedColor{1.f, 1.f, 1.f, 1.f};
 
   void SetStatus(bool cleared);
   bool cleared() const { return _cleared; }
