@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "platform/ads/HouseAdSettings.h"
+#include "platform/ads/HouseAds.h"
+#include "src/ads/AdServices.h"
 #include "src/battle/BattleServices.h"
 #include "src/battle/LevelSceneManager.h"
 #include "src/battle/UIGameController.h"
@@ -30,6 +33,12 @@ class TestFlow : public LevelSceneManager {
 class FlowRun {
  public:
   explicit FlowRun(fc::MemoryStore& store, bool realLevels = false) : run(store) {
+    // An ad network that never fills: no advertisement covers the popups, and a rewarded ad is
+    // never ready.
+    houseAds = std::make_unique<fc::platform::HouseAds>(fc::platform::HouseAdSettings::FromJson(
+        {{"interstitial", {{"fill", false}}}, {"rewarded", {{"fill", false}}},
+         {"banner", {{"fill", false}}}, {"openAd", {{"fill", false}}}}));
+    AdServices::Use({&houseAds->mediation(), &houseAds->openAds(), nullptr, houseAds.get()});
     run.Data().UserData->SetWaitAcceptGDPR(false);
     auto& scenes = run.engine().scenes();
     if (realLevels) {
@@ -44,7 +53,10 @@ class FlowRun {
       scenes.Register(kLevelComingSoonScene, [this](fc::Scene&) { loads.push_back(kLevelComingSoonScene); });
     }
   }
-  ~FlowRun() { BattleServices::Set(nullptr); }
+  ~FlowRun() {
+    BattleServices::Set(nullptr);
+    AdServices::ResetForTests();
+  }
 
   // The shell up to its main controller, a HUD, and the level flow made by hand.
   // `configure` runs once the loading has copied the settings, just before the flow is made.
@@ -79,6 +91,7 @@ class FlowRun {
     return false;
   }
 
+  std::unique_ptr<fc::platform::HouseAds> houseAds;
   ShellRun run;
   std::vector<std::string> loads;
   UIGameController* hud = nullptr;

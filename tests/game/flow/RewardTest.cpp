@@ -124,7 +124,8 @@ TEST_F(Rewards, FirstVictorySpinsForFreeAndAdvances) {
   EXPECT_TRUE(victory->tutorial->activeInHierarchy());
   ASSERT_TRUE(Active(victory->moreGemButton));
 
-  ASSERT_TRUE(f->run.Tap("PopupVictory_moreGemButton").value("ok", false));
+  auto tap = f->run.Tap("PopupVictory_moreGemButton");
+  ASSERT_TRUE(tap.value("ok", false)) << tap.dump();
   EXPECT_TRUE(Save().receiveFreeSpin);
   EXPECT_FALSE(Active(victory->moreGemButton));
   const int64_t paid = gem * victory->Multiply;
