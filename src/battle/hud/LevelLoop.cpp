@@ -32,6 +32,7 @@
 #include "src/shell/GameSceneParts.h"
 #include "src/shell/MainController.h"
 #include "src/shell/PopupController.h"
+#include "src/shell/PopupHint.h"
 #include "src/shell/ShellAutomation.h"
 #include "src/shell/ShellUi.h"
 
@@ -118,6 +119,12 @@ void BuildHud() {
   hud->BtnHint = ui::BigButton("UIGame_BtnHint", root, "?", ui::kGo, {1.f, 1.f}, {-100.f, -260.f},
                                {130.f, 130.f});
   hud->BtnHint->gameObject()->SetActive(false);
+  // The hint button's action: the how-to-play popup that lives with the popup registry.
+  hud->BtnHint->onClick.AddListener([] {
+    auto* main = BaseController::MainController();
+    if (!main || !main->Popup) return;
+    if (auto* hint = main->Popup->gameObject()->GetComponentInChildren<PopupHint>(true)) hint->Show();
+  });
   hud->BtnDebug = ui::BigButton("UIGame_BtnDebug", root, "DBG", ui::kNeutral, {1.f, 1.f},
                                 {-100.f, -410.f}, {130.f, 130.f});
 

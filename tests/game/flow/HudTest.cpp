@@ -207,5 +207,12 @@ TEST_F(Hud, SettingsButtonAsksForAnInterstitialOnlyWhenSwitchedOn) {
   }
 }
 
+TEST_F(Hud, HintButtonOpensTheHowToPlayPopup) {
+  EXPECT_FALSE(Active(hud->BtnHint));  // hidden after the start effect
+  hud->BtnHint->gameObject()->SetActive(true);
+  ASSERT_TRUE(f->run.Tap("UIGame_BtnHint").value("ok", false));
+  EXPECT_TRUE(f->Shown("PopupHint"));
+}
+
 }  // namespace
 }  // namespace game::test
