@@ -9,6 +9,7 @@
 #include "src/data/GameConfig.h"
 #include "src/data/GameInfo.h"
 #include "src/rewards/PopupFreeUnit.h"
+#include "src/services/AnalyticController.h"
 #include "src/services/ISCONST.h"
 #include "src/shell/PopupLoading.h"
 #include "tests/game/flow/FlowFixture.h"
@@ -175,6 +176,34 @@ TEST(LevelFlow, NoRateOnceRated) {
   flow.WinLevel();
   f.run.Seconds(1.5);
   EXPECT_FALSE(f.Shown("PopupRate"));
+}
+
+TEST(LevelFlow, StartAndSuccessEvents) {
+  fc::MemoryStore store;
+  FlowRun f(store);
+  TestFlow& flow = f.StartFlow();
+  AnalyticController& analytics = *f.run.Main()->AnalyticController;
+  auto count = [&](const std::string& name) {
+    int n = 0;
+    for (const auto& e : analytics.delivered()) n += e.name == name ? 1 : 0;
+    return n;
+  };
+  ASSERT_EQ(count("loading_end"), 1);
+  EXPECT_EQ(count("general_user_active"), 1);
+  EXPECT_EQ(count("tutorial_begin"), 1);
+  EXPECT_EQ(count("level_start"), 1);
+  flow.RestartLevel();  // a retry of level index 0 begins the tutorial again
+  EXPECT_EQ(count("tutorial_begin"), 2);
+
+  for (int i = 0; i < 5; ++i) {
+    flow.WinLevel();
+    EXPECT_EQ(count("tutorial_complete"), i >= 2 ? 1 : 0) << i;  // at the end of the frame
+    f.run.Frames(1);
+    EXPECT_EQ(count("tutorial_complete"), i >= 1 ? 1 : 0) << i;
+  }
+  EXPECT_EQ(count("campaign_complete_level_5"), 1);
+  EXPECT_EQ(count("tutorial_begin"), 2);
+  EXPECT_EQ(count("level_start"), 7);
 }
 
 TEST(LevelFlow, InternetWatchFromItsLevelOn) {
