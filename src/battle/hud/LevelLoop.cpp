@@ -292,13 +292,11 @@ void BuildLevelComingSoonScene(fc::Scene&) {
 }
 
 void InstallLevelLoop(fc::SceneManager& scenes) {
-  static bool partAdded = false;
   scenes.Register(kLevelComingSoonScene, BuildLevelComingSoonScene);
   BattleServices::Set(&GameBattleServices::Shared());
-  // The scene parts are cleared by tests between runs; a part added once per list is enough.
-  const auto& parts = GameSceneParts::All();
-  if (!partAdded || parts.empty()) GameSceneParts::Add(BuildLevelLoop);
-  partAdded = true;
+  // The part builds nothing twice (the HUD and flow, the popups' content and the template are
+  // each made once), so an install repeated over the same list of parts is harmless.
+  GameSceneParts::Add(BuildLevelLoop);
 }
 
 void RegisterLevelLoopAutomation(fc::AutomationDriver& driver) {

@@ -15,7 +15,7 @@ namespace game {
 class PopupController;
 
 // Registers the coming-soon scene and the "Game" scene's part, and installs the battle's
-// services for the run. Safe to call more than once.
+// services for the run.
 void InstallLevelLoop(fc::SceneManager& scenes);
 // The part of "Game": the HUD and the level flow.
 void BuildLevelLoop(fc::Scene& scene);
