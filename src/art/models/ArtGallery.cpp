@@ -86,7 +86,7 @@ void SetTeam(GameObject* g, Team team) {
 // The 22 units in six rows of up to four, Melee first, lowest level at the back. The camera is
 // far away with a narrow field of view so the sizes compare fairly.
 void PlaceUnits(float zFront) {
-  const float dx = 1.75f, dz = 2.35f;
+  const float dx = 1.62f, dz = 2.6f;
   int row = 5;
   for (Race race : {Race::Melee, Race::Ranger}) {
     for (int first = 0; first < kUnitLevels; first += 4, --row) {
@@ -109,11 +109,13 @@ void PlaceBosses(float zBack) {
     float x, z;
   };
   // Dragons and the hound behind, the raptors in front.
-  const Spot spots[] = {{1, -3.6f, 0.f}, {0, 0.f, 0.4f}, {4, 3.6f, 0.f}, {2, -1.9f, -3.6f}, {3, 1.9f, -3.6f}};
+  const Spot spots[] = {{1, -2.8f, 0.8f}, {0, 0.f, -0.2f}, {4, 2.8f, 0.8f}, {2, -1.7f, -3.6f}, {3, 1.7f, -3.6f}};
   const float sizes[] = {2.6f, 2.8f, 2.f, 2.2f, 3.f};
   for (const Spot& s : spots) {
     const char* name = BossManager::kBossNames[static_cast<size_t>(s.boss)];
-    GameObject* g = Figure(std::string("Boss_") + name, {s.x, 0.f, zBack + s.z}, 180.f);
+    // Turned a little towards the middle: a three-quarter view shows heads, wings and tails.
+    float yaw = 180.f + (s.x > 0.f ? 22.f : s.x < 0.f ? -22.f : 0.f);
+    GameObject* g = Figure(std::string("Boss_") + name, {s.x, 0.f, zBack + s.z}, yaw);
     AttachBossModel(g, name, sizes[s.boss] * 0.62f);
     SetTeam(g, Team::Enemy);
     Label(g, name, {0.f, -0.05f, 1.5f}, 0.4f);
@@ -128,7 +130,7 @@ void GalleryLight() {
 
 void BuildArtGalleryUnits(fc::Scene&) {
   EnsureArtTextures();
-  Camera({0.f, 23.6f, -13.4f}, {0.f, 0.6f, 5.9f}, 24.f, {0.36f, 0.5f, 0.85f, 1.f}, {0.75f, 0.85f, 1.f, 1.f});
+  Camera({0.f, 28.2f, -17.2f}, {0.f, 0.6f, 5.9f}, 20.5f, {0.36f, 0.5f, 0.85f, 1.f}, {0.75f, 0.85f, 1.f, 1.f});
   GalleryLight();
   Stage(9.f, {0.62f, 0.72f, 0.9f, 1.f}, {0.82f, 0.88f, 0.98f, 1.f});
   PlaceUnits(0.f);
@@ -136,18 +138,20 @@ void BuildArtGalleryUnits(fc::Scene&) {
 
 void BuildArtGalleryBosses(fc::Scene&) {
   EnsureArtTextures();
-  Camera({0.f, 13.f, -21.f}, {0.f, 1.2f, 1.f}, 32.f, {0.3f, 0.16f, 0.3f, 1.f}, {0.85f, 0.5f, 0.45f, 1.f});
+  Camera({0.f, 14.f, -24.f}, {0.f, 1.f, 0.6f}, 31.f, {0.3f, 0.16f, 0.3f, 1.f}, {0.85f, 0.5f, 0.45f, 1.f});
   GalleryLight();
   Stage(8.f, {0.38f, 0.3f, 0.36f, 1.f}, {0.58f, 0.46f, 0.5f, 1.f});
   PlaceBosses(2.f);
   // Treasure in front of them.
   GameObject* coin = GameObject::Create("Coin");
-  coin->transform().SetPosition({-0.8f, 0.6f, -4.8f});
+  coin->transform().SetPosition({-0.7f, 0.6f, -5.6f});
   GameObject* c = GameObject::Create("Spin", coin);
-  c->AddComponent<fc::MeshRenderer>()->mesh = CoinMesh();
+  auto* cr = c->AddComponent<fc::MeshRenderer>();
+  cr->mesh = CoinMesh();
+  cr->material.emission = {0.25f, 0.18f, 0.02f};  // gold catches the light from every side
   c->AddComponent<SpinBob>();
   GameObject* gem = GameObject::Create("Gem");
-  gem->transform().SetPosition({0.8f, 0.6f, -4.8f});
+  gem->transform().SetPosition({0.7f, 0.6f, -5.6f});
   GameObject* gm = GameObject::Create("Spin", gem);
   auto* gr = gm->AddComponent<fc::MeshRenderer>();
   gr->mesh = GemMesh();
@@ -157,11 +161,12 @@ void BuildArtGalleryBosses(fc::Scene&) {
 
 void BuildArtGallery(fc::Scene&) {
   EnsureArtTextures();
-  Camera({0.f, 26.f, -42.f}, {0.f, 0.5f, 9.f}, 24.f, {0.36f, 0.5f, 0.85f, 1.f}, {0.75f, 0.85f, 1.f, 1.f});
+  // Looking well down over the units, with the bosses behind them.
+  Camera({0.f, 32.6f, -10.2f}, {0.f, 0.6f, 8.3f}, 30.f, {0.36f, 0.5f, 0.85f, 1.f}, {0.75f, 0.85f, 1.f, 1.f});
   GalleryLight();
   Stage(16.f, {0.62f, 0.72f, 0.9f, 1.f}, {0.82f, 0.88f, 0.98f, 1.f});
   PlaceUnits(0.f);
-  PlaceBosses(16.f);
+  PlaceBosses(18.5f);
 }
 
 namespace {

@@ -179,8 +179,8 @@ fc::Mesh BuildRaptor(Vec4 body, Vec4 markings, bool crested) {
   const Vec4 dark = Shade(body, 0.6f);
   // A lean body held level, leaning forward.
   const Quat lean = fc::Euler(-8.f, 0.f, 0.f);
-  k.Blob({0.f, 0.78f, 0.f}, {0.19f, 0.22f, 0.42f}, body, lean);
-  k.Blob({0.f, 0.7f, 0.06f}, {0.15f, 0.15f, 0.34f}, belly, lean, kMedium);
+  k.Blob({0.f, 0.78f, 0.f}, {0.21f, 0.24f, 0.43f}, body, lean);
+  k.Blob({0.f, 0.7f, 0.06f}, {0.16f, 0.16f, 0.35f}, belly, lean, kMedium);
   // Stripes across the back.
   for (int i = 0; i < 4; ++i) {
     float z = 0.22f - 0.16f * static_cast<float>(i);
@@ -189,7 +189,7 @@ fc::Mesh BuildRaptor(Vec4 body, Vec4 markings, bool crested) {
   // Neck and a long head with a toothy grin.
   k.Tube({0.f, 0.86f, 0.3f}, {0.f, 1.22f, 0.44f}, 0.11f, 0.08f, body, 12, true);
   const Vec3 head{0.f, 1.3f, 0.56f};
-  k.Blob(head, {0.13f, 0.12f, 0.22f}, body);
+  k.Blob(head, {0.14f, 0.13f, 0.23f}, body);
   k.Blob(head + Vec3(0.f, -0.07f, 0.04f), {0.1f, 0.05f, 0.19f}, belly, fc::QuatIdentity(), kMedium);
   k.Mirrored([&](Kit& m, float s) {
     BeastEye(m, head + Vec3(0.075f * s, 0.04f, 0.04f), 0.032f, kYellowEye);
@@ -208,11 +208,15 @@ fc::Mesh BuildRaptor(Vec4 body, Vec4 markings, bool crested) {
     }
   }
   // A long tail balancing the head.
-  const Vec3 tail[4] = {{0.f, 0.78f, -0.36f}, {0.f, 0.74f, -0.68f}, {0.f, 0.72f, -0.98f}, {0.f, 0.76f, -1.22f}};
-  for (int i = 0; i < 3; ++i) {
-    float r0 = 0.12f - 0.038f * static_cast<float>(i), r1 = 0.12f - 0.038f * static_cast<float>(i + 1);
-    k.Tube(tail[i], tail[i + 1], r0, std::max(r1, 0.012f), body, 12, true);
+  // The tail sweeps out to one side: seen from in front (the player looks over the bosses'
+  // heads) a tail straight behind would stand up like a horn.
+  const Vec3 tail[5] = {{0.f, 0.78f, -0.34f}, {0.1f, 0.76f, -0.64f}, {0.28f, 0.72f, -0.9f}, {0.5f, 0.72f, -1.06f},
+                        {0.72f, 0.78f, -1.12f}};
+  for (int i = 0; i < 4; ++i) {
+    float r0 = 0.13f - 0.028f * static_cast<float>(i), r1 = 0.13f - 0.028f * static_cast<float>(i + 1);
+    k.Tube(tail[i], tail[i + 1], r0, std::max(r1, 0.015f), body, 12, true);
     k.Blob(tail[i], Vec3(r0), body, fc::QuatIdentity(), kMedium);
+    k.Blob(tail[i] + Vec3(0.f, r0 * 0.75f, 0.f), {r0 * 0.9f, 0.025f, r0 * 0.5f}, markings, FromUp(fc::kUp), kCoarse);
   }
   // Legs: a strong thigh, the shin back, the foot forward, and the sickle claw.
   k.Mirrored([&](Kit& m, float s) {

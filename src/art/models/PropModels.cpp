@@ -213,17 +213,24 @@ fc::Mesh BuildSurroundings(const std::string& theme, Vec4 ground, float clearHal
       else
         GrassTuft(d, at, s, Shade(ground, 0.95f), i);
     } else if (theme == "desert") {
-      if (i % 3 == 0)
-        d.Add(Lump(Vec3(0.09f, 0.06f, 0.08f) * s * 1.4f, 0.015f, i, {6, 4}), fc::TRS(at), Vec4(0.72f, 0.58f, 0.42f, 1.f));
-      else if (i % 7 == 1)
+      if (i % 3 == 0) {
+        // A few pebbles together.
+        for (uint32_t p = 0; p < 3; ++p) {
+          Vec3 off{(Hash01(i + p, 104) - 0.5f) * 0.4f, 0.f, (Hash01(i + p, 105) - 0.5f) * 0.4f};
+          d.Add(Lump(Vec3(0.07f, 0.05f, 0.06f) * s, 0.012f, i + p, {7, 5}), fc::TRS(at + off),
+                Vec4(0.68f, 0.53f, 0.38f, 1.f));
+        }
+      } else if (i % 7 == 1) {
         GrassTuft(d, at, s * 0.8f, {0.62f, 0.6f, 0.3f, 1.f}, i);
-      else
-        d.Add(Lump(Vec3(0.35f, 0.05f, 0.25f) * s, 0.01f, i, {8, 4}), fc::TRS(at), Shade(ground, 1.06f));
+      } else if (i % 5 == 2) {
+        // A small sun-bleached rock.
+        d.Add(Lump(Vec3(0.16f, 0.1f, 0.13f) * s, 0.03f, i, {7, 5}), fc::TRS(at), Vec4(0.86f, 0.72f, 0.52f, 1.f));
+      }
     } else {
       if (i % 4 == 0)
         d.Add(Lump(Vec3(0.08f, 0.1f, 0.08f) * s, 0.01f, i, {6, 4}), fc::TRS(at), {0.7f, 0.88f, 1.f, 1.f});
       else
-        d.Add(Lump(Vec3(0.38f, 0.09f, 0.3f) * s, 0.015f, i, {8, 4}), fc::TRS(at), {1.f, 1.f, 1.f, 1.f});
+        d.Add(Lump(Vec3(0.38f, 0.09f, 0.3f) * s, 0.012f, i, {16, 8}), fc::TRS(at), {1.f, 1.f, 1.f, 1.f});
     }
   }
   fc::Mesh details = d.Build("Details");

@@ -123,14 +123,17 @@ fc::Mesh BuildBeast(int level) {
     }
   });
 
-  // Tail: rising behind, tipped with a tuft once marked.
-  const Vec3 tailRoot{0.f, 0.55f, -0.42f}, tailMid{0.f, 0.62f, -0.66f}, tailTip{0.f, 0.78f, -0.84f};
-  k.Tube(tailRoot, tailMid, 0.085f, 0.06f, body);
-  k.Tube(tailMid - Vec3(0.f, 0.01f, -0.01f), tailTip, 0.06f, 0.035f, body);
-  if (t.markings) k.Blob(tailTip + Vec3(0.f, 0.03f, 0.f), {0.07f, 0.09f, 0.07f}, dark, fc::QuatIdentity(), kMedium);
+  // Tail: a plume curled up onto the back. A tail reaching out behind would show above the head
+  // of an enemy seen from the player's side (the camera looks down over the enemies' heads) and
+  // read as an antenna; curled up it reads as fluff, and from behind as a tail.
+  const Vec3 tailRoot{0.f, 0.55f, -0.42f}, tailBend{0.f, 0.74f, -0.54f}, plume{0.f, 0.86f, -0.42f};
+  k.Tube(tailRoot, tailBend, 0.075f, 0.085f, body);
+  k.Blob(tailBend, Vec3(0.085f), body, fc::QuatIdentity(), kMedium);
+  k.Blob(plume, {0.12f, 0.1f, 0.14f}, body, fc::Euler(-25.f, 0.f, 0.f), kMedium);
+  if (t.markings) k.Blob(plume + Vec3(0.f, 0.05f, 0.06f), {0.08f, 0.06f, 0.08f}, dark, fc::QuatIdentity(), kMedium);
   if (t.moreSpikes)
-    for (float u : {0.3f, 0.7f})
-      k.Spike(glm::mix(tailRoot, tailTip, u) + Vec3(0.f, 0.05f, 0.f), {0.f, 1.f, -0.6f}, 0.035f, 0.1f, bone, 8);
+    for (float x : {-0.06f, 0.06f})
+      k.Spike(plume + Vec3(x, 0.07f, -0.06f), {x * 4.f, 1.f, -0.8f}, 0.03f, 0.1f, bone, 8);
 
   // Stripes across the back.
   if (t.markings && !t.armour)
@@ -262,7 +265,11 @@ fc::Mesh BuildHuman(int level) {
     });
   // A cape from the shoulders.
   if (t.bigHorns) {
-    Vec4 cape = t.level >= 8 ? Vec4(0.85f, 0.15f, 0.25f, 1.f) : Shade(dark, 0.85f);
+    // A colour that stands apart from the tunic's.
+    static const Vec4 kCapes[] = {{0.32f, 0.2f, 0.6f, 1.f},  {0.95f, 0.78f, 0.3f, 1.f}, {0.62f, 0.14f, 0.16f, 1.f},
+                                  {0.72f, 0.1f, 0.2f, 1.f},   {0.75f, 0.1f, 0.25f, 1.f}, {0.2f, 0.35f, 0.8f, 1.f},
+                                  {0.92f, 0.75f, 0.3f, 1.f}};
+    Vec4 cape = kCapes[std::clamp(t.level - 4, 0, 6)];
     k.Sheet({{0.f, 0.88f, -0.17f},
              {-0.2f, 0.88f, -0.14f},
              {-0.28f, 0.5f, -0.25f},

@@ -102,10 +102,10 @@ fc::GameObject* AttachProjectileVisual(fc::GameObject* root, Vec4 color, float s
   g->AddComponent<FaceMotion>();
   if (!trail) return g;
   auto* tr = g->AddComponent<fc::TrailRenderer>();
-  tr->time = 0.28f;
-  tr->startWidth = size * 1.1f;
+  tr->time = 0.3f;
+  tr->startWidth = size * 1.5f;
   tr->endWidth = 0.f;
-  tr->startColor = Vec4(Vec3(Lighten(color, 0.2f)), 0.9f);
+  tr->startColor = Vec4(Vec3(Lighten(color, 0.45f)), 1.f);
   tr->endColor = Vec4(Vec3(color), 0.f);
   tr->minVertexDistance = 0.04f;
   tr->additive = true;

@@ -190,7 +190,8 @@ std::shared_ptr<fc::Texture> MakeGroundTexture(MapTheme theme) {
     }
   // Small marks: blades of grass and flowers, pebbles, glints of ice.
   for (uint32_t i = 0; i < 700; ++i) {
-    Vec2 p{Hash01(i, 21) * n, Hash01(i, 22) * n};
+    // Inside the edge band the texture fades to the surroundings' plain tone: no marks there.
+    Vec2 p{n * 0.08f + Hash01(i, 21) * n * 0.84f, n * 0.08f + Hash01(i, 22) * n * 0.84f};
     float k = Hash01(i, 23);
     if (theme == MapTheme::Meadow) {
       if (i % 23 == 0) {
