@@ -35,12 +35,19 @@ class Loop {
     Send({{"cmd", "quit"}});
     return game_.Wait();
   }
+  // A house ad that the pacing shows is closed as a player would: once its close button takes
+  // taps (an interstitial's after its countdown).
+  void CloseAds() {
+    for (int i = 0; i < 40 && Send({{"cmd", "ads"}}).value("overlayShown", false); ++i)
+      if (!Tap("AdCloseButton")) Step(30);
+  }
   // Waits until the level scene is up with its army (or `seconds` pass).
   json WaitForLevel(double seconds = 20) {
     json s;
     for (int i = 0; i < seconds * 2; ++i) {
       // The popups of a level start open up to 1 s after it (the rating request).
       Step(90);
+      CloseAds();
       s = State();
       if (s["scene"] == "LevelBase" && s.value("battle", false) && !s.value("playing", true) && s["popups"].empty())
         return s;
@@ -76,20 +83,22 @@ TEST(LoopEndToEnd, FreshInstallPlaysWinsLosesQuitsAndResumes) {
     EXPECT_EQ(s["players"], 2);  // the first-open units
     EXPECT_EQ(s["scenes"], (json{"DontDestroyOnLoad", "LevelBase"}));
 
-    bool sawVictory = false, sawDefeat = false, firstPopup = true;
-    for (int round = 0; round < 12 && !(sawVictory && sawDefeat); ++round) {
+    // Three levels are played: the first two are won with a unit bought each, then the script
+    // stops buying, so the enemies outgrow the army and the third level is lost and replayed.
+    bool sawDefeat = false, firstPopup = true;
+    int victories = 0;
+    for (int round = 0; round < 12 && !(victories >= 2 && sawDefeat); ++round) {
       s = game.WaitForLevel();
       ASSERT_EQ(s["scene"], "LevelBase") << s.dump();
       const int level = s["level"];
       const int64_t gems = s["gem"];
-      // After a first victory the script stops buying, so the enemies outgrow the army and a
-      // defeat comes; before it, one unit is bought with the gift.
-      if (!sawVictory && (game.Tap("BuyMeleeButton") || game.Tap("BuyRangerButton"))) {
+      if (victories < 2 && (game.Tap("BuyMeleeButton") || game.Tap("BuyRangerButton"))) {
         json bought = game.State();
         EXPECT_EQ(bought["players"], s["players"].get<int>() + 1);
         EXPECT_LT(bought["gem"].get<int64_t>(), gems);
       }
-      ASSERT_TRUE(game.Tap("FightButton"));
+      game.CloseAds();
+      ASSERT_TRUE(game.Tap("FightButton")) << game.lastError;
       bool won = false;
       for (int i = 0; i < 240; ++i) {
         s = game.State();
@@ -115,7 +124,7 @@ TEST(LoopEndToEnd, FreshInstallPlaysWinsLosesQuitsAndResumes) {
       ASSERT_EQ(s["scene"], "LevelBase") << s.dump();
       EXPECT_GT(s["gem"].get<int64_t>(), beforePay) << popup;
       if (won) {
-        sawVictory = true;
+        ++victories;
         EXPECT_EQ(s["level"], level + 1);
         EXPECT_EQ(s["title"], "Level " + std::to_string(level + 2));
       } else {
@@ -125,7 +134,7 @@ TEST(LoopEndToEnd, FreshInstallPlaysWinsLosesQuitsAndResumes) {
         EXPECT_GE(s["defeatTimes"].get<int>(), 1);
       }
     }
-    EXPECT_TRUE(sawVictory);
+    EXPECT_GE(victories, 2);
     EXPECT_TRUE(sawDefeat) << "no defeat within the rounds played";
     before = game.State();
     json records = game.Send({{"cmd", "records"}});
