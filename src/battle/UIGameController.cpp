@@ -117,9 +117,9 @@ void UIGameController::Start() {
 
 fc::Routine UIGameController::RequestBanner() {
   co_await fc::EndOfFrame();
-  // The bottom banner of the loaded game scene is the ad controller's to show; until its banner
-  // request exists the reserved strip simply stays empty.
-  fc::Log::Info("UIGameController: banner strip ready");
+  // The bottom banner of the loaded game scene is the ad controller's to show.
+  auto* main = MainController();
+  if (main && main->AdController) main->AdController->LoadBannerBotWhenLoadSceneGameDone();
 }
 
 void UIGameController::Update() {

@@ -17,9 +17,12 @@
 #include "engine/net/FakeHttpClient.h"
 #include "engine/net/Reachability.h"
 #include "engine/storage/MemoryStore.h"
+#include "platform/ads/HouseAdSettings.h"
+#include "platform/ads/HouseAds.h"
 #include "platform/os/UrlOpener.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/PushMessaging.h"
+#include "src/ads/AdServices.h"
 #include "src/ads/AppOpenAdManager.h"
 #include "src/data/CONST.h"
 #include "src/data/ConfigGame.h"
@@ -97,6 +100,7 @@ inline void ResetShellStatics() {
   ShellServices::ResetForTests();
   GameSceneParts::ClearForTests();
   AppOpenAdManager::SetInstance(nullptr);
+  AdServices::ResetForTests();
   BaseController::ResetForTests();
   DataManager::ResetForTests();
 }
@@ -115,6 +119,12 @@ class ShellRun {
   explicit ShellRun(fc::MemoryStore& store, const char* now = "2024-03-05T09:00:00")
       : world_(std::make_unique<fc::test::TestWorld>(now)) {
     ResetShellStatics();
+    // An ad network that never fills, so that no advertisement covers the shell; tests of the
+    // ads put their own in place.
+    houseAds = std::make_unique<fc::platform::HouseAds>(fc::platform::HouseAdSettings::FromJson(
+        {{"interstitial", {{"fill", false}}}, {"rewarded", {{"fill", false}}},
+         {"banner", {{"fill", false}}}, {"openAd", {{"fill", false}}}}));
+    AdServices::Use({&houseAds->mediation(), &houseAds->openAds(), nullptr, houseAds.get()});
     DataManager::Init(&store);
     ShellServices::Use({&appServices, &messaging, &urlOpener, &http, &reachability});
     engine().AddSystem(fc::Phase::Input, [this] { http.Poll(); });
@@ -172,6 +182,7 @@ class ShellRun {
   fc::platform::RecordingUrlOpener urlOpener;
   fc::FakeHttpClient http;
   fc::FakeReachability reachability;
+  std::unique_ptr<fc::platform::HouseAds> houseAds;
 
  private:
   std::unique_ptr<fc::test::TestWorld> world_;
