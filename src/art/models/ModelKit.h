@@ -29,9 +29,9 @@ struct Detail {
   int segments = 16;
   int rings = 12;
 };
-inline constexpr Detail kFine{18, 12};
-inline constexpr Detail kMedium{12, 8};
-inline constexpr Detail kCoarse{8, 6};
+inline constexpr Detail kFine{16, 10};
+inline constexpr Detail kMedium{10, 7};
+inline constexpr Detail kCoarse{7, 5};
 
 // Places parts and merges them into one mesh (one draw for a whole model).
 class Kit {

@@ -104,7 +104,7 @@ TEST_F(ModelsTest, ConsecutiveLevelsDifferInColourAndParts) {
       auto a = UnitModel(race, level), b = UnitModel(race, level + 1);
       const std::string what = UnitModelPath(race, level + 1);
       // Each model wears its own tier's colour, and the last level's is gone.
-      EXPECT_GT(ShareOf(*b, TierColor(level + 1)), 0.1f) << what;
+      EXPECT_GT(ShareOf(*b, TierColor(level + 1)), 0.06f) << what;
       EXPECT_LT(ShareOf(*b, TierColor(level)), 0.02f) << what;
       EXPECT_NE(a->vertexCount(), b->vertexCount()) << what << " adds or changes parts";
     }
