@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/Billboard.h"
 
 namespace game {
 
@@ -21,7 +22,11 @@ float HealthBar::fill() const {
   return _maxValue > 0.f ? std::clamp(_currentValue / _maxValue, 0.f, 1.f) : 0.f;
 }
 
-void HealthBar::LateUpdate() { Follow(); }
+void HealthBar::LateUpdate() {
+  Follow();
+  // What the player sees: a camera-facing bar in the team's colour.
+  if (auto* board = gameObject()->GetComponent<fc::Billboard>()) board->fill = fill();
+}
 
 void HealthBar::Follow() {
   if (fc::GameObject* f = _follow.Get())
@@ -38,6 +43,11 @@ HealthBar* HealthBarManager::RequestHealthBar() {
   }
   fc::GameObject* g = fc::GameObject::Create("HealthBar", gameObject());
   HealthBar* bar = g->AddComponent<HealthBar>();
+  auto* board = g->AddComponent<fc::Billboard>();
+  board->bar = true;
+  board->size = {0.9f, 0.12f};
+  board->color = {0.08f, 0.08f, 0.1f, 0.85f};
+  board->fillColor = color;
   bar->_manager = this;
   _bars.emplace_back(bar);
   return bar;
