@@ -83,4 +83,11 @@ void EnsureArtTextures() {
   fc::Resources::SetFactory<fc::Texture>([](const std::string& name) { return MakeArtTexture(name); });
 }
 
+int PrepareArtTextures() {
+  EnsureArtTextures();
+  int made = 0;
+  for (const std::string& name : ArtTextureNames()) made += fc::FindTexture(name) != nullptr;
+  return made;
+}
+
 }  // namespace game::art

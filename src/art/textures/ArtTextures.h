@@ -33,5 +33,9 @@ std::vector<std::string> ArtTextureNames();
 
 // Lets fc::Resources (and so FindTexture) make these pictures on first use. Safe to call again.
 void EnsureArtTextures();
+// Makes every listed picture now (about a second in all, most of it the avatars), so a loading
+// step can pay for them instead of the first popup that shows many avatars. Returns how many
+// were made.
+int PrepareArtTextures();
 
 }  // namespace game::art

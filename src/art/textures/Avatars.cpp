@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "src/art/models/BossModels.h"
 #include "src/art/models/ModelKit.h"
@@ -38,16 +39,27 @@ std::shared_ptr<fc::Texture> Portrait(const fc::Mesh& mesh, Vec4 top, Vec4 botto
   view.shift = {0.f, -0.02f};
   RasterImage figure = RasterizeMesh(mesh, n, n, view, 2);
 
-  // Outline: the figure's coverage grown by a few pixels, under the figure.
+  // Outline: the figure's coverage grown by a few pixels (a separable max, rows then columns),
+  // drawn under the figure.
   const int r = 3;
+  std::vector<float> rows(static_cast<size_t>(n * n), 0.f), grown(static_cast<size_t>(n * n), 0.f);
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
       float a = 0.f;
-      for (int j = -r; j <= r && a < 1.f; ++j)
-        for (int i = -r; i <= r; ++i)
-          if (i * i + j * j <= r * r) a = std::max(a, figure.At(x + i, y + j).a);
+      for (int i = std::max(0, x - r); i <= std::min(n - 1, x + r); ++i) a = std::max(a, figure.pixels[static_cast<size_t>(y * n + i)].a);
+      rows[static_cast<size_t>(y * n + x)] = a;
+    }
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float a = 0.f;
+      for (int j = std::max(0, y - r); j <= std::min(n - 1, y + r); ++j) a = std::max(a, rows[static_cast<size_t>(j * n + x)]);
+      grown[static_cast<size_t>(y * n + x)] = a;
+    }
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float a = grown[static_cast<size_t>(y * n + x)];
       if (a > 0.f) img.Blend(x, y, outline, a);
-      Vec4 p = figure.At(x, y);
+      const Vec4& p = figure.pixels[static_cast<size_t>(y * n + x)];
       if (p.a > 0.f) img.Blend(x, y, Vec4(Vec3(p), 1.f), p.a);
     }
   // Keep the card's rounded corners clean of the outline.

@@ -62,8 +62,11 @@ RasterImage RasterizeMesh(const fc::Mesh& mesh, int width, int height, const Ras
     s[i] = {(p[i].x - center.x) * scale + static_cast<float>(W) * (0.5f + view.shift.x),
             static_cast<float>(H) * (0.5f - view.shift.y) - (p[i].y - center.y) * scale, p[i].z};
 
+  // Depth-tested, then shaded once per visible pixel (not per covered one): the surface's
+  // normal and colour are kept and lit at the end.
   std::vector<float> depth(static_cast<size_t>(W * H), -std::numeric_limits<float>::max());
-  std::vector<Vec4> color(static_cast<size_t>(W * H), Vec4(0.f));
+  std::vector<Vec3> normalAt(static_cast<size_t>(W * H));
+  std::vector<Vec3> baseAt(static_cast<size_t>(W * H));
   const bool hasColors = mesh.colors.size() == mesh.positions.size();
 
   for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
@@ -71,33 +74,43 @@ RasterImage RasterizeMesh(const fc::Mesh& mesh, int width, int height, const Ras
     const Vec3 a = s[ia], b = s[ib], c = s[ic];
     float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (std::abs(area) < 1e-9f) continue;
+    const float inv = 1.f / area;
     int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
     int x1 = std::min(W - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
     int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
     int y1 = std::min(H - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
-    const Vec4 ca = hasColors ? mesh.colors[ia] : Vec4(1.f);
-    const Vec4 cb = hasColors ? mesh.colors[ib] : Vec4(1.f);
-    const Vec4 cc = hasColors ? mesh.colors[ic] : Vec4(1.f);
+    if (x0 > x1 || y0 > y1) continue;
+    const Vec3 ca = hasColors ? Vec3(mesh.colors[ia]) : Vec3(1.f);
+    const Vec3 cb = hasColors ? Vec3(mesh.colors[ib]) : Vec3(1.f);
+    const Vec3 cc = hasColors ? Vec3(mesh.colors[ic]) : Vec3(1.f);
+    // Barycentric weights as edge functions, linear in x: w = (A x + B y + C) / area.
+    const float A0 = (b.y - c.y) * inv, B0 = (c.x - b.x) * inv, C0 = (b.x * c.y - b.y * c.x) * inv;
+    const float A1 = (c.y - a.y) * inv, B1 = (a.x - c.x) * inv, C1 = (c.x * a.y - c.y * a.x) * inv;
     for (int y = y0; y <= y1; ++y) {
-      for (int x = x0; x <= x1; ++x) {
-        float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
-        // Barycentric weights; both windings are drawn (the depth test sorts the faces).
-        float w0 = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
-        float w1 = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
+      const float py = static_cast<float>(y) + 0.5f, px0 = static_cast<float>(x0) + 0.5f;
+      float w0 = A0 * px0 + B0 * py + C0;
+      float w1 = A1 * px0 + B1 * py + C1;
+      for (int x = x0; x <= x1; ++x, w0 += A0, w1 += A1) {
+        // Both windings are drawn (the depth test sorts the faces).
         float w2 = 1.f - w0 - w1;
         if (w0 < 0.f || w1 < 0.f || w2 < 0.f) continue;
         float z = w0 * a.z + w1 * b.z + w2 * c.z;
         size_t k = static_cast<size_t>(y * W + x);
         if (z <= depth[k]) continue;
         depth[k] = z;
-        Vec3 nn = w0 * n[ia] + w1 * n[ib] + w2 * n[ic];
-        float len = glm::length(nn);
-        nn = len > 1e-8f ? nn / len : Vec3(0.f, 0.f, 1.f);
-        if (nn.z < 0.f) nn = -nn;
-        Vec4 base = w0 * ca + w1 * cb + w2 * cc;
-        color[k] = Vec4(glm::clamp(Shade(Vec3(base), nn, view), Vec3(0.f), Vec3(1.f)), 1.f);
+        normalAt[k] = w0 * n[ia] + w1 * n[ib] + w2 * n[ic];
+        baseAt[k] = w0 * ca + w1 * cb + w2 * cc;
       }
     }
+  }
+  std::vector<Vec4> color(static_cast<size_t>(W * H), Vec4(0.f));
+  for (size_t k = 0; k < color.size(); ++k) {
+    if (depth[k] == -std::numeric_limits<float>::max()) continue;
+    Vec3 nn = normalAt[k];
+    float len = glm::length(nn);
+    nn = len > 1e-8f ? nn / len : Vec3(0.f, 0.f, 1.f);
+    if (nn.z < 0.f) nn = -nn;
+    color[k] = Vec4(glm::clamp(Shade(baseAt[k], nn, view), Vec3(0.f), Vec3(1.f)), 1.f);
   }
 
   // Average each ss × ss block: colour weighted by coverage, alpha the covered share.

@@ -99,8 +99,17 @@ TEST_F(TexturesTest, FramesAreRingsThatGlowWhenHighlighted) {
 TEST_F(TexturesTest, AvatarsShowTheirUnitOverTheCard) {
   auto low = MakeUnitAvatar(Race::Melee, 0), high = MakeUnitAvatar(Race::Melee, 7);
   const int c = kAvatarSize / 2;
-  // The figure covers the middle; the card is opaque there.
   EXPECT_EQ(Alpha(*low, c, c), 255);
+  // The figure is there: its dark outline and its green body over the light card.
+  int dark = 0, green = 0;
+  for (int y = 0; y < kAvatarSize; ++y)
+    for (int x = 0; x < kAvatarSize; ++x) {
+      fc::Vec4 p = low->GetPixel(x, y);
+      dark += p.a > 0.9f && p.r + p.g + p.b < 0.6f;
+      green += p.g > p.r + 0.25f && p.g > p.b + 0.25f;
+    }
+  EXPECT_GT(dark, kAvatarSize * kAvatarSize / 100);
+  EXPECT_GT(green, kAvatarSize * kAvatarSize / 20);
   // Each level's card is tinted by its tier, and the figure differs.
   EXPECT_NE(low->GetPixel(c, 8), high->GetPixel(c, 8));
   EXPECT_NE(low->pixels(), MakeUnitAvatar(Race::Ranger, 0)->pixels());
