@@ -44,24 +44,9 @@ clean:
 	rm -rf $(BUILD) build-asan build-bench
 
 # PNGs of the game as a player sees it, drawn by the real renderer under a virtual X server
-# (xvfb): the demo, a level in preparation with units bought, and the fight under way.
+# (xvfb): the demo, a level in preparation, a drag over a highlighted cell, the fight, the victory,
+# the loading screen, the HUD at a level start and the victory wheel.
 SHOTS ?= docs/screenshots
-XVFB_RUN ?= xvfb-run -a -s "-screen 0 1080x1920x24"
-SHOT_NAMES := demo level-preparation fight
 .PHONY: screenshots
 screenshots: build
-	@mkdir -p $(SHOTS) && rm -f $(foreach n,$(SHOT_NAMES),$(SHOTS)/$(n).png)
-	@set -e; tmp=$$(mktemp -d); trap 'rm -rf "$$tmp"' EXIT; \
-	$(XVFB_RUN) $(BUILD)/fusecraft play --scene Demo --seed 1 --frames 30 \
-	  --screenshot $(SHOTS)/demo.png --data-dir "$$tmp/demo"; \
-	printf '%s\n' '{"cmd":"step","frames":30}' \
-	  '{"cmd":"tap","name":"BuyMeleeButton"}' '{"cmd":"tap","name":"BuyMeleeButton"}' \
-	  '{"cmd":"tap","name":"BuyRangerButton"}' '{"cmd":"tap","name":"BuyRangerButton"}' \
-	  '{"cmd":"step","frames":30}' '{"cmd":"screenshot","path":"$(abspath $(SHOTS))/level-preparation.png"}' \
-	  '{"cmd":"tap","name":"FightButton"}' '{"cmd":"step","frames":150}' \
-	  '{"cmd":"screenshot","path":"$(abspath $(SHOTS))/fight.png"}' '{"cmd":"quit"}' | \
-	  $(XVFB_RUN) $(BUILD)/fusecraft play --automation --scene LevelBase --seed 1 \
-	  --data-dir "$$tmp/level" > "$$tmp/answers"; \
-	if grep '"ok":false' "$$tmp/answers"; then echo "make screenshots: a step failed (above)" >&2; exit 1; fi; \
-	for n in $(SHOT_NAMES); do test -s $(SHOTS)/$$n.png || { echo "make screenshots: $$n.png missing" >&2; exit 1; }; done; \
-	echo "make screenshots: written to $(SHOTS)/"
+	scripts/screenshots $(BUILD)/fusecraft $(SHOTS)
