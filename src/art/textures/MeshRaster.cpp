@@ -27,9 +27,9 @@ Vec3 Shade(Vec3 base, Vec3 n, const RasterView& view) {
   float sky = 0.5f + 0.5f * n.y;
   Vec3 ambient = view.ambient * (0.65f + 0.35f * sky);
   Vec3 h = glm::normalize(L + toCam);
-  float spec = ndl > 0.f ? std::pow(std::max(glm::dot(n, h), 0.f), 24.f) * 0.18f : 0.f;
+  float specular = ndl > 0.f ? std::pow(std::max(glm::dot(n, h), 0.f), 24.f) * 0.18f : 0.f;
   float rim = std::pow(1.f - std::max(glm::dot(n, toCam), 0.f), 3.f) * 0.22f;
-  return base * (ambient + lightColor * diffuse) + lightColor * (spec + rim * base);
+  return base * (ambient + lightColor * diffuse) + lightColor * (specular + rim * base);
 }
 
 }  // namespace
