@@ -3,6 +3,7 @@
 #include "engine/automation/Driver.h"
 #include "engine/core/Engine.h"
 #include "src/ads/AdsAutomation.h"
+#include "src/art/models/ArtGallery.h"
 #include "src/battle/BattleAutomation.h"
 #include "src/battle/hud/LevelLoop.h"
 #include "src/player/DataManager.h"
@@ -27,6 +28,8 @@ void Install(fc::Engine& engine, const Host& host) {
   engine.scenes().Register(kBattleSandboxScene, BuildBattleSandboxScene);
   RegisterShellScenes(engine.scenes());
   InstallLevelLoop(engine.scenes());
+  // The generated textures (avatars, icons, cell frames) and the model gallery scenes.
+  art::RegisterArtScenes(engine.scenes());
 }
 
 const Host& GetHost() { return g_host; }

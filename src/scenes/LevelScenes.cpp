@@ -219,7 +219,7 @@ void BuildLevelBase(Wiring& w, GameObject* canvas, bool withShop) {
   GameObject* panel = Rect("PanelLoader", canvas, {0.5f, 0.5f}, {0, 0}, {1080, 1920});
   auto* shade = panel->AddComponent<Image>();
   shade->color = {0.05f, 0.06f, 0.1f, 1.f};
-  shade->sprite = "UI/CircleMask";
+  shade->sprite = "UI/Circle";  // a dark disc that grows over the field
   shade->raycastTarget = false;
   lb->PanelLoader = RectTransform::Of(panel);
 
