@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "src/art/textures/ArtTextures.h"
 #include "src/ads/ButtonAd.h"
 #include "src/battle/BattleAutomation.h"
 #include "src/battle/LevelSceneManager.h"
@@ -50,7 +51,8 @@ fc::Prefab CoinPrefab() {
   return {"Coin", [](GameObject* parent) {
             GameObject* g = ui::Rect("Coin", parent, {0.5f, 0.5f}, {0.f, 0.f}, {64.f, 64.f});
             auto* image = g->AddComponent<fc::Image>();
-            image->color = ui::kGem;
+            image->sprite = art::kGemIcon;
+            image->preserveAspect = true;
             image->raycastTarget = false;
             return g;
           }};
@@ -133,7 +135,8 @@ void BuildHud() {
   auto* gemBox = gemObj->AddComponent<GemBox>();
   gemBox->gemValue = ui::Label("GemValue", gemObj, "0", 60, {0.5f, 0.5f}, {20.f, 0.f}, {260.f, 100.f});
   auto* gemIcon = ui::Rect("GemIcon", gemObj, {0.f, 0.5f}, {40.f, 0.f}, {60.f, 60.f})->AddComponent<fc::Image>();
-  gemIcon->color = ui::kGem;
+  gemIcon->sprite = art::kGemIcon;
+  gemIcon->preserveAspect = true;
   gemBox->coinTemplate = CoinPrefab();
   hud->GemBox = gemBox;
 
