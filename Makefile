@@ -22,14 +22,18 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
+RENDER_BENCH := BM_RenderFightFrame|BM_WindowToFirstFrame|BM_ProcessToFirstScreenshot
+BENCH_FLAGS := --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFUSECRAFT_TESTS=OFF -DFUSECRAFT_BENCH=ON
 	cmake --build build-bench -j$(JOBS) --target fusecraft_bench fusecraft
-	@# The render benchmarks need a display: under Xvfb when there is none.
+	build-bench/fusecraft_bench --benchmark_filter='-$(RENDER_BENCH)' $(BENCH_FLAGS)
+	@# The render benchmarks need a display (Xvfb when there is none) and run in a process of their own.
 	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
-	  xvfb-run -a -s "-screen 0 1080x1920x24" build-bench/fusecraft_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; \
+	  xvfb-run -a -s "-screen 0 1080x1920x24" build-bench/fusecraft_bench --benchmark_filter='$(RENDER_BENCH)' $(BENCH_FLAGS); \
 	else \
-	  build-bench/fusecraft_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; \
+	  build-bench/fusecraft_bench --benchmark_filter='$(RENDER_BENCH)' $(BENCH_FLAGS); \
 	fi
 
 asan: deps
