@@ -23,21 +23,12 @@ void BossPlaceHolder::OnValidate() {
   if (gameObject()) gameObject()->SetName(DisplayName());
 }
 
-void EnemyPlaceHolder::Set(UnitEntity e) {
+void UnitPlaceHolder::Set(UnitEntity e) {
   entity = e;
   OnValidate();
 }
-std::string EnemyPlaceHolder::DisplayName() const { return UnitMarkerName(entity); }
-void EnemyPlaceHolder::OnValidate() {
-  if (gameObject()) gameObject()->SetName(DisplayName());
-}
-
-void PlayerPlaceHolder::Set(UnitEntity e) {
-  entity = e;
-  OnValidate();
-}
-std::string PlayerPlaceHolder::DisplayName() const { return UnitMarkerName(entity); }
-void PlayerPlaceHolder::OnValidate() {
+std::string UnitPlaceHolder::DisplayName() const { return UnitMarkerName(entity); }
+void UnitPlaceHolder::OnValidate() {
   if (gameObject()) gameObject()->SetName(DisplayName());
 }
 

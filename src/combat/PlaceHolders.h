@@ -25,7 +25,8 @@ class BossPlaceHolder : public fc::Component {
   void Awake() override { OnValidate(); }
 };
 
-class EnemyPlaceHolder : public fc::Component {
+// A marker of one unit (level and race), named after it as an editor would show it.
+class UnitPlaceHolder : public fc::Component {
  public:
   UnitEntity entity{0, Race::Ranger};
 
@@ -37,17 +38,9 @@ class EnemyPlaceHolder : public fc::Component {
   void Awake() override { OnValidate(); }
 };
 
-class PlayerPlaceHolder : public fc::Component {
- public:
-  UnitEntity entity{0, Race::Ranger};
-
-  void Set(UnitEntity e);
-  void OnValidate();
-  std::string DisplayName() const;
-
- protected:
-  void Awake() override { OnValidate(); }
-};
+// The two teams' markers are told apart by their type.
+class EnemyPlaceHolder : public UnitPlaceHolder {};
+class PlayerPlaceHolder : public UnitPlaceHolder {};
 
 // "Melee-3"
 std::string UnitMarkerName(const UnitEntity& entity);
