@@ -103,9 +103,6 @@ struct UnitControllerDesc {
   float dieLength = 1;
 };
 
-// The earlier name, still used by src/combat; to be removed once it uses UnitControllerDesc.
-using UnitControllerSpec = UnitControllerDesc;
-
 class AnimatorController {
  public:
   explicit AnimatorController(std::string name = "") : name_(std::move(name)) {}

@@ -4,7 +4,7 @@ namespace game {
 
 std::shared_ptr<const fc::AnimatorController> UnitAnimatorController() {
   static std::shared_ptr<const fc::AnimatorController> controller = [] {
-    fc::UnitControllerSpec spec;
+    fc::UnitControllerDesc spec;
     spec.movingParameter = "Moving";
     spec.attackParameter = "Attacking";
     spec.winParameter = "Win";
