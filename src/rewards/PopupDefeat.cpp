@@ -30,14 +30,7 @@ int64_t PopupDefeat::RewardFor(bool isBossMode) const {
 void PopupDefeat::SetFinalAction(bool /*isBossMode*/) {
   auto* main = MainController();
   if (!main || !main->Popup) return;
-  main->Popup->FinalAction = [] {
-    auto& closed = DataManager::Instance().SaveGameData->bossPopupClosed;
-    const int32_t n = DataManager::Instance().UserData->CurrentLevel() + 1;
-    // A level number once is enough: replays must not grow the saved list without end.
-    if (std::find(closed.begin(), closed.end(), n) == closed.end()) closed.push_back(n);
-    auto* m = BaseController::MainController();
-    if (m && m->LevelSceneManager) m->LevelSceneManager->RestartLevel();
-  };
+  main->Popup->FinalAction = RecordBossOfferClosedAndRestart;
 }
 
 void PopupDefeat::Show(bool isBossMode) {

@@ -64,14 +64,17 @@ void PopupVictory::SetFinalAction(bool isBossMode) {
     };
     return;
   }
-  main->Popup->FinalAction = [] {
-    // The boss offer of this level does not come back once its fight is over.
-    auto& closed = DataManager::Instance().SaveGameData->bossPopupClosed;
-    const int32_t n = DataManager::Instance().UserData->CurrentLevel() + 1;
-    if (std::find(closed.begin(), closed.end(), n) == closed.end()) closed.push_back(n);
-    auto* m = BaseController::MainController();
-    if (m && m->LevelSceneManager) m->LevelSceneManager->RestartLevel();
-  };
+  main->Popup->FinalAction = RecordBossOfferClosedAndRestart;
+}
+
+void PopupVictory::RecordBossOfferClosedAndRestart() {
+  // The boss offer of this level does not come back once its fight is over; a level number once
+  // is enough, so replays do not grow the saved list without end.
+  auto& closed = DataManager::Instance().SaveGameData->bossPopupClosed;
+  const int32_t n = DataManager::Instance().UserData->CurrentLevel() + 1;
+  if (std::find(closed.begin(), closed.end(), n) == closed.end()) closed.push_back(n);
+  auto* m = BaseController::MainController();
+  if (m && m->LevelSceneManager) m->LevelSceneManager->RestartLevel();
 }
 
 void PopupVictory::Show(bool isBossMode) {

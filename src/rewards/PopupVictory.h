@@ -61,6 +61,9 @@ class PopupVictory : public PopupFullScreen {
   // The payout and final action of this popup's kind.
   virtual int64_t RewardFor(bool isBossMode) const;
   virtual void SetFinalAction(bool isBossMode);
+  // The final action after a boss fight (won or lost) and after any defeat: this level's boss
+  // offer is recorded as closed (once) and the level is played again.
+  static void RecordBossOfferClosedAndRestart();
   void AfterShow(bool isBossMode);
   void CountUpAndPay(int64_t amount);
   void PlayCoinSound() const;
