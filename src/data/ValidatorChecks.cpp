@@ -75,6 +75,20 @@ class SheetReader {
           fmt::format("repeats Lv {} of row {}; this row is never used", lv, it->second));
   }
 
+  // Calls fn(row, index, lv) for every row with a usable Lv, after the duplicate check.
+  template <class Fn>
+  void ForEachRow(Fn&& fn) {
+    const Json* rows = Rows();
+    if (!rows) return;
+    for (int i = 0; i < static_cast<int>(rows->size()); ++i) {
+      const Json& row = (*rows)[static_cast<size_t>(i)];
+      auto lv = Lv(row, i);
+      if (!lv) continue;
+      Duplicate(i, *lv);
+      fn(row, i, lv);
+    }
+  }
+
   std::set<int32_t> Levels() const {
     std::set<int32_t> s;
     for (const auto& [lv, row] : firstRow_) s.insert(lv);
@@ -115,16 +129,10 @@ void CheckRange(SheetReader& r, const Json& row, int i, int32_t lv, const char* 
 
 void CheckEarnSheet(const Table& t, Findings& f) {
   SheetReader r(t, "Earn", f);
-  const Json* rows = r.Rows();
-  if (!rows) return;
-  for (int i = 0; i < static_cast<int>(rows->size()); ++i) {
-    const Json& row = (*rows)[static_cast<size_t>(i)];
-    auto lv = r.Lv(row, i);
-    if (!lv) continue;
-    r.Duplicate(i, *lv);
+  r.ForEachRow([&](const Json& row, int i, std::optional<int32_t> lv) {
     CheckRange(r, row, i, *lv, "LoseMin", "LoseMax");
     CheckRange(r, row, i, *lv, "WinMin", "WinMax");
-  }
+  });
 }
 
 }  // namespace
@@ -178,48 +186,33 @@ void CheckLevelTable(const Table& t, Findings& f) {
 void CheckGemTable(const Table& t, Findings& f) {
   {
     SheetReader r(t, GemManager::kCostSheet, f);
-    if (const Json* rows = r.Rows())
-      for (int i = 0; i < static_cast<int>(rows->size()); ++i) {
-        const Json& row = (*rows)[static_cast<size_t>(i)];
-        auto lv = r.Lv(row, i);
-        if (!lv) continue;
-        r.Duplicate(i, *lv);
-        auto cost = r.Int(row, i, lv, "Cost", true);
-        auto inc = r.Int(row, i, lv, "IncPerUnit", true);
-        if (cost && *cost <= 0)
-          r.Add(W, i, lv, "Cost", fmt::format("Cost {} makes the first unit free", *cost));
-        if (inc && *inc < 0)
-          r.Add(W, i, lv, "IncPerUnit", fmt::format("IncPerUnit {} makes units cheaper", *inc));
-      }
+    r.ForEachRow([&](const Json& row, int i, std::optional<int32_t> lv) {
+      auto cost = r.Int(row, i, lv, "Cost", true);
+      auto inc = r.Int(row, i, lv, "IncPerUnit", true);
+      if (cost && *cost <= 0)
+        r.Add(W, i, lv, "Cost", fmt::format("Cost {} makes the first unit free", *cost));
+      if (inc && *inc < 0)
+        r.Add(W, i, lv, "IncPerUnit", fmt::format("IncPerUnit {} makes units cheaper", *inc));
+    });
   }
   CheckEarnSheet(t, f);
   {
     SheetReader r(t, GemManager::kOfflineSheet, f);
-    if (const Json* rows = r.Rows())
-      for (int i = 0; i < static_cast<int>(rows->size()); ++i) {
-        const Json& row = (*rows)[static_cast<size_t>(i)];
-        auto lv = r.Lv(row, i);
-        if (!lv) continue;
-        r.Duplicate(i, *lv);
-        auto text = r.Text(row, i, lv, "GemPerMinute");
-        if (!text) continue;
-        if (!ParseInt32(*text))
-          r.Add(E, i, lv, "GemPerMinute",
-                fmt::format("\"{}\" is not a 32-bit decimal integer (no offline earnings)", *text));
-      }
+    r.ForEachRow([&](const Json& row, int i, std::optional<int32_t> lv) {
+      auto text = r.Text(row, i, lv, "GemPerMinute");
+      if (!text) return;
+      if (!ParseInt32(*text))
+        r.Add(E, i, lv, "GemPerMinute",
+              fmt::format("\"{}\" is not a 32-bit decimal integer (no offline earnings)", *text));
+    });
   }
   {
     SheetReader r(t, GemManager::kRewardSheet, f);
-    if (const Json* rows = r.Rows())
-      for (int i = 0; i < static_cast<int>(rows->size()); ++i) {
-        const Json& row = (*rows)[static_cast<size_t>(i)];
-        auto lv = r.Lv(row, i);
-        if (!lv) continue;
-        r.Duplicate(i, *lv);
-        auto m = r.Int(row, i, lv, "Multiply", true);
-        if (m && *m <= 0)
-          r.Add(W, i, lv, "Multiply", fmt::format("Multiply {} pays no lucky reward", *m));
-      }
+    r.ForEachRow([&](const Json& row, int i, std::optional<int32_t> lv) {
+      auto m = r.Int(row, i, lv, "Multiply", true);
+      if (m && *m <= 0)
+        r.Add(W, i, lv, "Multiply", fmt::format("Multiply {} pays no lucky reward", *m));
+    });
   }
 }
 
@@ -227,19 +220,13 @@ void CheckBossTable(const Table& t, Findings& f) {
   CheckEarnSheet(t, f);
   const std::set<int32_t> earned = LevelsOf(t, BossRsd::kEarnSheet);
   SheetReader r(t, BossRsd::kBossSheet, f);
-  const Json* rows = r.Rows();
-  if (!rows) return;
-  for (int i = 0; i < static_cast<int>(rows->size()); ++i) {
-    const Json& row = (*rows)[static_cast<size_t>(i)];
-    auto lv = r.Lv(row, i);
-    if (!lv) continue;
-    r.Duplicate(i, *lv);
+  r.ForEachRow([&](const Json& row, int i, std::optional<int32_t> lv) {
     auto c = r.Int(row, i, lv, "C", true);
-    if (!c) continue;
+    if (!c) return;
     if (*c < 1 || *c > 2) {
       r.Add(E, i, lv, "C",
             fmt::format("C {} is not 1 or 2 (a row describes one or two bosses)", *c));
-      continue;
+      return;
     }
     for (int b = 1; b <= *c; ++b) {
       const std::string n = std::to_string(b);
@@ -266,7 +253,7 @@ void CheckBossTable(const Table& t, Findings& f) {
     if (!earned.count(*lv))
       r.Add(E, i, lv, "",
             fmt::format("boss level {} has no row in the boss Earn sheet (no payout)", *lv));
-  }
+  });
 }
 
 void CheckAcross(const Table& level, const Table& gem, const Table& boss, const Json* config,
