@@ -4,7 +4,7 @@
 
 #include "platform/ads/HouseAds.h"
 #include "platform/services/CrashReporter.h"
-#include "src/scenes/GameEntry.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
@@ -22,7 +22,7 @@ State& S() {
 
 fc::platform::HouseAds& LocalHouseAds() {
   State& s = S();
-  if (!s.houseAds) s.houseAds = fc::platform::HouseAds::ForDataFolder(GetHost().dataDir);
+  if (!s.houseAds) s.houseAds = fc::platform::HouseAds::ForDataFolder(Context().host.dataDir);
   return *s.houseAds;
 }
 }  // namespace
@@ -36,7 +36,7 @@ AdServices AdServices::Get() {
   if (!out.houseAds && houseNeeded) out.houseAds = s.houseAds.get();
   if (!out.crashReporter) {
     if (!s.crashReporter)
-      s.crashReporter = std::make_unique<fc::platform::LocalCrashReporter>(GetHost().dataDir);
+      s.crashReporter = std::make_unique<fc::platform::LocalCrashReporter>(Context().host.dataDir);
     out.crashReporter = s.crashReporter.get();
   }
   return out;

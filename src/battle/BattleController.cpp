@@ -124,8 +124,7 @@ Unit* BattleControllerBase::SpawnUnit(int level, Race race, fc::Vec3 position, T
           race == Race::Ranger ? save.humanUnlocked : save.beastUnlocked;
       if (std::find(unlocked.begin(), unlocked.end(), level) == unlocked.end()) {
         unlocked.push_back(level);
-        if (BattleServices* services = BattleServices::Instance())
-          if (unit->stat) services->ShowUnlockUnit(*unitTemplate, *unit->stat);
+        if (unit->stat) Context().Battle().ShowUnlockUnit(*unitTemplate, *unit->stat);
         if (withSounds) PlayBattleSound("Audios/HeroUnlock");
       } else if (isMerge && withSounds) {
         PlayBattleSound("Audios/Merge");
@@ -218,10 +217,9 @@ void BattleControllerBase::OnUnitHitHandle(Unit* unit, Unit* fromUnit) {
   if (!_isHasMainController) return;
   // A floating number is decoration: nothing it does may stop the fight.
   try {
-    BattleServices* services = BattleServices::Instance();
-    if (!services || !unit || !fromUnit || !fromUnit->stat) return;
+    if (!unit || !fromUnit || !fromUnit->stat) return;
     fc::Vec3 at = MyFunc::GetRandomPosition(unit->transform().position(), 0.4f, 0.f, 0.4f);
-    services->ShowFloatingNumber(at, fromUnit->stat->damage);
+    Context().Battle().ShowFloatingNumber(at, fromUnit->stat->damage);
   } catch (...) {
   }
 }
@@ -261,10 +259,9 @@ void BattleControllerBase::HandleVictory() {
     PlayBattleSound("Audios/Win");
     OnVictoryWithMain(LevelNumber());
     save.defeatTimes = 0;
-    if (BattleServices* services = BattleServices::Instance()) {
-      services->SetUIOnWin();
-      services->ClearOfferAdsCount();
-    }
+    BattleServices& services = Context().Battle();
+    services.SetUIOnWin();
+    services.ClearOfferAdsCount();
   }
 }
 
@@ -312,12 +309,10 @@ fc::Routine BattleControllerBase::PopupRoutine(float delay, bool victory) {
     OnTimeScaleReset();
   }
   if (!_isHasMainController) co_return;
-  if (BattleServices* services = BattleServices::Instance()) {
-    if (victory)
-      services->ShowVictory(isBossScene());
-    else
-      services->ShowDefeat(isBossScene());
-  }
+  if (victory)
+    Context().Battle().ShowVictory(isBossScene());
+  else
+    Context().Battle().ShowDefeat(isBossScene());
 }
 
 fc::Routine BattleControllerBase::PoolRoutine() {

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "src/player/DataManager.h"
+#include "src/shell/MainController.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
@@ -15,6 +17,9 @@ bool SpendGemFromBalance(int64_t price) {
   return true;
 }
 
-bool BattleServices::SpendGem(int64_t price) { return SpendGemFromBalance(price); }
+bool BattleServices::SpendGem(int64_t price) {
+  game::MainController* main = Context().MainController.Get();
+  return main ? main->SpendGem(price) : SpendGemFromBalance(price);
+}
 
 }  // namespace game

@@ -1,8 +1,8 @@
 // What a level battle asks of the systems around the level scene: popups, the HUD, analytics,
 // ads, the lucky reward, unit offers, tutorials and the integration settings. They live outside
 // the scene and arrive later in the game's life, so the battle reaches them through this one
-// interface. Its instance is simply absent when the scene runs on its own (or before they
-// exist): every call site checks for it, and each operation does nothing by default.
+// interface, a part of the run's GameContext (`Context().Battle()`). When the scene runs on its
+// own the context answers with this base, whose operations do nothing: no call site checks.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/math/Math.h"
 #include "src/player/Race.h"
+#include "src/util/GameContext.h"
 
 namespace fc {
 class GameObject;
@@ -35,11 +36,6 @@ class BattleServices {
  public:
   virtual ~BattleServices() = default;
 
-  // The installed services, or null.
-  static BattleServices* Instance() { return _instance; }
-  // Installs (or, with null, removes) the services; not owned.
-  static void Set(BattleServices* services) { _instance = services; }
-
   // --- popups ---
   virtual void ShowUnlockUnit(const UnitTemplate& /*unit*/, const UnitStat& /*stat*/) {}
   virtual void ShowAlert(const std::string& /*message*/) {}
@@ -48,12 +44,18 @@ class BattleServices {
   virtual void ShowDefeat(bool /*isBossMode*/) {}
   virtual void ShowOffer(const BattleOffer& /*offer*/) {}
 
-  // --- gems: false (and nothing spent) when the balance is short ---
+  // --- gems: false (and nothing spent) when the balance is short; through the main controller
+  // when there is one, else from the balance ---
   virtual bool SpendGem(int64_t price);
 
   // --- HUD ---
   virtual void SetUIOnFight() {}
   virtual void SetUIOnWin() {}
+  // A fight began: the HUD turns to its fight state and the lucky reward stops.
+  void OnFightStarted() {
+    SetUIOnFight();
+    StopReward();
+  }
   virtual void SetButtonAdsTrigger(fc::GameObject* /*button*/) {}
   // A floating number over the 3D scene (the pooled "FloatGem").
   virtual void ShowFloatingNumber(fc::Vec3 /*position*/, int64_t /*value*/) {}
@@ -88,9 +90,6 @@ class BattleServices {
   // --- integration settings ---
   // The lowest level index past the tutorial levels (their buy buttons behave differently).
   virtual int32_t LevelForTutorial() const { return 0; }
-
- private:
-  static inline BattleServices* _instance = nullptr;
 };
 
 // Spends from UserData.Gem directly, for services that have no main controller to ask. False,

@@ -69,16 +69,12 @@ void GameController::Start() {
     if (EnvironmentManager* env = EnvironmentManager::Instance()) env->CheckEnvironment();
   if (!_isHasMainController) return;
 
-  BattleServices* services = BattleServices::Instance();
-  if (services) services->CheckAndShowReward();
+  BattleServices& services = Context().Battle();
+  services.CheckAndShowReward();
   ShowBossOffer();
   PlaceOffers(_maxLevels);
-  if (services && services->HasTutorialManager())
-    Invoke(
-        [] {
-          if (BattleServices* s = BattleServices::Instance()) s->CheckTutorial(CurrentLevel());
-        },
-        kTutorialDelay, true);
+  if (services.HasTutorialManager())
+    Invoke([] { Context().Battle().CheckTutorial(CurrentLevel()); }, kTutorialDelay, true);
   if (PlayerHealthBarManager) PlayerHealthBarManager->Hide();
   if (EnemyHealthBarManager) EnemyHealthBarManager->Hide();
   _startTime = fc::Clock::Now();
@@ -256,11 +252,7 @@ void GameController::Save() {
 void GameController::Fight() {
   std::vector<Unit*> units;
   if (!CanFight(units)) return;
-  if (_isHasMainController)
-    if (BattleServices* services = BattleServices::Instance()) {
-      services->SetUIOnFight();
-      services->StopReward();
-    }
+  if (_isHasMainController) Context().Battle().OnFightStarted();
   SetUIFight();
   if (PlayerHealthBarManager) PlayerHealthBarManager->Show();
   if (EnemyHealthBarManager) EnemyHealthBarManager->Show();
@@ -287,15 +279,13 @@ void GameController::SetUIFight() {
 }
 
 void GameController::OnVictoryWithMain(int levelNumber) {
-  if (BattleServices* services = BattleServices::Instance()) {
-    services->LogLevelEnd(levelNumber, SaveData().defeatTimes);
-    services->LogLevelWin(levelNumber, SecondsSinceStart());
-  }
+  BattleServices& services = Context().Battle();
+  services.LogLevelEnd(levelNumber, SaveData().defeatTimes);
+  services.LogLevelWin(levelNumber, SecondsSinceStart());
 }
 
 void GameController::OnDefeatWithMain(int levelNumber) {
-  if (BattleServices* services = BattleServices::Instance())
-    services->LogLevelLose(levelNumber, SecondsSinceStart());
+  Context().Battle().LogLevelLose(levelNumber, SecondsSinceStart());
 }
 
 int64_t GameController::SecondsSinceStart() const {

@@ -58,19 +58,14 @@ void GameFakeController::SetUIFight() {
 void GameFakeController::Fight() {
   std::vector<Unit*> units;
   if (!CanFight(units)) return;
-  if (_isHasMainController)
-    if (BattleServices* services = BattleServices::Instance()) {
-      services->SetUIOnFight();
-      services->StopReward();
-    }
+  if (_isHasMainController) Context().Battle().OnFightStarted();
   SetUIFight();
   StartUnits(units, false);
   EndIfNoEnemy();
 }
 
 void GameFakeController::OnVictoryWithMain(int levelNumber) {
-  if (BattleServices* services = BattleServices::Instance())
-    services->LogLevelEnd(levelNumber, DataManager::Instance().SaveGameData->defeatTimes);
+  Context().Battle().LogLevelEnd(levelNumber, DataManager::Instance().SaveGameData->defeatTimes);
 }
 
 }  // namespace game

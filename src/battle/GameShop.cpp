@@ -74,8 +74,7 @@ void GameController::UpdateButtonStatus() {
     return;
   }
   const int64_t g = DataManager::Instance().UserData->Gem();
-  BattleServices* services = BattleServices::Instance();
-  const int32_t levelForTutorial = services ? services->LevelForTutorial() : 0;
+  const int32_t levelForTutorial = Context().Battle().LevelForTutorial();
   if (DataManager::Instance().UserData->CurrentLevel() < levelForTutorial) {
     // During the tutorial levels a button hidden for lack of gems stays hidden in this scene.
     if (g < priceMelee) SetShown(buyBeastGemButton, false);
@@ -95,22 +94,19 @@ void GameController::BuyByGem(Race race, const std::string& positionName) {
     TryBuyUnit(kShopLevel, race);
     return;
   }
-  BattleServices* services = BattleServices::Instance();
+  BattleServices& services = Context().Battle();
   const int64_t price = GemManager::Instance().GetPriceOfUnit(race);
   if (DataManager::Instance().UserData->Gem() < price) {
-    if (services) services->ShowAlert("Not enough money");
+    services.ShowAlert("Not enough money");
     return;
   }
   if (!TryBuyUnit(kShopLevel, race)) {
-    if (services) services->ShowAlert("No more space left");
+    services.ShowAlert("No more space left");
     return;
   }
-  // The main controller is the one way gems are spent; installed services route there too.
-  if (services)
-    services->SpendGem(price);
-  else if (MainController)
-    MainController->SpendGem(price);
-  if (services) services->LogEconomySpend(positionName, "Gem", price);
+  // The main controller is the one way gems are spent; the services route there.
+  services.SpendGem(price);
+  services.LogEconomySpend(positionName, "Gem", price);
   UpdateButtonStatus();
 }
 
@@ -128,14 +124,14 @@ void GameController::BuyHumanByAd() {
 void GameController::BuyByAd(Race race, const std::string& positionName, fc::GameObject* button) {
   if (_isPlaying) return;
   // Without the main controller there is no ad service to call: the button does nothing.
-  BattleServices* services = _isHasMainController ? BattleServices::Instance() : nullptr;
-  if (!services) return;
-  services->SetAdVideoPositionName(positionName);
-  services->SetButtonAdsTrigger(button);
+  if (!_isHasMainController) return;
+  BattleServices& services = Context().Battle();
+  services.SetAdVideoPositionName(positionName);
+  services.SetButtonAdsTrigger(button);
   fc::Ref<GameController> self(this);
-  services->ShowRewardAds([self, race, positionName] {
+  services.ShowRewardAds([self, race, positionName] {
     if (!self) return;
-    if (BattleServices* s = BattleServices::Instance()) s->LogWatchVideoAd("Unit", positionName);
+    Context().Battle().LogWatchVideoAd("Unit", positionName);
     self->TryBuyUnit(kShopLevel, race);
   });
 }
@@ -147,19 +143,19 @@ void GameController::ShowBossOffer() {
   if (std::find(save.bossPopupClosed.begin(), save.bossPopupClosed.end(), n) !=
       save.bossPopupClosed.end())
     return;
-  if (BattleServices* services = BattleServices::Instance()) services->ShowBoss();
+  Context().Battle().ShowBoss();
 }
 
 void GameController::PlaceOffers(std::pair<int, int> levels) {
   const GameConfig& config = GameConfig::Instance();
   const int32_t currentLevel = DataManager::Instance().UserData->CurrentLevel();
-  BattleServices* services = BattleServices::Instance();
-  if (!services || !config.enableOffer || currentLevel < config.levelsForShowOffer) return;
+  BattleServices& services = Context().Battle();
+  if (!config.enableOffer || currentLevel < config.levelsForShowOffer) return;
   const auto [x, y] = levels;
   fc::Log::Info("Max melee level: " + std::to_string(x));
   fc::Log::Info("Max ranger level: " + std::to_string(y));
-  BattleOffer melee = services->GetOffer(x, Race::Melee);
-  BattleOffer ranger = services->GetOffer(y, Race::Ranger);
+  BattleOffer melee = services.GetOffer(x, Race::Melee);
+  BattleOffer ranger = services.GetOffer(y, Race::Ranger);
   LevelBase* lb = _levelBase.Get();
   if (melee && lb && lb->meleeOffer) melee.button.Instantiate(lb->meleeOffer.Get());
   if (ranger && lb && lb->rangerOffer) ranger.button.Instantiate(lb->rangerOffer.Get());
@@ -170,9 +166,9 @@ void GameController::PlaceOffers(std::pair<int, int> levels) {
     return;
   const BattleOffer& offer = x < y ? ranger : melee;
   if (!offer) return;
-  services->ShowOffer(offer);
-  services->LogShowOffer(RaceName(offer.race) + " " + std::to_string(offer.level), currentLevel + 1,
-                         "auto_show");
+  services.ShowOffer(offer);
+  services.LogShowOffer(RaceName(offer.race) + " " + std::to_string(offer.level), currentLevel + 1,
+                        "auto_show");
 }
 
 }  // namespace game

@@ -97,7 +97,7 @@ void BuildLoadingScreen() {
 
 void BuildBootScene(fc::Scene&) {
   // The records' store is known before anything of the game reads the records.
-  if (GetHost().store) DataManager::Init(GetHost().store);
+  if (Context().host.store) DataManager::Init(Context().host.store);
   GameObject::Create("BootController")->AddComponent<BootController>();
 }
 

@@ -14,12 +14,9 @@
 
 namespace game {
 
-namespace {
-Host g_host;
-}
-
 void Install(fc::Engine& engine, const Host& host) {
-  g_host = host;
+  GameContext& context = GameContext::Of(engine);
+  context.host = host;
   // The player's records live in the host's store from the first Instance() on.
   if (host.store) DataManager::Init(host.store);
   engine.scenes().Register(kDemoScene, BuildDemoScene);
@@ -32,8 +29,6 @@ void Install(fc::Engine& engine, const Host& host) {
   art::RegisterArtScenes(engine.scenes());
 }
 
-const Host& GetHost() { return g_host; }
-
 std::string DefaultStartScene() { return ShellStartScene(); }
 
 void RegisterAutomation(fc::AutomationDriver& driver) {
@@ -43,7 +38,8 @@ void RegisterAutomation(fc::AutomationDriver& driver) {
   RegisterLevelLoopAutomation(driver);
   driver.Register("ads", [](const nlohmann::json& cmd) -> nlohmann::json {
     if (cmd.contains("fill") && !SetHouseAdsFill(cmd["fill"]))
-      return {{"ok", false}, {"error", "fill must be an object of ad kinds to true, false or a list of them"}};
+      return {{"ok", false},
+              {"error", "fill must be an object of ad kinds to true, false or a list of them"}};
     nlohmann::json state = HouseAdsState();
     state["ok"] = true;
     return state;

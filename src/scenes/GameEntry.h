@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "src/util/GameContext.h"
+
 namespace fc {
 class Engine;
 class KeyValueStore;
@@ -14,17 +16,9 @@ class AutomationDriver;
 
 namespace game {
 
-struct Host {
-  fc::KeyValueStore* store = nullptr;
-  fc::HttpClient* http = nullptr;
-  fc::Reachability* reachability = nullptr;
-  std::string dataDir;
-  bool headless = true;
-};
-
-// Registers every scene with the engine and keeps the host for the game's controllers.
+// Builds the run's GameContext in `engine` over the host (the game's controllers reach the
+// host through it) and registers every scene with the engine.
 void Install(fc::Engine& engine, const Host& host);
-const Host& GetHost();
 std::string DefaultStartScene();
 void RegisterAutomation(fc::AutomationDriver& driver);
 

@@ -73,6 +73,8 @@ int32_t MainController::ScaledScreenHeight(int width, int height) {
   return static_cast<int32_t>(static_cast<int64_t>(height) * CONST::CANVAS_WIDTH / width);
 }
 
+MainController::MainController() { Context().MainController = this; }
+
 void MainController::Awake() {
   CONST::SCREEN_WIDTH = CONST::CANVAS_WIDTH;
   if (fc::Screen::width() <= 0 || fc::Screen::height() <= 0)

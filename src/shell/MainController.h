@@ -36,6 +36,10 @@ class RemoteConfigController;
 
 class MainController : public BaseController {
  public:
+  // Registers itself as the context's main controller at once, so the controllers built under it
+  // find it from their own creation on.
+  MainController();
+
   // The first 80 characters of a probed page are all that is looked at.
   static constexpr size_t kProbeLength = 80;
 
@@ -102,7 +106,6 @@ class MainController : public BaseController {
   static int32_t ScaledScreenHeight(int width, int height);
 
  protected:
-  game::MainController* AsMainController() override { return this; }
   void Awake() override;
   void Start() override;
   void Update() override;

@@ -5,7 +5,7 @@
 #include "platform/os/UrlOpener.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/PushMessaging.h"
-#include "src/scenes/GameEntry.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
@@ -25,7 +25,7 @@ State& S() {
 
 ShellServices ShellServices::Get() {
   State& s = S();
-  const Host& host = GetHost();
+  const Host& host = Context().host;
   ShellServices out = s.chosen;
   if (!out.appServices) {
     if (!s.appServices)

@@ -1,4 +1,5 @@
-// The common base of the game's controllers and popups: access to the persistent main controller,
+// The common base of the game's controllers and popups: access to the persistent main controller
+// (through the run's GameContext),
 // a destroyed flag, and null-safe calls of callbacks.
 #pragma once
 
@@ -8,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
@@ -15,9 +17,8 @@ class MainController;
 
 class BaseController : public fc::Component {
  public:
-  // The persistent main controller: the cached one while it lives, otherwise the first active
-  // one found in the loaded scenes (then cached); null when there is none.
-  static game::MainController* MainController();
+  // The persistent main controller of this run's context; null while there is none.
+  static game::MainController* MainController() { return Context().MainController.Get(); }
 
   // True once this controller's OnDestroy has run. Subclasses that override OnDestroy call
   // BaseController::OnDestroy() so the flag keeps its meaning.
@@ -46,19 +47,12 @@ class BaseController : public fc::Component {
   }
   // An interface event (anything with Invoke(), such as a button's click event).
   template <class E>
-    requires requires(E& e) { e.Invoke(); }
+  requires requires(E& e) { e.Invoke(); }
   static void InvokeAction(E* event) {
     if (event) event->Invoke();
   }
 
-  // Forgets the cached main controller (tests that build a new world).
-  static void ResetForTests();
-
  protected:
-  // The main controller answers with itself; every other controller with null. This lets the
-  // lookup find it without this base knowing the main controller's type.
-  virtual game::MainController* AsMainController() { return nullptr; }
-
   void OnDestroy() override { _isDestroyed = true; }
 
  private:

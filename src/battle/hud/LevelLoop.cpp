@@ -296,7 +296,7 @@ void BuildLevelComingSoonScene(fc::Scene&) {
 
 void InstallLevelLoop(fc::SceneManager& scenes) {
   scenes.Register(kLevelComingSoonScene, BuildLevelComingSoonScene);
-  BattleServices::Set(&GameBattleServices::Shared());
+  Context().OwnBattleServices(std::make_unique<GameBattleServices>());
   // The part builds nothing twice (the HUD and flow, the popups' content and the template are
   // each made once), so an install repeated over the same list of parts is harmless.
   GameSceneParts::Add(BuildLevelLoop);

@@ -40,15 +40,11 @@ AnalyticController* Analytics() {
 
 std::vector<std::pair<std::string, std::string>> DaySession() {
   const SaveGameData& save = *DataManager::Instance().SaveGameData;
-  return {{"day", std::to_string(save.UserActiveDay)}, {"session", std::to_string(save.UserActiveSession)}};
+  return {{"day", std::to_string(save.UserActiveDay)},
+          {"session", std::to_string(save.UserActiveSession)}};
 }
 
 }  // namespace
-
-GameBattleServices& GameBattleServices::Shared() {
-  static GameBattleServices services;
-  return services;
-}
 
 void GameBattleServices::ShowAlert(const std::string& message) {
   auto* popups = Popups();
@@ -70,11 +66,6 @@ void GameBattleServices::ShowDefeat(bool isBossMode) {
   if (popups && popups->PopupDefeat) popups->PopupDefeat->Show(isBossMode);
 }
 
-bool GameBattleServices::SpendGem(int64_t price) {
-  auto* main = Main();
-  return main ? main->SpendGem(price) : SpendGemFromBalance(price);
-}
-
 void GameBattleServices::SetUIOnFight() {
   if (auto* hud = Hud()) hud->SetUIOnFight();
 }
@@ -91,7 +82,8 @@ void GameBattleServices::SetButtonAdsTrigger(fc::GameObject* button) {
 
 void GameBattleServices::ShowFloatingNumber(fc::Vec3 position, int64_t value) {
   if (!fc::Prefab::Find(FloatGem::kPrefabName)) return;
-  fc::GameObject* g = fc::ObjectPool::Instance().Spawn(FloatGem::kPrefabName, position, fc::QuatIdentity());
+  fc::GameObject* g =
+      fc::ObjectPool::Instance().Spawn(FloatGem::kPrefabName, position, fc::QuatIdentity());
   if (!g) return;
   if (auto* floating = g->GetComponent<FloatGem>()) floating->Show(value);
 }
@@ -105,7 +97,8 @@ void GameBattleServices::SetAdVideoPositionName(const std::string& name) {
   FlowAnalytics::SetAdVideoPositionName(name);
 }
 
-void GameBattleServices::LogEconomySpend(const std::string& posName, const std::string& type, int64_t val) {
+void GameBattleServices::LogEconomySpend(const std::string& posName, const std::string& type,
+                                         int64_t val) {
   auto* a = Analytics();
   if (!a) return;
   auto p = std::vector<std::pair<std::string, std::string>>{
@@ -114,20 +107,24 @@ void GameBattleServices::LogEconomySpend(const std::string& posName, const std::
   a->LogEvent("spend_virtual_currency", p);
 }
 
-void GameBattleServices::LogWatchVideoAd(const std::string& rewardType, const std::string& positionName) {
+void GameBattleServices::LogWatchVideoAd(const std::string& rewardType,
+                                         const std::string& positionName) {
   FlowAnalytics::LogWatchVideoAd(rewardType, positionName);
 }
 
-void GameBattleServices::LogShowOffer(const std::string& offerName, int32_t level, const std::string& offerType) {
+void GameBattleServices::LogShowOffer(const std::string& offerName, int32_t level,
+                                      const std::string& offerType) {
   if (auto* a = Analytics())
-    a->LogEvent("unit_offer_show", {{"offer_name", offerName}, {"level_name", std::to_string(level)}, {"offer_show_type", offerType}});
+    a->LogEvent("unit_offer_show", {{"offer_name", offerName},
+                                    {"level_name", std::to_string(level)},
+                                    {"offer_show_type", offerType}});
 }
 
 void GameBattleServices::LogLevelEnd(int32_t level, int32_t defeatTimes) {
   auto* a = Analytics();
   if (!a) return;
-  auto p = std::vector<std::pair<std::string, std::string>>{{"level_name", std::to_string(level)},
-                                                            {"defeat_times", std::to_string(defeatTimes)}};
+  auto p = std::vector<std::pair<std::string, std::string>>{
+      {"level_name", std::to_string(level)}, {"defeat_times", std::to_string(defeatTimes)}};
   for (auto& ds : DaySession()) p.push_back(ds);
   a->LogEvent("level_end", p);
 }
@@ -139,9 +136,12 @@ void GameBattleServices::LogLevelWin(int32_t level, int64_t seconds) {
 
 void GameBattleServices::LogLevelLose(int32_t level, int64_t seconds) {
   if (auto* a = Analytics())
-    a->LogEvent("level_lose", {{"level", std::to_string(level)}, {"time", std::to_string(seconds)}});
+    a->LogEvent("level_lose",
+                {{"level", std::to_string(level)}, {"time", std::to_string(seconds)}});
 }
 
-int32_t GameBattleServices::LevelForTutorial() const { return ISCONST::RemoteConfig::LevelForTutorial; }
+int32_t GameBattleServices::LevelForTutorial() const {
+  return ISCONST::RemoteConfig::LevelForTutorial;
+}
 
 }  // namespace game

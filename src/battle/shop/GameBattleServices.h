@@ -1,6 +1,7 @@
-// The battle's services in the full game: popups from the registry, gems through the main
-// controller, the HUD, rewarded ads, analytics and the integration settings. Installed for the
-// run by the level loop; each call does nothing while the controller it needs is absent.
+// The battle's services in the full game: popups from the registry, the HUD, rewarded ads,
+// analytics and the integration settings (gems go through the main controller, as in the base).
+// Installed in the run's context by the level loop; each call does nothing while the controller
+// it needs is absent.
 #pragma once
 
 #include "src/battle/BattleServices.h"
@@ -9,13 +10,10 @@ namespace game {
 
 class GameBattleServices : public BattleServices {
  public:
-  static GameBattleServices& Shared();
-
   void ShowAlert(const std::string& message) override;
   void ShowBoss() override;
   void ShowVictory(bool isBossMode) override;
   void ShowDefeat(bool isBossMode) override;
-  bool SpendGem(int64_t price) override;
   void SetUIOnFight() override;
   void SetUIOnWin() override;
   void SetButtonAdsTrigger(fc::GameObject* button) override;
@@ -24,7 +22,8 @@ class GameBattleServices : public BattleServices {
   void SetAdVideoPositionName(const std::string& name) override;
   void LogEconomySpend(const std::string& posName, const std::string& type, int64_t val) override;
   void LogWatchVideoAd(const std::string& rewardType, const std::string& positionName) override;
-  void LogShowOffer(const std::string& offerName, int32_t level, const std::string& offerType) override;
+  void LogShowOffer(const std::string& offerName, int32_t level,
+                    const std::string& offerType) override;
   void LogLevelEnd(int32_t level, int32_t defeatTimes) override;
   void LogLevelWin(int32_t level, int64_t seconds) override;
   void LogLevelLose(int32_t level, int64_t seconds) override;

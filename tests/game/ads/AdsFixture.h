@@ -86,7 +86,6 @@ class AdsTest : public ::testing::Test {
     GameInfo::ResetForTests();
     ISCONST::ResetForTests();
     PLUGIN_ID::ResetForTests();
-    BaseController::ResetForTests();
     DataManager::ResetForTests();
     DataManager::Init(&store_);
     PLUGIN_ID::IRONSOURCE_ANDROID_APP_KEY = "test-app";

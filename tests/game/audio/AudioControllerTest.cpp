@@ -27,7 +27,6 @@ class AudioControllerTest : public ::testing::Test {
   void SetUp() override {
     DataManager::ResetForTests();
     DataManager::Init(&store);
-    BaseController::ResetForTests();
     fc::Resources::ClearCache();
     world.OpenScene();
   }

@@ -139,16 +139,14 @@ class BattleTest : public ::testing::Test {
     GameConfig::ResetForTests();
     ResetTables();
     GameInfo::ResetForTests();
-    BaseController::ResetForTests();
-    BattleServices::Set(nullptr);
+    Context().UseBattleServices(nullptr);
     auto& sm = world_.engine().scenes();
     sm.Register(kLevelBaseScene, BuildLevelBaseScene);
     sm.Register(kLevelBossScene, BuildLevelBossScene);
     sm.Register(kBattleSandboxScene, BuildBattleSandboxScene);
   }
   void TearDown() override {
-    BattleServices::Set(nullptr);
-    BaseController::ResetForTests();
+    Context().UseBattleServices(nullptr);
     GameConfig::ResetForTests();
     ResetTables();
     DataManager::ResetForTests();
@@ -180,7 +178,6 @@ class BattleTest : public ::testing::Test {
   game::MainController* AddMainController() {
     fc::GameObject* g = fc::GameObject::Create("MainController");
     fc::GameObject::DontDestroyOnLoad(g);
-    BaseController::ResetForTests();
     return g->AddComponent<TestMainController>();
   }
   RecordingAudio* AddAudio() {
@@ -189,7 +186,7 @@ class BattleTest : public ::testing::Test {
     return g->AddComponent<RecordingAudio>();
   }
   RecordingServices* UseServices() {
-    BattleServices::Set(&services_);
+    Context().UseBattleServices(&services_);
     return &services_;
   }
 

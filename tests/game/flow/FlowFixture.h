@@ -54,7 +54,7 @@ class FlowRun {
     }
   }
   ~FlowRun() {
-    BattleServices::Set(nullptr);
+    Context().UseBattleServices(nullptr);
     AdServices::ResetForTests();
   }
 

@@ -23,7 +23,7 @@ TEST(HudParts, FloatingNumberRisesFadesAndGoesBackToThePool) {
   f.StartGame();
   fc::ObjectPool& pool = fc::ObjectPool::Instance();
   const size_t before = pool.activeCount();
-  GameBattleServices::Shared().ShowFloatingNumber({0.f, 1.f, 0.f}, 1500);
+  GameBattleServices().ShowFloatingNumber({0.f, 1.f, 0.f}, 1500);
   ASSERT_EQ(pool.activeCount(), before + 1);
   fc::GameObject* g = fc::GameObject::Find(FloatGem::kPrefabName);
   ASSERT_NE(g, nullptr);

@@ -93,7 +93,7 @@ TEST(ShopOffers, AutomaticOfferAfterDefeatsInARow) {
     FlowRun f(store, true);
     OfferingServices services;
     f.StartGame();
-    BattleServices::Set(&services);
+    Context().UseBattleServices(&services);
     GameConfig& config = GameConfig::Instance();
     config.enableOffer = true;
     config.levelsForShowOffer = 0;

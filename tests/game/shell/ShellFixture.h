@@ -101,7 +101,6 @@ inline void ResetShellStatics() {
   GameSceneParts::ClearForTests();
   AppOpenAdManager::SetInstance(nullptr);
   AdServices::ResetForTests();
-  BaseController::ResetForTests();
   DataManager::ResetForTests();
 }
 

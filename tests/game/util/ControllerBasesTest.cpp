@@ -1,4 +1,5 @@
-// The controller base (main-controller lookup, destroyed flag, callback calls), the lazily
+// The controller base (main-controller lookup, destroyed flag, callback calls), the run's game
+// context (one per engine, sharing nothing with another), the lazily
 // created persistent single instance, and the one-shot delayed call.
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "src/battle/BattleServices.h"
+#include "src/shell/MainController.h"
 #include "src/util/BaseController.h"
 #include "src/util/CallAfterDelay.h"
 #include "src/util/PersistentLazySingleton.h"
@@ -16,48 +19,94 @@
 namespace game {
 namespace {
 
-// Stands in for the main controller, which answers the lookup with itself. Only its identity is
-// compared, so the pointer is never used as the real type.
-class FakeMain : public BaseController {
- public:
-  game::MainController* Token() { return reinterpret_cast<game::MainController*>(this); }
-
- protected:
-  game::MainController* AsMainController() override { return Token(); }
-};
-
 class PlainController : public BaseController {};
 
 class BaseControllerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    BaseController::ResetForTests();
-    world.OpenScene();
-  }
-  void TearDown() override { BaseController::ResetForTests(); }
+  void SetUp() override { world.OpenScene(); }
   fc::test::TestWorld world;
 };
 
-TEST_F(BaseControllerTest, FindsCachesAndRefindsTheMainController) {
+// The main controller is built on an inactive object, so only its registration runs.
+game::MainController* AddMain(const char* name) {
+  fc::GameObject* holder = fc::GameObject::Create(name);
+  holder->SetActive(false);
+  fc::GameObject::DontDestroyOnLoad(holder);
+  return holder->AddComponent<game::MainController>();
+}
+
+TEST_F(BaseControllerTest, TheMainControllerIsTheContextsWhileItLives) {
   fc::GameObject::Create("Other")->AddComponent<PlainController>();
   EXPECT_EQ(BaseController::MainController(), nullptr);
 
-  fc::GameObject* holder = fc::GameObject::Create("MainController");
-  fc::GameObject::DontDestroyOnLoad(holder);
-  auto* first = fc::GameObject::Create("Child", holder)->AddComponent<FakeMain>();
-  EXPECT_EQ(BaseController::MainController(), first->Token());
+  game::MainController* first = AddMain("MainController");
+  EXPECT_EQ(BaseController::MainController(), first);
+  EXPECT_EQ(Context().MainController.Get(), first);
 
-  // The cache answers even when the object stops being findable by a search of active objects.
-  holder->SetActive(false);
-  EXPECT_EQ(BaseController::MainController(), first->Token());
-  holder->SetActive(true);
-
-  fc::GameObject::Destroy(holder);
+  fc::GameObject::Destroy(first->gameObject());
   world.Frames(1);
   EXPECT_EQ(BaseController::MainController(), nullptr);
 
-  auto* second = fc::GameObject::Create("MainController2")->AddComponent<FakeMain>();
-  EXPECT_EQ(BaseController::MainController(), second->Token());
+  game::MainController* second = AddMain("MainController2");
+  EXPECT_EQ(BaseController::MainController(), second);
+}
+
+// Services that record what the battle asked of them.
+struct CountingServices : BattleServices {
+  int alerts = 0;
+  void ShowAlert(const std::string&) override { ++alerts; }
+};
+
+struct RunCounter {
+  int value = 0;
+};
+
+TEST(GameContext, TwoWorldsInOneProcessShareNoState) {
+  fc::test::TestWorld first;
+  first.OpenScene();
+  game::MainController* main = AddMain("MainController");
+  CountingServices services;
+  Context().UseBattleServices(&services);
+  Context().Part<RunCounter>().value = 7;
+  Context().host.dataDir = "first";
+  GameContext* firstContext = &Context();
+  EXPECT_EQ(firstContext, &GameContext::Of(first.engine()));
+  {
+    fc::test::TestWorld second;
+    second.OpenScene();
+    GameContext& context = Context();
+    EXPECT_NE(&context, firstContext);
+    EXPECT_EQ(&context, &GameContext::Of(second.engine()));
+    EXPECT_EQ(BaseController::MainController(), nullptr);
+    EXPECT_EQ(context.Part<RunCounter>().value, 0);
+    EXPECT_EQ(context.host.dataDir, "");
+    // The default services do nothing, and the first world's never hear of this call.
+    context.Battle().ShowAlert("second");
+    EXPECT_EQ(services.alerts, 0);
+    context.Part<RunCounter>().value = 3;
+    AddMain("SecondMain");
+  }
+  // The first run is untouched by the second's life and end.
+  EXPECT_EQ(&Context(), firstContext);
+  EXPECT_EQ(BaseController::MainController(), main);
+  EXPECT_EQ(Context().Part<RunCounter>().value, 7);
+  EXPECT_EQ(Context().host.dataDir, "first");
+  Context().Battle().ShowAlert("first");
+  EXPECT_EQ(services.alerts, 1);
+  Context().UseBattleServices(nullptr);
+}
+
+TEST(GameContext, WithoutServicesTheBattleGetsTheDefaultThatDoesNothing) {
+  fc::test::TestWorld world;
+  BattleServices& services = Context().Battle();
+  EXPECT_FALSE(services.HasTutorialManager());
+  EXPECT_FALSE(services.GetOffer(3, Race::Melee));
+  EXPECT_EQ(services.LevelForTutorial(), 0);
+  CountingServices counting;
+  Context().UseBattleServices(&counting);
+  EXPECT_EQ(&Context().Battle(), &counting);
+  Context().UseBattleServices(nullptr);
+  EXPECT_EQ(&Context().Battle(), &services);
 }
 
 TEST_F(BaseControllerTest, IsDestroyedTurnsTrueWhenDestroyed) {
