@@ -15,10 +15,8 @@ struct State {
   std::unique_ptr<fc::platform::CrashReporter> crashReporter;
 };
 
-State& S() {
-  static State s;
-  return s;
-}
+// One per run: a part of the run's context.
+State& S() { return Context().Part<State>(); }
 
 fc::platform::HouseAds& LocalHouseAds() {
   State& s = S();

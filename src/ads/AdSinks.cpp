@@ -6,6 +6,7 @@
 
 #include "src/player/DataManager.h"
 #include "src/shell/MainController.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
@@ -17,10 +18,8 @@ struct State {
   AnalyticController* adapted = nullptr;
 };
 
-State& S() {
-  static State s;
-  return s;
-}
+// One per run: a part of the run's context.
+State& S() { return Context().Part<State>(); }
 
 std::string LevelNumber() {
   return std::to_string(DataManager::Instance().UserData->CurrentLevel() + 1);

@@ -9,14 +9,18 @@
 #include "src/data/rsd/RowLookup.h"
 #include "src/data/rsd/TableLoader.h"
 #include "src/player/DataManager.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
 namespace {
 
 std::unique_ptr<BossRsd>& Holder() {
-  static std::unique_ptr<BossRsd> m;
-  return m;
+  // One per run: a part of the run's context.
+  struct Slot {
+    std::unique_ptr<BossRsd> held;
+  };
+  return Context().Part<Slot>().held;
 }
 
 const char* kOwner = "BossRsd";

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
@@ -14,8 +15,11 @@ namespace {
 using Json = nlohmann::json;
 
 std::unique_ptr<GameConfig>& Holder() {
-  static std::unique_ptr<GameConfig> config;
-  return config;
+  // One per run: a part of the run's context.
+  struct Slot {
+    std::unique_ptr<GameConfig> held;
+  };
+  return Context().Part<Slot>().held;
 }
 
 constexpr const char* kPrefix = "GameConfig: ";
@@ -36,7 +40,9 @@ std::optional<int32_t> AsInt32(const Json& v) {
 
 // The remote service hands integers out as 64 bits; the fields hold 32 and keep the low half
 // (two's complement), as every integer key of the remote configuration does.
-int32_t Narrow(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+int32_t Narrow(int64_t v) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
 
 using IntField = int32_t GameConfig::*;
 using BoolField = bool GameConfig::*;
@@ -183,7 +189,8 @@ void GameConfig::ApplyAsset(const std::string& text) {
       if (auto list = IntList(value)) {
         offerAdConfig = std::move(*list);
       } else {
-        fc::Log::Warning(std::string(kPrefix) + "offerAdConfig is not a list of 32-bit integers; kept");
+        fc::Log::Warning(std::string(kPrefix) +
+                         "offerAdConfig is not a list of 32-bit integers; kept");
       }
     } else if (name == "gachaRewards") {
       if (!value.is_array()) {

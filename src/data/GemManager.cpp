@@ -13,6 +13,7 @@
 #include "src/data/rsd/RowLookup.h"
 #include "src/data/rsd/TableLoader.h"
 #include "src/player/DataManager.h"
+#include "src/util/GameContext.h"
 #include "src/util/RandomExtensions.h"
 
 namespace game {
@@ -20,8 +21,11 @@ namespace game {
 namespace {
 
 std::unique_ptr<GemManager>& Holder() {
-  static std::unique_ptr<GemManager> m;
-  return m;
+  // One per run: a part of the run's context.
+  struct Slot {
+    std::unique_ptr<GemManager> held;
+  };
+  return Context().Part<Slot>().held;
 }
 
 int32_t CurrentLevel() { return DataManager::Instance().UserData->CurrentLevel(); }

@@ -5,14 +5,18 @@
 #include "src/data/GameConfig.h"
 #include "src/data/rsd/RSDConverter.h"
 #include "src/data/rsd/TableLoader.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
 namespace {
 
 std::unique_ptr<LevelManager>& Holder() {
-  static std::unique_ptr<LevelManager> m;
-  return m;
+  // One per run: a part of the run's context.
+  struct Slot {
+    std::unique_ptr<LevelManager> held;
+  };
+  return Context().Part<Slot>().held;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/MemoryStore.h"
 #include "src/data/CONST.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
@@ -17,10 +18,8 @@ struct Globals {
   std::unique_ptr<DataManager> instance;
 };
 
-Globals& G() {
-  static Globals g;
-  return g;
-}
+// One per run: a part of the run's context.
+Globals& G() { return Context().Part<Globals>(); }
 
 std::string Join(const std::vector<std::string>& names) {
   std::string out;
@@ -129,7 +128,9 @@ R DataManager::Load(const std::string& key, const char* logPrefix) {
   const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded() || !doc.is_object()) {
     KeepAside(key, *text,
-              doc.is_discarded() ? "not valid JSON" : doc.is_null() ? "JSON null" : "not an object");
+              doc.is_discarded() ? "not valid JSON"
+              : doc.is_null()    ? "JSON null"
+                                 : "not an object");
     return R();
   }
   // Decision: a member whose value does not fit (wrong type, out of range, not a date) keeps its

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "src/services/ISCONST.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
@@ -47,8 +48,11 @@ namespace {
 using Json = nlohmann::json;
 
 std::unique_ptr<ISSettings>& Loaded() {
-  static std::unique_ptr<ISSettings> settings;
-  return settings;
+  // One per run: a part of the run's context.
+  struct Slot {
+    std::unique_ptr<ISSettings> held;
+  };
+  return Context().Part<Slot>().held;
 }
 
 // Reads one member into `out` when present; the wrong type is logged and leaves `out`.

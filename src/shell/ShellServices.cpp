@@ -17,10 +17,8 @@ struct State {
   std::unique_ptr<fc::platform::UrlOpener> urlOpener;
 };
 
-State& S() {
-  static State s;
-  return s;
-}
+// One per run: a part of the run's context.
+State& S() { return Context().Part<State>(); }
 }  // namespace
 
 ShellServices ShellServices::Get() {

@@ -6,13 +6,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "platform/os/AppIdentity.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
 namespace {
 std::unique_ptr<ShellSettings>& Loaded() {
-  static std::unique_ptr<ShellSettings> s;
-  return s;
+  // One per run: a part of the run's context.
+  struct Slot {
+    std::unique_ptr<ShellSettings> held;
+  };
+  return Context().Part<Slot>().held;
 }
 
 void ReadText(const nlohmann::json& root, const char* name, std::string& out) {
