@@ -87,7 +87,7 @@ fc::DateTime AdController::RunStart() const {
 }
 
 void AdController::InitAds() {
-  if (!ConfigGame::EnableAds || !AdClientController) return;
+  if (!ConfigGame::Get().EnableAds || !AdClientController) return;
   _adsStarted = true;
   AdClientController->SetConsent(DataManager::Instance().UserData->IsAcceptGDPR());
   AdClientController->Init();
@@ -123,26 +123,26 @@ void AdController::InitAds() {
 }
 
 void AdController::LoadInterstitial() {
-  if (!ConfigGame::EnableAds || !AdClientController) return;
+  if (!ConfigGame::Get().EnableAds || !AdClientController) return;
   AdClientController->LoadInterstitialAd();
 }
 
 bool AdController::PacingAllowsInterstitial() const {
   if (DataManager::Instance().UserData->CurrentLevel() <
-      ISCONST::RemoteConfig::LevelStartForShowInterAd)
+      ISCONST::Get().RemoteConfig.LevelStartForShowInterAd)
     return false;
   const fc::DateTime now = fc::Clock::Now();
   const fc::DateTime since =
       _lastTimeShowAds == fc::DateTime::MinValue() ? RunStart() : _lastTimeShowAds;
-  if (!((now - since).TotalSeconds() > ISCONST::RemoteConfig::WaitTimeBetweenShowInterAd))
+  if (!((now - since).TotalSeconds() > ISCONST::Get().RemoteConfig.WaitTimeBetweenShowInterAd))
     return false;
   if (_lastTimeShowVideoAds == fc::DateTime::MinValue()) return true;
   return (now - _lastTimeShowVideoAds).TotalSeconds() >
-         ISCONST::RemoteConfig::WaitTimeAfterShowVideoAd;
+         ISCONST::Get().RemoteConfig.WaitTimeAfterShowVideoAd;
 }
 
 void AdController::ShowFullAdsWithMinDelay(std::function<void()> closeCallback) {
-  if (ConfigGame::EnableAds && AdClientController && PacingAllowsInterstitial()) {
+  if (ConfigGame::Get().EnableAds && AdClientController && PacingAllowsInterstitial()) {
     fc::Log::Info("==> Show Full Ads Delay");
     if (AdClientController->IsInterstitialAdLoaded()) {
       auto* main = MainController();
@@ -171,8 +171,8 @@ bool AdController::IsRewardLoaded() {
 }
 
 void AdController::ShowRewardAds(std::function<void()> closeCallback) {
-  if (!ConfigGame::EnableAds) return;
-  if (ISCONST::Debugging::EnableSkipReward) {
+  if (!ConfigGame::Get().EnableAds) return;
+  if (ISCONST::Get().Debugging.EnableSkipReward) {
     InvokeAction(closeCallback);
     return;
   }
@@ -206,12 +206,12 @@ void AdController::HandleWhenRewardAds(const std::function<void()>& closeCallbac
 }
 
 void AdController::ReloadRewardAndInterAds() {
-  if (!ConfigGame::EnableAds || !AdClientController) return;
+  if (!ConfigGame::Get().EnableAds || !AdClientController) return;
   if (!AdClientController->IsInterstitialAdLoaded()) AdClientController->LoadInterstitialAd();
 }
 
 void AdController::LoadBannerBotWhenLoadSceneGameDone() {
-  if (!ConfigGame::EnableAds || !AdClientController) return;
+  if (!ConfigGame::Get().EnableAds || !AdClientController) return;
   fc::Log::Info("Show Ads Banner Bot");
   AdClientController->RequestBannerAd();
   AdClientController->ShowBanner();
@@ -219,13 +219,13 @@ void AdController::LoadBannerBotWhenLoadSceneGameDone() {
 }
 
 void AdController::ShowBannerAds() {
-  if (!ConfigGame::EnableAds || !AdClientController) return;
+  if (!ConfigGame::Get().EnableAds || !AdClientController) return;
   fc::Log::Info("==> Show Banner Ads");
   AdClientController->ShowBanner();
 }
 
 void AdController::HideBannerAds() {
-  if (!ConfigGame::EnableAds || !AdClientController) return;
+  if (!ConfigGame::Get().EnableAds || !AdClientController) return;
   fc::Log::Info("==> Hide Banner Ads");
   AdClientController->HideBanner();
 }
@@ -249,9 +249,9 @@ void AdController::DelayShowBannerAds() {
 void AdController::OnApplicationPause(bool paused) {
   if (paused) return;
   fc::Log::Info(std::string("Pause Game: ") + "False" + " " +
-                (GameInfo::IsPauseByShowOtherAds ? "True" : "False"));
-  if (GameInfo::IsPauseByShowOtherAds) {
-    GameInfo::IsPauseByShowOtherAds = false;
+                (GameInfo::Get().IsPauseByShowOtherAds ? "True" : "False"));
+  if (GameInfo::Get().IsPauseByShowOtherAds) {
+    GameInfo::Get().IsPauseByShowOtherAds = false;
     return;
   }
   fc::Log::Info("APP OPEN SHOW AD IF AVAILABLE <--");
@@ -276,7 +276,7 @@ void AdController::HandleOnPaidOpenAd(const fc::platform::AdValue& adValue) {
                           {{"valuemicros", static_cast<int64_t>(adValue.valueMicros)},
                            {"currency", adValue.currencyCode},
                            {"precision", std::string(precision)},
-                           {"adunitid", PLUGIN_ID::ADMOB_ANDROID_OPEN},
+                           {"adunitid", PLUGIN_ID::Get().ADMOB_ANDROID_OPEN},
                            {"network", std::string("Unknown")},
                            {"value", value}});
   } catch (const std::exception& e) {

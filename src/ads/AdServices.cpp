@@ -42,11 +42,4 @@ AdServices AdServices::Get() {
 
 void AdServices::Use(const AdServices& services) { S().chosen = services; }
 
-void AdServices::ResetForTests() {
-  State& s = S();
-  s.chosen = {};
-  s.houseAds.reset();
-  s.crashReporter.reset();
-}
-
 }  // namespace game

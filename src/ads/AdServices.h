@@ -25,8 +25,6 @@ struct AdServices {
   static AdServices Get();
   // Services put in place; null fields fall back. Not owned.
   static void Use(const AdServices& services);
-  // Drops what Use set and the local stand-ins.
-  static void ResetForTests();
 };
 
 }  // namespace game

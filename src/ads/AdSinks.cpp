@@ -50,13 +50,6 @@ AdSinks AdSinks::Get() {
 
 void AdSinks::Use(const AdSinks& sinks) { S().chosen = sinks; }
 
-void AdSinks::ResetForTests() {
-  State& s = S();
-  s.chosen = {};
-  s.adapter.reset();
-  s.adapted = nullptr;
-}
-
 void AnalyticControllerAdSink::LogEvent(const std::string& eventName) {
   _controller.LogEvent(eventName);
 }

@@ -58,7 +58,6 @@ struct AdSinks {
   static AdSinks Get();
   // Not owned; null fields fall back as above.
   static void Use(const AdSinks& sinks);
-  static void ResetForTests();
 };
 
 // The ad events through the AnalyticController's generic operations. Its events with several

@@ -6,13 +6,17 @@
 #include "engine/core/Log.h"
 #include "src/ads/AdServices.h"
 #include "src/services/ISCONST.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
 namespace {
 std::unique_ptr<AppOpenAdManager>& Slot() {
-  static std::unique_ptr<AppOpenAdManager> manager;
-  return manager;
+  // One per run: a part of the run's context.
+  struct Held {
+    std::unique_ptr<AppOpenAdManager> manager;
+  };
+  return Context().Part<Held>().manager;
 }
 
 constexpr int kUnitCount = 3;
@@ -52,9 +56,9 @@ bool AppOpenAdManager::IsAdAvailable() const {
 
 const std::string& AppOpenAdManager::AdUnitForIndex() const {
   switch (_adUnitIndex) {
-    case 2: return PLUGIN_ID::ADMOB_ANDROID_OPEN_2;
-    case 3: return PLUGIN_ID::ADMOB_ANDROID_OPEN_3;
-    default: return PLUGIN_ID::ADMOB_ANDROID_OPEN;
+    case 2: return PLUGIN_ID::Get().ADMOB_ANDROID_OPEN_2;
+    case 3: return PLUGIN_ID::Get().ADMOB_ANDROID_OPEN_3;
+    default: return PLUGIN_ID::Get().ADMOB_ANDROID_OPEN;
   }
 }
 
@@ -67,8 +71,9 @@ void AppOpenAdManager::LoadAd() {
     fc::Log::Info("[Open Ads] a load is already on its way");
     return;
   }
-  fc::Log::Info("[Open Ads] adUnit: " + PLUGIN_ID::ADMOB_ANDROID_OPEN + " - " +
-                PLUGIN_ID::ADMOB_ANDROID_OPEN_2 + " - " + PLUGIN_ID::ADMOB_ANDROID_OPEN_3);
+  fc::Log::Info("[Open Ads] adUnit: " + PLUGIN_ID::Get().ADMOB_ANDROID_OPEN + " - " +
+                PLUGIN_ID::Get().ADMOB_ANDROID_OPEN_2 + " - " +
+                PLUGIN_ID::Get().ADMOB_ANDROID_OPEN_3);
   fc::platform::AppOpenAdService* s = &Service();
   _isLoading = true;
   std::weak_ptr<AppOpenAdManager*> weak = _self;
@@ -110,7 +115,7 @@ void AppOpenAdManager::ShowAdIfAvailable() {
   }
   if (isShowingAd) return;
   const double sinceLastShow = (fc::Clock::UtcNow() - _lastTimeShowAds).TotalSeconds();
-  if (sinceLastShow < ISCONST::RemoteConfig::WaitTimeBetweenShowOpenAd) return;
+  if (sinceLastShow < ISCONST::Get().RemoteConfig.WaitTimeBetweenShowOpenAd) return;
 
   fc::platform::AppOpenAdService* s = &Service();
   const fc::platform::AppOpenAd* shown = ad.get();

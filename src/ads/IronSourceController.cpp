@@ -48,13 +48,14 @@ void IronSourceController::Init() {
   s.SetMetaData("Vungle_coppa", "false");
   s.SetMetaData("Chartboost_Coppa", "false");
 
-  const std::string& appKey = PLUGIN_ID::IRONSOURCE_ANDROID_APP_KEY;
-  s.Init(appKey, {{AdKind::Rewarded, PLUGIN_ID::IRONSOURCE_ANDROID_REWARD}});
-  s.Init(appKey, {{AdKind::Interstitial, PLUGIN_ID::IRONSOURCE_ANDROID_INTERSTITIAL}});
-  s.Init(appKey, {{AdKind::Banner, PLUGIN_ID::IRONSOURCE_ANDROID_BANNER}});
+  const std::string& appKey = PLUGIN_ID::Get().IRONSOURCE_ANDROID_APP_KEY;
+  s.Init(appKey, {{AdKind::Rewarded, PLUGIN_ID::Get().IRONSOURCE_ANDROID_REWARD}});
+  s.Init(appKey, {{AdKind::Interstitial, PLUGIN_ID::Get().IRONSOURCE_ANDROID_INTERSTITIAL}});
+  s.Init(appKey, {{AdKind::Banner, PLUGIN_ID::Get().IRONSOURCE_ANDROID_BANNER}});
   Log(fmt::format("Init with param: App Key: {0}, Banner: {1}, Inter: {2}, Reward: {3}", appKey,
-                  PLUGIN_ID::IRONSOURCE_ANDROID_BANNER, PLUGIN_ID::IRONSOURCE_ANDROID_INTERSTITIAL,
-                  PLUGIN_ID::IRONSOURCE_ANDROID_REWARD));
+                  PLUGIN_ID::Get().IRONSOURCE_ANDROID_BANNER,
+                  PLUGIN_ID::Get().IRONSOURCE_ANDROID_INTERSTITIAL,
+                  PLUGIN_ID::Get().IRONSOURCE_ANDROID_REWARD));
   s.ValidateIntegration();
 
   // Subscribed once, however often Init runs: a second subscription would count every view
@@ -84,7 +85,7 @@ void IronSourceController::ShowInterstitialAd(const std::string& placement) {
     fc::Log::Info("Interstitial ad is not ready yet");
     return;
   }
-  GameInfo::IsPauseByShowOtherAds = true;
+  GameInfo::Get().IsPauseByShowOtherAds = true;
   if (auto* a = Analytics()) a->LogAdInterShow();
   Service().ShowInterstitial(placement);
 }
@@ -103,7 +104,7 @@ void IronSourceController::ShowRewardAds(std::function<void()> callback) {
     fc::Log::Info("Rewarded ad is not ready yet.");
     return;
   }
-  GameInfo::IsPauseByShowOtherAds = true;
+  GameInfo::Get().IsPauseByShowOtherAds = true;
   Service().ShowRewardedVideo();
   _rewardCallback = std::move(callback);
 }
@@ -163,7 +164,7 @@ void IronSourceController::OnRewardedAdClicked() {
 
 void IronSourceController::OnRewardedAdClosed() {
   fc::Log::Info("=== IronSource: RewardedVideoAdClosedEvent");
-  GameInfo::IsPauseByShowOtherAds = false;
+  GameInfo::Get().IsPauseByShowOtherAds = false;
   SoundOn();
   InvokeAction(CloseCallback);
 }
@@ -190,7 +191,7 @@ void IronSourceController::OnRewardedAdRewarded(const std::string& /*placement*/
 
 void IronSourceController::OnRewardedAdShowFailed(const fc::platform::AdError& /*error*/) {
   fc::Log::Info("=== IronSource: RewardedVideoAdShowFailedEvent");
-  GameInfo::IsPauseByShowOtherAds = false;
+  GameInfo::Get().IsPauseByShowOtherAds = false;
 }
 
 // ---- interstitial -----------------------------------------------------------------------------
@@ -215,7 +216,7 @@ void IronSourceController::OnInterstitialShowSucceeded() {
 
 void IronSourceController::OnInterstitialShowFailed(const fc::platform::AdError& error) {
   Log("Inter Show Fail: " + error.description);
-  GameInfo::IsPauseByShowOtherAds = false;
+  GameInfo::Get().IsPauseByShowOtherAds = false;
 }
 
 void IronSourceController::OnInterstitialClicked() {
@@ -238,7 +239,7 @@ void IronSourceController::OnInterstitialOpened() {
 
 void IronSourceController::OnInterstitialClosed() {
   fc::Log::Info("=== IronSource: InterstitialAdClosedEvent");
-  GameInfo::IsPauseByShowOtherAds = false;
+  GameInfo::Get().IsPauseByShowOtherAds = false;
   SoundOn();
   InvokeAction(OnAdClosedEvent);
   InvokeAction(CloseCallback);

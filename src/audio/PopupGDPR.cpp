@@ -47,7 +47,7 @@ void PopupGDPR::Answer(bool accepted) {
 }
 
 void PopupGDPR::OpenPrivacyPolicy() {
-  ShellServices::Get().urlOpener->Open(ISCONST::General::LinkPolicy);
+  ShellServices::Get().urlOpener->Open(ISCONST::Get().General.LinkPolicy);
 }
 
 }  // namespace game

@@ -6,12 +6,12 @@ namespace game {
 
 void PopupNoInternet::Show() {
   PopupBase::Show();
-  GameInfo::IsPopupNoInternetShow = true;
+  GameInfo::Get().IsPopupNoInternetShow = true;
 }
 
 void PopupNoInternet::Hide() {
   PopupBase::Hide();
-  GameInfo::IsPopupNoInternetShow = false;
+  GameInfo::Get().IsPopupNoInternetShow = false;
 }
 
 }  // namespace game

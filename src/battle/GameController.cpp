@@ -257,7 +257,7 @@ void GameController::Fight() {
   if (PlayerHealthBarManager) PlayerHealthBarManager->Show();
   if (EnemyHealthBarManager) EnemyHealthBarManager->Show();
   StartUnits(units, true);
-  fc::Time::SetTimeScale(static_cast<float>(GameInfo::speed));
+  fc::Time::SetTimeScale(static_cast<float>(GameInfo::Get().speed));
   _timeScaleSet = true;
   EndIfNoEnemy();
 }

@@ -56,13 +56,14 @@ void LevelSceneManager::Awake() {
 void LevelSceneManager::Start() {
   if (!gameObject()->parent()) fc::GameObject::DontDestroyOnLoad(gameObject());
   const SaveGameData& save = *DataManager::Instance().SaveGameData;
-  const double loading = (fc::Clock::Now() - GameInfo::TimeLoadingStart).TotalSeconds();
+  const double loading = (fc::Clock::Now() - GameInfo::Get().TimeLoadingStart).TotalSeconds();
   // A loading start that was never stamped would give a time of centuries: report 0 instead.
-  const int64_t loadingTime =
-      GameInfo::TimeLoadingStart == fc::DateTime::MinValue() ? 0 : static_cast<int64_t>(std::ceil(loading));
+  const int64_t loadingTime = GameInfo::Get().TimeLoadingStart == fc::DateTime::MinValue()
+                                  ? 0
+                                  : static_cast<int64_t>(std::ceil(loading));
   FlowAnalytics::LogEvent("loading_end", "loading_time", loadingTime);
   FlowAnalytics::LogGeneralUserActive(save.UserActiveDay, save.UserActiveSession);
-  if (save.UserActiveDay <= 30 && GameInfo::IsCampainDayChange)
+  if (save.UserActiveDay <= 30 && GameInfo::Get().IsCampainDayChange)
     FlowAnalytics::LogCampaignEvent("campaign_day_" + std::to_string(save.UserActiveDay));
   if (save.UserActiveSession <= 30)
     FlowAnalytics::LogCampaignEvent("campaign_session_" + std::to_string(save.UserActiveSession));
@@ -74,13 +75,14 @@ void LevelSceneManager::Start() {
       popups->HideAll();
       // Hiding all runs no popup's hide hook: a no-internet popup hidden this way would leave
       // the watch paused for the rest of the run. It comes back at the next watched frame.
-      if (!popups->PopupNoInternet || !popups->PopupNoInternet->IsShown()) GameInfo::IsPopupNoInternetShow = false;
+      if (!popups->PopupNoInternet || !popups->PopupNoInternet->IsShown())
+        GameInfo::Get().IsPopupNoInternetShow = false;
     });
   }
 
-  _levelForRate = ISCONST::RemoteConfig::FirstLevelShowRate;
-  if (ISCONST::RemoteConfig::FirstLevelShowRate < _currentLevel)
-    _levelForRate = _currentLevel + ISCONST::RemoteConfig::NumberLevelBetweenShowRate;
+  _levelForRate = ISCONST::Get().RemoteConfig.FirstLevelShowRate;
+  if (ISCONST::Get().RemoteConfig.FirstLevelShowRate < _currentLevel)
+    _levelForRate = _currentLevel + ISCONST::Get().RemoteConfig.NumberLevelBetweenShowRate;
   LoadNextLevel();
 }
 
@@ -171,7 +173,7 @@ void LevelSceneManager::ShowRate() {
   if (_currentLevel == _levelForRate) {
     StartRoutine(ShowRateLater());
   } else if (_levelForRate < _currentLevel) {
-    _levelForRate += ISCONST::RemoteConfig::NumberLevelBetweenShowRate;
+    _levelForRate += ISCONST::Get().RemoteConfig.NumberLevelBetweenShowRate;
   }
 }
 
@@ -220,18 +222,20 @@ void LevelSceneManager::LoadBossLevel() {
 }
 
 void LevelSceneManager::Update() {
-  if (GameInfo::IsPopupNoInternetShow || _currentLevel + 1 < ConfigGame::LevelStartCheckInternet) return;
+  if (GameInfo::Get().IsPopupNoInternetShow ||
+      _currentLevel + 1 < ConfigGame::Get().LevelStartCheckInternet)
+    return;
   auto* main = MainController();
   if (!main) return;
   main->CheckInternetReachable();
-  if (!ConfigGame::CheckOnlyInternetReachAbility) {
+  if (!ConfigGame::Get().CheckOnlyInternetReachAbility) {
     if (_tick >= _timeCheck) {
       main->CheckInternetConnect();
       _tick = 0.f;
     }
     _tick += fc::Time::deltaTime();
   }
-  if (GameInfo::IsLastestCheckNetworkFail || GameInfo::IsLastestCheckInternetFail) {
+  if (GameInfo::Get().IsLastestCheckNetworkFail || GameInfo::Get().IsLastestCheckInternetFail) {
     auto* popups = Popups();
     if (popups && popups->PopupNoInternet) popups->PopupNoInternet->Show();
   }
@@ -239,17 +243,17 @@ void LevelSceneManager::Update() {
 
 void LevelSceneManager::CheckInternet() {
   fc::Log::Info("==> Check Internet: " + std::to_string(_currentLevel) + " " +
-                std::to_string(ConfigGame::LevelStartCheckInternet));
-  if (_currentLevel + 1 < ConfigGame::LevelStartCheckInternet) return;
+                std::to_string(ConfigGame::Get().LevelStartCheckInternet));
+  if (_currentLevel + 1 < ConfigGame::Get().LevelStartCheckInternet) return;
   auto* main = MainController();
   if (!main) return;
-  const bool previousFailed = GameInfo::IsLastestCheckNetworkFail;
+  const bool previousFailed = GameInfo::Get().IsLastestCheckNetworkFail;
   auto* popups = Popups();
   if (!main->CheckInternetReachable()) {
     if (popups && popups->PopupNoInternet) popups->PopupNoInternet->Show();
     return;
   }
-  if (!ConfigGame::CheckOnlyInternetReachAbility) {
+  if (!ConfigGame::Get().CheckOnlyInternetReachAbility) {
     if (popups && popups->PopupLoading) popups->PopupLoading->Show();
     main->CheckInternetConnect();
     return;

@@ -58,7 +58,8 @@ void PopIn(const fc::Ref<fc::Button>& b) {
   fc::GameObject* g = b->gameObject();
   g->SetActive(true);
   fc::KillTweensOf(g);
-  g->transform().SetLocalScale(fc::Vec3(UIGameController::kPopInScale, UIGameController::kPopInScale, 1.f));
+  g->transform().SetLocalScale(
+      fc::Vec3(UIGameController::kPopInScale, UIGameController::kPopInScale, 1.f));
   fc::Scale(g, fc::Vec3(1.f), UIGameController::kPopInTime)->SetEase(fc::Ease::OutBounce);
 }
 
@@ -92,13 +93,15 @@ void UIGameController::Start() {
   if (BtnSetting)
     BtnSetting->onClick.AddListener([self] {
       if (!self) return;
-      if (ISCONST::RemoteConfig::ShowInterWhenClickButton) self->ShowInterAds("ClickBtnSetting");
+      if (ISCONST::Get().RemoteConfig.ShowInterWhenClickButton)
+        self->ShowInterAds("ClickBtnSetting");
       OpenPopup(&PopupController::PopupSetting);
     });
   if (BtnCollection)
     BtnCollection->onClick.AddListener([self] {
       if (!self) return;
-      if (ISCONST::RemoteConfig::ShowInterWhenClickButton) self->ShowInterAds("ClickBtnCollection");
+      if (ISCONST::Get().RemoteConfig.ShowInterWhenClickButton)
+        self->ShowInterAds("ClickBtnCollection");
       OpenPopup(&PopupController::PopupCollection);
     });
   if (BtnGacha) BtnGacha->onClick.AddListener([] { OpenPopup(&PopupController::PopupGacha); });
@@ -106,8 +109,10 @@ void UIGameController::Start() {
 
   if (levelProgress) levelProgress->Init();
   if (auto* popups = Popups()) popups->HideAll();
-  if (ConfigGame::LastestVersionCode > CONST::VERSION_CODE) OpenPopup(&PopupController::PopupUpdateNewVersion);
-  SetShown(BtnDebug, ISCONST::Debugging::EnableDebug && ISCONST::Debugging::EnableButtonDebug);
+  if (ConfigGame::Get().LastestVersionCode > CONST::VERSION_CODE)
+    OpenPopup(&PopupController::PopupUpdateNewVersion);
+  SetShown(BtnDebug,
+           ISCONST::Get().Debugging.EnableDebug && ISCONST::Get().Debugging.EnableButtonDebug);
   // The cross-promotion strips come with their own work; with the switch on there is nothing
   // to initialise yet.
   if (PanelBannerAd) PanelBannerAd->SetActive(true);
@@ -189,8 +194,9 @@ void UIGameController::SetUIComingSoon() {
 
 void UIGameController::SetUIOnWin() {
   _state = HudState::Win;
-  FlowAnalytics::LogEvent("gameplay_next", "level_name",
-                          static_cast<int64_t>(DataManager::Instance().UserData->CurrentLevel() + 1));
+  FlowAnalytics::LogEvent(
+      "gameplay_next", "level_name",
+      static_cast<int64_t>(DataManager::Instance().UserData->CurrentLevel() + 1));
   HideLevelElements();
 }
 
@@ -244,7 +250,8 @@ void UIGameController::SetSizeBannerAd(float height) {
   const float scale = canvas && canvas->scaleFactor() > 0.f ? canvas->scaleFactor() : 1.f;
   // The platform reports no safe-area inset on the desktop: its y is 0.
   const float safeAreaY = 0.f;
-  rect->SetSizeWithCurrentAnchors(fc::RectTransform::Axis::Vertical, (safeAreaY + height) / scale + 10.f);
+  rect->SetSizeWithCurrentAnchors(fc::RectTransform::Axis::Vertical,
+                                  (safeAreaY + height) / scale + 10.f);
   fc::Vec2 min = rect->offsetMin();
   fc::Vec2 max = rect->offsetMax();
   rect->SetOffsetMin({0.f, min.y});

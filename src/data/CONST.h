@@ -9,9 +9,13 @@ namespace game {
 struct CONST {
   static constexpr int32_t CANVAS_WIDTH = 1080;
   static constexpr int32_t CANVAS_HEIGHT = 1920;
-  // The logical screen size is fixed once the main controller knows the device's screen.
-  static inline int32_t SCREEN_WIDTH = 0;
-  static inline int32_t SCREEN_HEIGHT = 0;
+  // The logical screen size of this run (a part of the run's GameContext), fixed once the main
+  // controller knows the device's screen.
+  struct ScreenSize {
+    int32_t SCREEN_WIDTH = 0;
+    int32_t SCREEN_HEIGHT = 0;
+  };
+  static ScreenSize& Screen();
   static constexpr float CANVAS_SCALE = 0.01f;
 
   static constexpr const char* PLAYER_PREF_SAVE_GAME_DATA = "SaveGameData";
@@ -23,12 +27,6 @@ struct CONST {
 
   // Unit levels are counted from 0 to MAX_UNIT_LEVEL - 1.
   static constexpr int32_t MAX_UNIT_LEVEL = 11;
-
-  // Puts the run-time values back to their start values (a new app start, or a test).
-  static void ResetForTests() {
-    SCREEN_WIDTH = 0;
-    SCREEN_HEIGHT = 0;
-  }
 };
 
 }  // namespace game

@@ -1,17 +1,16 @@
 #include "src/data/ConfigGame.h"
 
+#include "src/util/GameContext.h"
+
 namespace game {
 
-void ConfigGame::ResetForTests() {
-  EnableAnalytics = true;
-  EnableAds = true;
-  EnableRemoteConfig = true;
-  EnableFCM = true;
-  LastestVersionCode = 1;
-  LevelStartCheckInternet = 5;
-  CheckOnlyInternetReachAbility = true;
-  EnableCrossPromo = false;
-  LevelForStartShowCrossPromo = 2;
+ConfigGame& ConfigGame::Get() { return Context().Part<ConfigGame>(); }
+
+const std::vector<SettingField<ConfigGame>>& ConfigGame::Fields() {
+#define FC_FIELD(type, name, start, key) {#name, key, &ConfigGame::name},
+  static const std::vector<SettingField<ConfigGame>> fields = {FC_CONFIG_GAME_FIELDS(FC_FIELD)};
+#undef FC_FIELD
+  return fields;
 }
 
 }  // namespace game

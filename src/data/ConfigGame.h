@@ -1,23 +1,33 @@
-// Feature switches of the game; some are overridden by the remote configuration at start.
+// Feature switches of the game; some are overridden by the remote configuration at start. They
+// are per-run state (a part of the run's GameContext): every run starts from the values below.
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "src/util/SettingField.h"
 
 namespace game {
 
-struct ConfigGame {
-  static inline bool EnableAnalytics = true;
-  static inline bool EnableAds = true;
-  static inline bool EnableRemoteConfig = true;
-  static inline bool EnableFCM = true;
-  static inline int32_t LastestVersionCode = 1;         // "latest_version_code"
-  static inline int32_t LevelStartCheckInternet = 5;    // "level_start_check_internet"
-  static inline bool CheckOnlyInternetReachAbility = true;  // "check_only_internet_reach_ability"
-  static inline bool EnableCrossPromo = false;           // "enable_cross_promo"
-  static inline int32_t LevelForStartShowCrossPromo = 2;  // "level_show_cross_promo"
+// Every field once: X(type, name, start value, remote key or "").
+#define FC_CONFIG_GAME_FIELDS(X)                                                    \
+  X(bool, EnableAnalytics, true, "")                                                \
+  X(bool, EnableAds, true, "")                                                      \
+  X(bool, EnableRemoteConfig, true, "")                                             \
+  X(bool, EnableFCM, true, "")                                                      \
+  X(int32_t, LastestVersionCode, 1, "latest_version_code")                          \
+  X(int32_t, LevelStartCheckInternet, 5, "level_start_check_internet")              \
+  X(bool, CheckOnlyInternetReachAbility, true, "check_only_internet_reach_ability") \
+  X(bool, EnableCrossPromo, false, "enable_cross_promo")                            \
+  X(int32_t, LevelForStartShowCrossPromo, 2, "level_show_cross_promo")
 
-  // Back to the code values, as at every app start (and between tests).
-  static void ResetForTests();
+struct ConfigGame {
+  FC_CONFIG_GAME_FIELDS(FC_SETTING_MEMBER)
+
+  // This run's switches.
+  static ConfigGame& Get();
+  // The fields in declaration order, with their remote keys.
+  static const std::vector<SettingField<ConfigGame>>& Fields();
 };
 
 }  // namespace game

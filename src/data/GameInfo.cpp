@@ -1,15 +1,9 @@
 #include "src/data/GameInfo.h"
 
+#include "src/util/GameContext.h"
+
 namespace game {
 
-void GameInfo::ResetForTests() {
-  speed = 1;
-  TimeLoadingStart = fc::DateTime::MinValue();
-  IsCampainDayChange = false;
-  IsLastestCheckNetworkFail = false;
-  IsLastestCheckInternetFail = false;
-  IsPopupNoInternetShow = false;
-  IsPauseByShowOtherAds = false;
-}
+GameInfo& GameInfo::Get() { return Context().Part<GameInfo>(); }
 
 }  // namespace game

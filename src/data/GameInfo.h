@@ -1,4 +1,5 @@
-// Run-time flags shared by several controllers; they start afresh at every app start.
+// Run-time flags shared by several controllers: per-run state (a part of the run's GameContext),
+// so every run starts afresh from the values below.
 #pragma once
 
 #include <cstdint>
@@ -8,16 +9,17 @@
 namespace game {
 
 struct GameInfo {
-  static inline int32_t speed = 1;  // game time scale applied when a fight starts
-  static inline fc::DateTime TimeLoadingStart = fc::DateTime::MinValue();
-  static inline bool IsCampainDayChange = false;
-  static inline bool IsLastestCheckNetworkFail = false;
-  static inline bool IsLastestCheckInternetFail = false;
-  static inline bool IsPopupNoInternetShow = false;
+  int32_t speed = 1;  // game time scale applied when a fight starts
+  fc::DateTime TimeLoadingStart = fc::DateTime::MinValue();
+  bool IsCampainDayChange = false;
+  bool IsLastestCheckNetworkFail = false;
+  bool IsLastestCheckInternetFail = false;
+  bool IsPopupNoInternetShow = false;
   // A full-screen advertisement paused the app, so the pause is not the player leaving.
-  static inline bool IsPauseByShowOtherAds = false;
+  bool IsPauseByShowOtherAds = false;
 
-  static void ResetForTests();
+  // This run's flags.
+  static GameInfo& Get();
 };
 
 }  // namespace game

@@ -51,7 +51,8 @@ void PopupVictory::Start() {
 }
 
 int64_t PopupVictory::RewardFor(bool isBossMode) const {
-  return isBossMode ? BossRsd::Instance().GetGemWinForLevel() : GemManager::Instance().GetGemWinForLevel();
+  return isBossMode ? BossRsd::Instance().GetGemWinForLevel()
+                    : GemManager::Instance().GetGemWinForLevel();
 }
 
 void PopupVictory::SetFinalAction(bool isBossMode) {
@@ -88,7 +89,8 @@ void PopupVictory::Show(bool isBossMode) {
 void PopupVictory::AfterShow(bool /*isBossMode*/) {
   if (crossPromoContainer) {
     const int32_t level = DataManager::Instance().UserData->CurrentLevel() + 1;
-    crossPromoContainer->SetActive(ConfigGame::EnableCrossPromo && level >= ConfigGame::LevelForStartShowCrossPromo);
+    crossPromoContainer->SetActive(ConfigGame::Get().EnableCrossPromo &&
+                                   level >= ConfigGame::Get().LevelForStartShowCrossPromo);
   }
   if (fortuneWheel) {
     fc::Ref<PopupVictory> self(this);
@@ -139,7 +141,9 @@ void PopupVictory::PlayCoinSound() const {
   if (auto* audio = AudioController::Instance()) audio->PlayOneShot("Audios/CoinCollect", 1.f);
 }
 
-void PopupVictory::LogEarn(int64_t amount) const { FlowAnalytics::LogEconomyEarn(PosName, "Gem", amount); }
+void PopupVictory::LogEarn(int64_t amount) const {
+  FlowAnalytics::LogEconomyEarn(PosName, "Gem", amount);
+}
 
 void PopupVictory::OnCollect() {
   DisableButton();
@@ -174,7 +178,8 @@ void PopupVictory::OnSpin() {
   }
   FlowAnalytics::SetAdVideoPositionName("MoreGem");
   if (main && main->UIGame)
-    main->UIGame->buttonAdsTrigger = moreGemButton ? moreGemButton->gameObject()->GetComponent<ButtonAd>() : nullptr;
+    main->UIGame->buttonAdsTrigger =
+        moreGemButton ? moreGemButton->gameObject()->GetComponent<ButtonAd>() : nullptr;
   auto s = fortuneWheel ? fortuneWheel->Stop() : std::nullopt;
   Multiply = s ? s->multiply : 1;
   if (!main || !main->AdController) return;

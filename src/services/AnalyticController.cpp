@@ -37,7 +37,7 @@ void AnalyticController::LogString(const std::string& eventName, const std::stri
 }
 
 void AnalyticController::Send(AnalyticEvent event) {
-  if (!ConfigGame::EnableAnalytics) return;
+  if (!ConfigGame::Get().EnableAnalytics) return;
   // Skipped silently while the kit is not ready: the service would drop them anyway.
   auto* main = MainController();
   if (!main || !main->IsFirebaseInitialized) return;

@@ -1,60 +1,89 @@
-// The integration settings as the rest of the game reads them: static holders filled at start
-// from the shipped settings asset (IntegrationSettingManager), some later overridden by the
-// remote configuration. All start at zero, false or empty until the copy runs.
+// The integration settings as the rest of the game reads them, filled at start from the shipped
+// settings asset (IntegrationSettingManager), some later overridden by the remote configuration.
+// They are per-run state (a part of the run's GameContext): every run starts at zero, false or
+// empty until the copy runs.
+//
+// Each field is declared once below, X(type, name, start value, asset group, asset member,
+// remote key or ""): the list makes the holder's member, the settings asset's member of the
+// same group (ISSettings), the reading of the asset, the copy into the holder and the remote key.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "src/util/SettingField.h"
 
 namespace game {
 
-struct ISCONST {
-  struct General {
-    static inline std::string PackageNameIOS;
-    static inline std::string LinkPolicy;
-  };
-  struct RemoteConfig {
-    static inline int32_t LevelStartForShowInterAd = 0;
-    static inline int32_t WaitTimeBetweenShowInterAd = 0;
-    static inline int32_t WaitTimeAfterShowVideoAd = 0;
-    static inline int32_t WaitTimeBetweenShowOpenAd = 0;
-    static inline int32_t RateShowRewardInter = 0;
-    static inline int32_t FirstLevelShowRate = 0;
-    static inline int32_t NumberLevelBetweenShowRate = 0;
-    static inline int32_t LevelForTutorial = 0;
-    static inline bool EnableGDPR = false;
-    static inline bool ShowInterWhenClickButton = false;
-  };
-  struct Debugging {
-    static inline bool EnableDebug = false;
-    static inline bool EnableButtonDebug = false;
-    static inline bool EnableDebugLog = false;
-    static inline bool EnableFPS = false;
-    static inline bool EnableSkipReward = false;
-  };
+#define FC_ISCONST_GENERAL_FIELDS(X)                              \
+  X(std::string, PackageNameIOS, "", General, PackageNameIOS, "") \
+  X(std::string, LinkPolicy, "", General, LinkPolicy, "")
 
-  // Back to the start values (a new app start, or a test).
-  static void ResetForTests();
+#define FC_ISCONST_REMOTE_CONFIG_FIELDS(X)                                                        \
+  X(int32_t, LevelStartForShowInterAd, 0, RemoteConfig, LevelStartShowInter,                      \
+    "first_time_show_inter")                                                                      \
+  X(int32_t, WaitTimeBetweenShowInterAd, 0, RemoteConfig, WaitTimeBetweenShowInter,               \
+    "inter_frequency")                                                                            \
+  X(int32_t, WaitTimeAfterShowVideoAd, 0, RemoteConfig, WaitTimeAfterShowReward,                  \
+    "inter_video_frequency")                                                                      \
+  X(int32_t, WaitTimeBetweenShowOpenAd, 0, RemoteConfig, WaitTimeBetweenShowOpenAd,               \
+    "open_ads_frequency")                                                                         \
+  X(int32_t, RateShowRewardInter, 0, RemoteConfig, RateShowRewardInter, "rate_show_inter_reward") \
+  X(int32_t, FirstLevelShowRate, 0, RemoteConfig, FirstLevelShowRate, "first_level_show_rate")    \
+  X(int32_t, NumberLevelBetweenShowRate, 0, RemoteConfig, NumberLevelBetweenShowRate,             \
+    "frequency_level_show_rate")                                                                  \
+  X(int32_t, LevelForTutorial, 0, RemoteConfig, LevelForTutorial, "")                             \
+  X(bool, EnableGDPR, false, RemoteConfig, EnableGDPR, "enable_gdpr")                             \
+  X(bool, ShowInterWhenClickButton, false, RemoteConfig, ShowInterWhenClickButton,                \
+    "show_inter_when_click_button")
+
+#define FC_ISCONST_DEBUGGING_FIELDS(X)                                \
+  X(bool, EnableDebug, false, Debugging, EnableDebug, "")             \
+  X(bool, EnableButtonDebug, false, Debugging, EnableButtonDebug, "") \
+  X(bool, EnableDebugLog, false, Debugging, EnableDebugLog, "")       \
+  X(bool, EnableFPS, false, Debugging, EnableFPS, "")                 \
+  X(bool, EnableSkipReward, false, Debugging, EnableSkipReward, "")
+
+// The ad-service ids.
+#define FC_PLUGIN_ID_FIELDS(X)                                                              \
+  X(std::string, IRONSOURCE_ANDROID_APP_KEY, "", AdConfig, IronsourceAndroidAppId, "")      \
+  X(std::string, IRONSOURCE_ANDROID_BANNER, "", AdConfig, IronsourceAndroidBanner, "")      \
+  X(std::string, IRONSOURCE_ANDROID_INTERSTITIAL, "", AdConfig, IronsourceAndroidInter, "") \
+  X(std::string, IRONSOURCE_ANDROID_REWARD, "", AdConfig, IronsourceAndroidReward, "")      \
+  X(std::string, ADMOB_ANDROID_OPEN, "", AdConfig, AdmobAndroidOpenAd, "")                  \
+  X(std::string, ADMOB_ANDROID_OPEN_2, "", AdConfig, AdmobAndroidOpenAd2, "")               \
+  X(std::string, ADMOB_ANDROID_OPEN_3, "", AdConfig, AdmobAndroidOpenAd3, "")               \
+  X(std::string, IRONSOURCE_IOS_APP_KEY, "", AdConfig, IronsourceIOSAppId, "")              \
+  X(std::string, IRONSOURCE_IOS_BANNER, "", AdConfig, IronsourceIOSBanner, "")              \
+  X(std::string, IRONSOURCE_IOS_INTERSTITIAL, "", AdConfig, IronsourceIOSInter, "")         \
+  X(std::string, IRONSOURCE_IOS_REWARD, "", AdConfig, IronsourceIOSReward, "")              \
+  X(std::string, ADMOB_IOS_OPEN, "", AdConfig, AdmobIOSOpenAd, "")                          \
+  X(std::string, ADMOB_IOS_OPEN_2, "", AdConfig, AdmobIOSOpenAd2, "")                       \
+  X(std::string, ADMOB_IOS_OPEN_3, "", AdConfig, AdmobIOSOpenAd3, "")
+
+struct ISCONST {
+  struct GeneralValues {
+    FC_ISCONST_GENERAL_FIELDS(FC_SETTING_MEMBER)
+  } General;
+  struct RemoteConfigValues {
+    FC_ISCONST_REMOTE_CONFIG_FIELDS(FC_SETTING_MEMBER)
+    // The fields in declaration order, with their remote keys.
+    static const std::vector<SettingField<RemoteConfigValues>>& Fields();
+  } RemoteConfig;
+  struct DebuggingValues {
+    FC_ISCONST_DEBUGGING_FIELDS(FC_SETTING_MEMBER)
+  } Debugging;
+
+  // This run's values.
+  static ISCONST& Get();
 };
 
-// The ad-service ids of the integration settings.
 struct PLUGIN_ID {
-  static inline std::string IRONSOURCE_ANDROID_APP_KEY;
-  static inline std::string IRONSOURCE_ANDROID_BANNER;
-  static inline std::string IRONSOURCE_ANDROID_INTERSTITIAL;
-  static inline std::string IRONSOURCE_ANDROID_REWARD;
-  static inline std::string ADMOB_ANDROID_OPEN;
-  static inline std::string ADMOB_ANDROID_OPEN_2;
-  static inline std::string ADMOB_ANDROID_OPEN_3;
-  static inline std::string IRONSOURCE_IOS_APP_KEY;
-  static inline std::string IRONSOURCE_IOS_BANNER;
-  static inline std::string IRONSOURCE_IOS_INTERSTITIAL;
-  static inline std::string IRONSOURCE_IOS_REWARD;
-  static inline std::string ADMOB_IOS_OPEN;
-  static inline std::string ADMOB_IOS_OPEN_2;
-  static inline std::string ADMOB_IOS_OPEN_3;
+  FC_PLUGIN_ID_FIELDS(FC_SETTING_MEMBER)
 
-  static void ResetForTests();
+  // This run's ids.
+  static PLUGIN_ID& Get();
 };
 
 }  // namespace game

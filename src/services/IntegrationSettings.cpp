@@ -13,34 +13,17 @@
 
 namespace game {
 
-void ISCONST::ResetForTests() {
-  General::PackageNameIOS.clear();
-  General::LinkPolicy.clear();
-  RemoteConfig::LevelStartForShowInterAd = 0;
-  RemoteConfig::WaitTimeBetweenShowInterAd = 0;
-  RemoteConfig::WaitTimeAfterShowVideoAd = 0;
-  RemoteConfig::WaitTimeBetweenShowOpenAd = 0;
-  RemoteConfig::RateShowRewardInter = 0;
-  RemoteConfig::FirstLevelShowRate = 0;
-  RemoteConfig::NumberLevelBetweenShowRate = 0;
-  RemoteConfig::LevelForTutorial = 0;
-  RemoteConfig::EnableGDPR = false;
-  RemoteConfig::ShowInterWhenClickButton = false;
-  Debugging::EnableDebug = false;
-  Debugging::EnableButtonDebug = false;
-  Debugging::EnableDebugLog = false;
-  Debugging::EnableFPS = false;
-  Debugging::EnableSkipReward = false;
-}
+ISCONST& ISCONST::Get() { return Context().Part<ISCONST>(); }
 
-void PLUGIN_ID::ResetForTests() {
-  for (std::string* s :
-       {&IRONSOURCE_ANDROID_APP_KEY, &IRONSOURCE_ANDROID_BANNER, &IRONSOURCE_ANDROID_INTERSTITIAL,
-        &IRONSOURCE_ANDROID_REWARD, &ADMOB_ANDROID_OPEN, &ADMOB_ANDROID_OPEN_2,
-        &ADMOB_ANDROID_OPEN_3, &IRONSOURCE_IOS_APP_KEY, &IRONSOURCE_IOS_BANNER,
-        &IRONSOURCE_IOS_INTERSTITIAL, &IRONSOURCE_IOS_REWARD, &ADMOB_IOS_OPEN, &ADMOB_IOS_OPEN_2,
-        &ADMOB_IOS_OPEN_3})
-    s->clear();
+PLUGIN_ID& PLUGIN_ID::Get() { return Context().Part<PLUGIN_ID>(); }
+
+const std::vector<SettingField<ISCONST::RemoteConfigValues>>&
+ISCONST::RemoteConfigValues::Fields() {
+#define FC_FIELD(type, name, start, group, member, key) {#name, key, &RemoteConfigValues::name},
+  static const std::vector<SettingField<RemoteConfigValues>> fields = {
+      FC_ISCONST_REMOTE_CONFIG_FIELDS(FC_FIELD)};
+#undef FC_FIELD
+  return fields;
 }
 
 namespace {
@@ -96,45 +79,17 @@ ISSettings ISSettings::FromJsonText(const std::string& text) {
     fc::Log::Error("ISSettings: the settings asset is not a JSON object");
     return s;
   }
-  const Json& g = Group(root, "General");
-  Read(g, "General", "PackageNameIOS", s.General.PackageNameIOS);
-  Read(g, "General", "LinkPolicy", s.General.LinkPolicy);
-  const Json& r = Group(root, "RemoteConfig");
-  const std::string rc = "RemoteConfig";
-  Read(r, rc, "LevelStartShowInter", s.RemoteConfig.LevelStartShowInter);
-  Read(r, rc, "WaitTimeBetweenShowInter", s.RemoteConfig.WaitTimeBetweenShowInter);
-  Read(r, rc, "WaitTimeAfterShowReward", s.RemoteConfig.WaitTimeAfterShowReward);
-  Read(r, rc, "WaitTimeBetweenShowOpenAd", s.RemoteConfig.WaitTimeBetweenShowOpenAd);
-  Read(r, rc, "RateShowRewardInter", s.RemoteConfig.RateShowRewardInter);
-  Read(r, rc, "FirstLevelShowRate", s.RemoteConfig.FirstLevelShowRate);
-  Read(r, rc, "NumberLevelBetweenShowRate", s.RemoteConfig.NumberLevelBetweenShowRate);
-  Read(r, rc, "LevelForTutorial", s.RemoteConfig.LevelForTutorial);
-  Read(r, rc, "EnableGDPR", s.RemoteConfig.EnableGDPR);
-  Read(r, rc, "ShowInterWhenClickButton", s.RemoteConfig.ShowInterWhenClickButton);
-  const Json& a = Group(root, "AdConfig");
-  auto& ad = s.AdConfig;
-  const std::string ac = "AdConfig";
-  Read(a, ac, "IronsourceAndroidAppId", ad.IronsourceAndroidAppId);
-  Read(a, ac, "IronsourceAndroidBanner", ad.IronsourceAndroidBanner);
-  Read(a, ac, "IronsourceAndroidInter", ad.IronsourceAndroidInter);
-  Read(a, ac, "IronsourceAndroidReward", ad.IronsourceAndroidReward);
-  Read(a, ac, "AdmobAndroidOpenAd", ad.AdmobAndroidOpenAd);
-  Read(a, ac, "AdmobAndroidOpenAd2", ad.AdmobAndroidOpenAd2);
-  Read(a, ac, "AdmobAndroidOpenAd3", ad.AdmobAndroidOpenAd3);
-  Read(a, ac, "IronsourceIOSAppId", ad.IronsourceIOSAppId);
-  Read(a, ac, "IronsourceIOSBanner", ad.IronsourceIOSBanner);
-  Read(a, ac, "IronsourceIOSInter", ad.IronsourceIOSInter);
-  Read(a, ac, "IronsourceIOSReward", ad.IronsourceIOSReward);
-  Read(a, ac, "AdmobIOSOpenAd", ad.AdmobIOSOpenAd);
-  Read(a, ac, "AdmobIOSOpenAd2", ad.AdmobIOSOpenAd2);
-  Read(a, ac, "AdmobIOSOpenAd3", ad.AdmobIOSOpenAd3);
-  const Json& d = Group(root, "Debugging");
-  const std::string dg = "Debugging";
-  Read(d, dg, "EnableDebug", s.Debugging.EnableDebug);
-  Read(d, dg, "EnableButtonDebug", s.Debugging.EnableButtonDebug);
-  Read(d, dg, "EnableDebugLog", s.Debugging.EnableDebugLog);
-  Read(d, dg, "EnableFPS", s.Debugging.EnableFPS);
-  Read(d, dg, "EnableSkipReward", s.Debugging.EnableSkipReward);
+  // Group by group, in the asset's order; each group is looked up once.
+  const Json& General = Group(root, "General");
+  const Json& RemoteConfig = Group(root, "RemoteConfig");
+  const Json& AdConfig = Group(root, "AdConfig");
+  const Json& Debugging = Group(root, "Debugging");
+#define FC_READ(type, name, start, group, member, key) Read(group, #group, #member, s.group.member);
+  FC_ISCONST_GENERAL_FIELDS(FC_READ)
+  FC_ISCONST_REMOTE_CONFIG_FIELDS(FC_READ)
+  FC_PLUGIN_ID_FIELDS(FC_READ)
+  FC_ISCONST_DEBUGGING_FIELDS(FC_READ)
+#undef FC_READ
   return s;
 }
 
@@ -153,50 +108,27 @@ const ISSettings& ISSettings::Get() {
   return *loaded;
 }
 
-void ISSettings::ResetForTests() { Loaded().reset(); }
-
 void IntegrationSettingManager::Start() {
   InitAdmobConfig();
   InitRemoteConfig();
 }
 
 void IntegrationSettingManager::InitAdmobConfig() {
-  const auto& ad = Settings().AdConfig;
-  PLUGIN_ID::IRONSOURCE_ANDROID_APP_KEY = ad.IronsourceAndroidAppId;
-  PLUGIN_ID::IRONSOURCE_ANDROID_BANNER = ad.IronsourceAndroidBanner;
-  PLUGIN_ID::IRONSOURCE_ANDROID_INTERSTITIAL = ad.IronsourceAndroidInter;
-  PLUGIN_ID::IRONSOURCE_ANDROID_REWARD = ad.IronsourceAndroidReward;
-  PLUGIN_ID::ADMOB_ANDROID_OPEN = ad.AdmobAndroidOpenAd;
-  PLUGIN_ID::ADMOB_ANDROID_OPEN_2 = ad.AdmobAndroidOpenAd2;
-  PLUGIN_ID::ADMOB_ANDROID_OPEN_3 = ad.AdmobAndroidOpenAd3;
-  PLUGIN_ID::IRONSOURCE_IOS_APP_KEY = ad.IronsourceIOSAppId;
-  PLUGIN_ID::IRONSOURCE_IOS_BANNER = ad.IronsourceIOSBanner;
-  PLUGIN_ID::IRONSOURCE_IOS_INTERSTITIAL = ad.IronsourceIOSInter;
-  PLUGIN_ID::IRONSOURCE_IOS_REWARD = ad.IronsourceIOSReward;
-  PLUGIN_ID::ADMOB_IOS_OPEN = ad.AdmobIOSOpenAd;
-  PLUGIN_ID::ADMOB_IOS_OPEN_2 = ad.AdmobIOSOpenAd2;
-  PLUGIN_ID::ADMOB_IOS_OPEN_3 = ad.AdmobIOSOpenAd3;
+  const ISSettings& s = Settings();
+  PLUGIN_ID& ids = PLUGIN_ID::Get();
+#define FC_COPY(type, name, start, group, member, key) ids.name = s.group.member;
+  FC_PLUGIN_ID_FIELDS(FC_COPY)
+#undef FC_COPY
 }
 
 void IntegrationSettingManager::InitRemoteConfig() {
   const ISSettings& s = Settings();
-  ISCONST::General::LinkPolicy = s.General.LinkPolicy;
-  ISCONST::General::PackageNameIOS = s.General.PackageNameIOS;
-  ISCONST::RemoteConfig::LevelStartForShowInterAd = s.RemoteConfig.LevelStartShowInter;
-  ISCONST::RemoteConfig::WaitTimeBetweenShowInterAd = s.RemoteConfig.WaitTimeBetweenShowInter;
-  ISCONST::RemoteConfig::WaitTimeAfterShowVideoAd = s.RemoteConfig.WaitTimeAfterShowReward;
-  ISCONST::RemoteConfig::WaitTimeBetweenShowOpenAd = s.RemoteConfig.WaitTimeBetweenShowOpenAd;
-  ISCONST::RemoteConfig::RateShowRewardInter = s.RemoteConfig.RateShowRewardInter;
-  ISCONST::RemoteConfig::FirstLevelShowRate = s.RemoteConfig.FirstLevelShowRate;
-  ISCONST::RemoteConfig::NumberLevelBetweenShowRate = s.RemoteConfig.NumberLevelBetweenShowRate;
-  ISCONST::RemoteConfig::LevelForTutorial = s.RemoteConfig.LevelForTutorial;
-  ISCONST::RemoteConfig::EnableGDPR = s.RemoteConfig.EnableGDPR;
-  ISCONST::RemoteConfig::ShowInterWhenClickButton = s.RemoteConfig.ShowInterWhenClickButton;
-  ISCONST::Debugging::EnableDebug = s.Debugging.EnableDebug;
-  ISCONST::Debugging::EnableButtonDebug = s.Debugging.EnableButtonDebug;
-  ISCONST::Debugging::EnableDebugLog = s.Debugging.EnableDebugLog;
-  ISCONST::Debugging::EnableFPS = s.Debugging.EnableFPS;
-  ISCONST::Debugging::EnableSkipReward = s.Debugging.EnableSkipReward;
+  ISCONST& is = ISCONST::Get();
+#define FC_COPY(type, name, start, group, member, key) is.group.name = s.group.member;
+  FC_ISCONST_GENERAL_FIELDS(FC_COPY)
+  FC_ISCONST_REMOTE_CONFIG_FIELDS(FC_COPY)
+  FC_ISCONST_DEBUGGING_FIELDS(FC_COPY)
+#undef FC_COPY
 }
 
 }  // namespace game

@@ -1,11 +1,12 @@
 // The integration settings asset ("config/ISSettings": ad-service ids, pacing and rating
-// defaults, debug switches) and the manager that copies it into ISCONST and PLUGIN_ID before
-// anything reads them.
+// defaults, debug switches) and the manager that copies it into this run's ISCONST and PLUGIN_ID
+// before anything reads them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "src/services/ISCONST.h"
 #include "src/util/BaseController.h"
 
 namespace game {
@@ -13,35 +14,21 @@ namespace game {
 struct ISSettings {
   static constexpr const char* kAssetPath = "config/ISSettings";
 
+  // The asset's groups and members, from the declarations of the fields they fill (ISCONST.h).
+#define FC_ASSET_MEMBER(type, name, start, group, member, key) type member = start;
   struct GeneralSettings {
-    std::string PackageNameIOS;
-    std::string LinkPolicy;
+    FC_ISCONST_GENERAL_FIELDS(FC_ASSET_MEMBER)
   } General;
   struct RemoteConfigSettings {
-    int32_t LevelStartShowInter = 0;
-    int32_t WaitTimeBetweenShowInter = 0;
-    int32_t WaitTimeAfterShowReward = 0;
-    int32_t WaitTimeBetweenShowOpenAd = 0;
-    int32_t RateShowRewardInter = 0;
-    int32_t FirstLevelShowRate = 0;
-    int32_t NumberLevelBetweenShowRate = 0;
-    int32_t LevelForTutorial = 0;
-    bool EnableGDPR = false;
-    bool ShowInterWhenClickButton = false;
+    FC_ISCONST_REMOTE_CONFIG_FIELDS(FC_ASSET_MEMBER)
   } RemoteConfig;
   struct AdConfigSettings {
-    std::string IronsourceAndroidAppId, IronsourceAndroidBanner, IronsourceAndroidInter,
-        IronsourceAndroidReward, AdmobAndroidOpenAd, AdmobAndroidOpenAd2, AdmobAndroidOpenAd3;
-    std::string IronsourceIOSAppId, IronsourceIOSBanner, IronsourceIOSInter, IronsourceIOSReward,
-        AdmobIOSOpenAd, AdmobIOSOpenAd2, AdmobIOSOpenAd3;
+    FC_PLUGIN_ID_FIELDS(FC_ASSET_MEMBER)
   } AdConfig;
   struct DebuggingSettings {
-    bool EnableDebug = false;
-    bool EnableButtonDebug = false;
-    bool EnableDebugLog = false;
-    bool EnableFPS = false;
-    bool EnableSkipReward = false;
+    FC_ISCONST_DEBUGGING_FIELDS(FC_ASSET_MEMBER)
   } Debugging;
+#undef FC_ASSET_MEMBER
 
   // The shipped asset, loaded on first use. The game has no fallback for it: a missing or
   // unreadable asset is logged as an error and every value stays zero, false or empty.
@@ -49,7 +36,6 @@ struct ISSettings {
   // The settings in an asset text: groups and members by name; a member of the wrong type is
   // logged and keeps its zero value.
   static ISSettings FromJsonText(const std::string& text);
-  static void ResetForTests();
 };
 
 // Copies the settings into the static holders before its first frame. It sits first on the

@@ -7,7 +7,7 @@ namespace game {
 
 void RemoteConfigController::Awake() {
   // Switched off: the loading screen must not wait for a fetch.
-  if (!ConfigGame::EnableRemoteConfig) _isFetchDone = true;
+  if (!ConfigGame::Get().EnableRemoteConfig) _isFetchDone = true;
 }
 
 void RemoteConfigController::InitializeFirebase() {

@@ -1,11 +1,16 @@
 #include "src/shell/GameSceneParts.h"
 
+#include "src/util/GameContext.h"
+
 namespace game {
 
 namespace {
 std::vector<GameSceneParts::Part>& Parts() {
-  static std::vector<GameSceneParts::Part> parts;
-  return parts;
+  // One list per run: a part of the run's context.
+  struct List {
+    std::vector<GameSceneParts::Part> parts;
+  };
+  return Context().Part<List>().parts;
 }
 }  // namespace
 
@@ -14,7 +19,5 @@ void GameSceneParts::Add(Part part) {
 }
 
 const std::vector<GameSceneParts::Part>& GameSceneParts::All() { return Parts(); }
-
-void GameSceneParts::ClearForTests() { Parts().clear(); }
 
 }  // namespace game

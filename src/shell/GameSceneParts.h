@@ -17,7 +17,6 @@ class GameSceneParts {
 
   static void Add(Part part);
   static const std::vector<Part>& All();
-  static void ClearForTests();
 };
 
 }  // namespace game

@@ -51,7 +51,7 @@ void LoadingController::Start() {
   if (sliderBar) sliderBar->gameObject()->SetActive(true);
   if (loadingText) loadingText->text = "Loading...";
   UserData& user = *DataManager::Instance().UserData;
-  if (ISCONST::RemoteConfig::EnableGDPR && user.WaitAcceptGDPR()) {
+  if (ISCONST::Get().RemoteConfig.EnableGDPR && user.WaitAcceptGDPR()) {
     if (PopupGDPR)
       PopupGDPR->Show();
     else
@@ -60,7 +60,7 @@ void LoadingController::Start() {
     user.SetWaitAcceptGDPR(false);
   }
   StartRoutine(LoadGameScene());
-  GameInfo::TimeLoadingStart = fc::Clock::Now();
+  GameInfo::Get().TimeLoadingStart = fc::Clock::Now();
 }
 
 void LoadingController::Update() {

@@ -76,11 +76,11 @@ int32_t MainController::ScaledScreenHeight(int width, int height) {
 MainController::MainController() { Context().MainController = this; }
 
 void MainController::Awake() {
-  CONST::SCREEN_WIDTH = CONST::CANVAS_WIDTH;
+  CONST::Screen().SCREEN_WIDTH = CONST::CANVAS_WIDTH;
   if (fc::Screen::width() <= 0 || fc::Screen::height() <= 0)
     fc::Log::Warning("MainController: the screen reports no size; using the reference canvas");
-  CONST::SCREEN_HEIGHT = ScaledScreenHeight(fc::Screen::width(), fc::Screen::height());
-  fc::Log::Info(fmt::format("{}x{}", CONST::SCREEN_WIDTH, CONST::SCREEN_HEIGHT));
+  CONST::Screen().SCREEN_HEIGHT = ScaledScreenHeight(fc::Screen::width(), fc::Screen::height());
+  fc::Log::Info(fmt::format("{}x{}", CONST::Screen().SCREEN_WIDTH, CONST::Screen().SCREEN_HEIGHT));
 
   fc::GameObject* self = gameObject();
   AdController = self->GetComponentInChildren<game::AdController>(true);
@@ -101,7 +101,8 @@ void MainController::Start() {
   TimeStart = fc::Clock::Now();
   if (!gameObject()->parent()) fc::GameObject::DontDestroyOnLoad(gameObject());
   if (DebugLogPanel)
-    DebugLogPanel->SetActive(ISCONST::Debugging::EnableDebug && ISCONST::Debugging::EnableDebugLog);
+    DebugLogPanel->SetActive(ISCONST::Get().Debugging.EnableDebug &&
+                             ISCONST::Get().Debugging.EnableDebugLog);
   fc::Log::Info("Bundle ID: " + fc::platform::ApplicationIdentifier());
   CalculateUserActive();
   StartRoutine(InitPlugin());
@@ -127,20 +128,20 @@ void MainController::CalculateUserActive() {
   if (!firstRun && today > save.LastActiveDateTime) {
     const int days = static_cast<int>((today - save.LastActiveDateTime).TotalDays());
     save.UserActiveDay += days;
-    GameInfo::IsCampainDayChange = true;
+    GameInfo::Get().IsCampainDayChange = true;
     fc::Log::Info("TODAY: " + today.ToIsoString());
     fc::Log::Info("LAST ACTIVE: " + save.LastActiveDateTime.ToIsoString());
     fc::Log::Info(fmt::format("Different in day: {}", days));
     fc::Log::Info(fmt::format("Acitve day: {}", save.UserActiveDay));
   }
-  if (firstRun) GameInfo::IsCampainDayChange = true;
+  if (firstRun) GameInfo::Get().IsCampainDayChange = true;
   save.LastActiveDateTime = today;
 }
 
 // ---- service start ----
 
 fc::Routine MainController::InitPlugin() {
-  if (ConfigGame::EnableFCM)
+  if (ConfigGame::Get().EnableFCM)
     InitializeFirebaseAndStart();
   else
     IsCheckDependencyFirbaseDone = true;
@@ -148,11 +149,12 @@ fc::Routine MainController::InitPlugin() {
   fc::Log::Info(std::string("==> On Firebase Initialized ") + TrueFalse(IsFirebaseInitialized));
 
   // While consent is pending the consent popup starts advertising instead.
-  if (ConfigGame::EnableAds && !DataManager::Instance().UserData->WaitAcceptGDPR() && AdController)
+  if (ConfigGame::Get().EnableAds && !DataManager::Instance().UserData->WaitAcceptGDPR() &&
+      AdController)
     AdController->InitAds();
 
   if (IsFirebaseInitialized) {
-    if (ConfigGame::EnableFCM) {
+    if (ConfigGame::Get().EnableFCM) {
       fc::Ref<game::MainController> self(this);
       ShellServices::Get().messaging->Subscribe(
           [self](const std::string& token) {
@@ -245,7 +247,7 @@ bool MainController::CheckInternetReachable() {
     fc::Log::Info("Error. Check internet connection!");
     result = false;
   }
-  GameInfo::IsLastestCheckNetworkFail = !result;
+  GameInfo::Get().IsLastestCheckNetworkFail = !result;
   return result;
 }
 
@@ -274,7 +276,7 @@ void MainController::GetHtmlFromUri(const std::string& resource,
 void MainController::CheckInternetConnect() {
   if (_probeInFlight) return;
   _probeInFlight = true;
-  const bool previousFailed = GameInfo::IsLastestCheckInternetFail;
+  const bool previousFailed = GameInfo::Get().IsLastestCheckInternetFail;
   const std::string marker = ShellSettings::Current().InternetProbeMarker;
   fc::Ref<game::MainController> self(this);
   GetHtmlFromUri(ShellSettings::Current().InternetProbeUrl,
@@ -285,17 +287,17 @@ void MainController::CheckInternetConnect() {
                    if (html.empty()) {
                      fc::Log::Info("No Connection!");
                      if (loading) loading->Hide();
-                     GameInfo::IsLastestCheckInternetFail = true;
+                     GameInfo::Get().IsLastestCheckInternetFail = true;
                    } else if (!marker.empty() && html.find(marker) != std::string::npos) {
                      fc::Log::Info("Connect Internet success!");
                      if (loading) loading->Hide();
-                     GameInfo::IsLastestCheckInternetFail = false;
+                     GameInfo::Get().IsLastestCheckInternetFail = false;
                      if (previousFailed && self->AdController)
                        self->AdController->ReloadRewardAndInterAds();
                    } else {
                      fc::Log::Info("Not Found Connection!");
                      if (loading) loading->Hide();
-                     GameInfo::IsLastestCheckInternetFail = true;
+                     GameInfo::Get().IsLastestCheckInternetFail = true;
                    }
                  });
 }

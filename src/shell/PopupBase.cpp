@@ -27,7 +27,7 @@ void PopupBase::Start() {
 }
 
 void PopupBase::OnCloseClicked() {
-  if (ISCONST::RemoteConfig::ShowInterWhenClickButton && showInterWhenClose) {
+  if (ISCONST::Get().RemoteConfig.ShowInterWhenClickButton && showInterWhenClose) {
     auto* main = MainController();
     if (main && main->UIGame) main->UIGame->ShowInterAds("Close" + ClassName());
   }

@@ -50,12 +50,4 @@ ShellServices ShellServices::Get() {
 
 void ShellServices::Use(const ShellServices& services) { S().chosen = services; }
 
-void ShellServices::ResetForTests() {
-  State& s = S();
-  s.chosen = {};
-  s.appServices.reset();
-  s.messaging.reset();
-  s.urlOpener.reset();
-}
-
 }  // namespace game

@@ -27,8 +27,6 @@ struct ShellServices {
   static ShellServices Get();
   // Services put in place; null fields fall back. Not owned.
   static void Use(const ShellServices& services);
-  // Drops what Use set and the local stand-ins.
-  static void ResetForTests();
 };
 
 }  // namespace game

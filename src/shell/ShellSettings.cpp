@@ -66,6 +66,4 @@ ShellSettings& ShellSettings::Current() {
   return *loaded;
 }
 
-void ShellSettings::ResetForTests() { Loaded().reset(); }
-
 }  // namespace game

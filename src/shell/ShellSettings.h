@@ -22,7 +22,6 @@ struct ShellSettings {
   // member of the wrong type (or an empty text, or a timeout that is not positive) is logged and
   // keeps it too.
   static ShellSettings FromJsonText(const std::string& text);
-  static void ResetForTests();
 };
 
 }  // namespace game

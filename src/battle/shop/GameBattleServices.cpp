@@ -141,7 +141,7 @@ void GameBattleServices::LogLevelLose(int32_t level, int64_t seconds) {
 }
 
 int32_t GameBattleServices::LevelForTutorial() const {
-  return ISCONST::RemoteConfig::LevelForTutorial;
+  return ISCONST::Get().RemoteConfig.LevelForTutorial;
 }
 
 }  // namespace game

@@ -20,19 +20,14 @@ class AdControllerTest : public AdsTest {
  protected:
   void SetUp() override {
     AdsTest::SetUp();
-    ConfigGame::ResetForTests();
     UseSettings(R"({"interstitial": {"countdown": 1}, "rewarded": {"countdown": 2},
                     "openAd": {"countdown": 1}})");
     world_.clock().followFrames = false;
-    ISCONST::RemoteConfig::LevelStartForShowInterAd = 0;
-    ISCONST::RemoteConfig::WaitTimeBetweenShowInterAd = 30;
-    ISCONST::RemoteConfig::WaitTimeAfterShowVideoAd = 20;
+    ISCONST::Get().RemoteConfig.LevelStartForShowInterAd = 0;
+    ISCONST::Get().RemoteConfig.WaitTimeBetweenShowInterAd = 30;
+    ISCONST::Get().RemoteConfig.WaitTimeAfterShowVideoAd = 20;
     ads_ = fc::GameObject::Create("AdController")->AddComponent<AdController>();
     world_.Frames(1);
-  }
-  void TearDown() override {
-    ConfigGame::ResetForTests();
-    AdsTest::TearDown();
   }
   // Started, with an interstitial and a rewarded ad loaded.
   void InitAndLoad() {
@@ -82,7 +77,7 @@ class FirstInterstitialTest : public AdControllerTest,
 
 TEST_P(FirstInterstitialTest, NeedsTheLevelAndStrictlyMoreThanTheIntervalSinceStart) {
   const PacingCase c = GetParam();
-  ISCONST::RemoteConfig::LevelStartForShowInterAd = 2;
+  ISCONST::Get().RemoteConfig.LevelStartForShowInterAd = 2;
   DataManager::Instance().UserData->SetCurrentLevel(c.level);
   InitAndLoad();
   world_.clock().AdvanceSeconds(c.secondsAfterStart);
@@ -140,7 +135,7 @@ TEST_F(AdControllerTest, ADueInterstitialNotLoadedAsksForOneLoadAndDoesNotHoldTh
 }
 
 TEST_F(AdControllerTest, DisabledAdsRunTheContinuationAndPayNothing) {
-  ConfigGame::EnableAds = false;
+  ConfigGame::Get().EnableAds = false;
   ads_->InitAds();
   world_.Seconds(1);
   world_.clock().AdvanceSeconds(31);
@@ -167,7 +162,7 @@ TEST_F(AdControllerTest, InitAdsTwiceReactsOnceToAnInterstitialsClose) {
 TEST_F(AdControllerTest, TheRewardIsPaidOnlyWhenTheCountdownEnds) {
   InitAndLoad();
   ads_->ShowRewardAds([this] { ++paid_; });
-  EXPECT_TRUE(GameInfo::IsPauseByShowOtherAds);
+  EXPECT_TRUE(GameInfo::Get().IsPauseByShowOtherAds);
   world_.Seconds(1.5);
   EXPECT_EQ(paid_, 0);
   world_.Seconds(0.6);
@@ -190,7 +185,7 @@ TEST_F(AdControllerTest, ARewardedAdClosedEarlyPaysNothingAndLeavesNoTrace) {
 }
 
 TEST_F(AdControllerTest, SkipRewardPaysAtOnceWithoutAnAd) {
-  ISCONST::Debugging::EnableSkipReward = true;
+  ISCONST::Get().Debugging.EnableSkipReward = true;
   InitAndLoad();
   ads_->ShowRewardAds([this] { ++paid_; });
   EXPECT_EQ(paid_, 1);
@@ -243,12 +238,12 @@ TEST_F(AdControllerTest, AResumeAfterTheGamesOwnAdShowsNoAppOpenAd) {
   InitAndLoad();
   world_.clock().AdvanceSeconds(31);
   ASSERT_TRUE(AskForInterstitial());
-  ASSERT_TRUE(GameInfo::IsPauseByShowOtherAds);
+  ASSERT_TRUE(GameInfo::Get().IsPauseByShowOtherAds);
   world_.engine().SetPaused(true);  // the ad took the app to the background
   world_.engine().SetPaused(false);
   world_.Frames(2);
   EXPECT_TRUE(world_.log().Contains("Pause Game: False True"));
-  EXPECT_FALSE(GameInfo::IsPauseByShowOtherAds);
+  EXPECT_FALSE(GameInfo::Get().IsPauseByShowOtherAds);
   EXPECT_EQ(Net().counters(AdKind::OpenAd).shows, 0);
   CloseInterstitial();
 
@@ -307,10 +302,7 @@ class AdControllerShellTest : public ::testing::Test {
         nlohmann::json::parse(R"({"rewarded": {"fill": false}})")));
     AdServices::Use({&house_->mediation(), &house_->openAds(), &crash_, house_.get()});
   }
-  void TearDown() override {
-    run_.reset();
-    AdServices::ResetForTests();
-  }
+  void TearDown() override { run_.reset(); }
 
   fc::MemoryStore store_;
   FakeCrashReporter crash_;

@@ -83,30 +83,17 @@ class FakeCrashReporter : public fc::platform::CrashReporter {
 class AdsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameInfo::ResetForTests();
-    ISCONST::ResetForTests();
-    PLUGIN_ID::ResetForTests();
-    DataManager::ResetForTests();
     DataManager::Init(&store_);
-    PLUGIN_ID::IRONSOURCE_ANDROID_APP_KEY = "test-app";
-    PLUGIN_ID::IRONSOURCE_ANDROID_BANNER = "test-banner";
-    PLUGIN_ID::IRONSOURCE_ANDROID_INTERSTITIAL = "test-inter";
-    PLUGIN_ID::IRONSOURCE_ANDROID_REWARD = "test-rewarded";
-    PLUGIN_ID::ADMOB_ANDROID_OPEN = "test-open-1";
-    PLUGIN_ID::ADMOB_ANDROID_OPEN_2 = "test-open-2";
-    PLUGIN_ID::ADMOB_ANDROID_OPEN_3 = "test-open-3";
+    PLUGIN_ID::Get().IRONSOURCE_ANDROID_APP_KEY = "test-app";
+    PLUGIN_ID::Get().IRONSOURCE_ANDROID_BANNER = "test-banner";
+    PLUGIN_ID::Get().IRONSOURCE_ANDROID_INTERSTITIAL = "test-inter";
+    PLUGIN_ID::Get().IRONSOURCE_ANDROID_REWARD = "test-rewarded";
+    PLUGIN_ID::Get().ADMOB_ANDROID_OPEN = "test-open-1";
+    PLUGIN_ID::Get().ADMOB_ANDROID_OPEN_2 = "test-open-2";
+    PLUGIN_ID::Get().ADMOB_ANDROID_OPEN_3 = "test-open-3";
     world_.OpenScene();
     UseSettings("{}");
     AdSinks::Use({&analytics_, &attribution_});
-  }
-  void TearDown() override {
-    AppOpenAdManager::SetInstance(nullptr);
-    AdServices::ResetForTests();
-    AdSinks::ResetForTests();
-    DataManager::ResetForTests();
-    GameInfo::ResetForTests();
-    ISCONST::ResetForTests();
-    PLUGIN_ID::ResetForTests();
   }
 
   // A fresh house-ad network with these settings as the ad services.

@@ -8,7 +8,7 @@ class AppOpenTest : public AdsTest {
  protected:
   void SetUp() override {
     AdsTest::SetUp();
-    ISCONST::RemoteConfig::WaitTimeBetweenShowOpenAd = 60;
+    ISCONST::Get().RemoteConfig.WaitTimeBetweenShowOpenAd = 60;
     manager_.ShowCallback = [this] { ++shows_; };
     manager_.CloseCallback = [this] { ++closes_; };
     manager_.ShowFailCallback = [this] { ++showFails_; };

@@ -69,7 +69,6 @@ class IronSourceTest : public AdsTest {
   void TearDown() override {
     // Before the recording service, a member of this fixture, goes.
     fc::GameObject::DestroyImmediate(controller_->gameObject());
-    AdsTest::TearDown();
   }
   // The controller on the recording service, started.
   void UseRecording() {
@@ -157,7 +156,7 @@ TEST_F(IronSourceTest, AFailedInterstitialLoadIsRetriedAfterOneSecondUntilOneLoa
 TEST_F(IronSourceTest, AnInterstitialPausesTheGameRaisesShowAndCloseAndTheClosedEvent) {
   controller_->ShowInterstitialAd("Victory");  // nothing loaded yet
   EXPECT_TRUE(world_.log().Contains("Interstitial ad is not ready yet"));
-  EXPECT_FALSE(GameInfo::IsPauseByShowOtherAds);
+  EXPECT_FALSE(GameInfo::Get().IsPauseByShowOtherAds);
 
   HouseInitAndWait();
   analytics_.Take();
@@ -166,7 +165,7 @@ TEST_F(IronSourceTest, AnInterstitialPausesTheGameRaisesShowAndCloseAndTheClosed
     order_.push_back("CloseCallback");
   };
   controller_->ShowInterstitialAd("Victory");
-  EXPECT_TRUE(GameInfo::IsPauseByShowOtherAds);
+  EXPECT_TRUE(GameInfo::Get().IsPauseByShowOtherAds);
   EXPECT_EQ(analytics_.Take(), Calls{"adInterShow"});
   EXPECT_EQ(shows_, 0);  // raised when the ad opens
   world_.Frames(1);
@@ -182,7 +181,7 @@ TEST_F(IronSourceTest, AnInterstitialPausesTheGameRaisesShowAndCloseAndTheClosed
   EXPECT_EQ(closes_, 0);
   ASSERT_TRUE(CloseAd());
   world_.Frames(1);
-  EXPECT_FALSE(GameInfo::IsPauseByShowOtherAds);
+  EXPECT_FALSE(GameInfo::Get().IsPauseByShowOtherAds);
   EXPECT_EQ(order_, (Calls{"OnAdClosedEvent", "CloseCallback"}));
   EXPECT_TRUE(world_.log().Contains("=== IronSource: InterstitialAdClosedEvent"));
 }
@@ -194,14 +193,14 @@ TEST_F(IronSourceTest, AFailedShowClearsThePauseAndRaisesNeitherShowNorClose) {
   EXPECT_EQ(recording_.calls, Calls{"showInterstitial:Defeat"});
   ASSERT_NE(recording_.listener, nullptr);
   recording_.listener->OnInterstitialShowFailed(AdError{3, "Another ad is on screen"});
-  EXPECT_FALSE(GameInfo::IsPauseByShowOtherAds);
+  EXPECT_FALSE(GameInfo::Get().IsPauseByShowOtherAds);
   EXPECT_TRUE(world_.log().Contains("[Ironsource] Inter Show Fail: Another ad is on screen"));
 
   recording_.rewardedAvailable = true;
   controller_->ShowRewardAds([] {});
-  EXPECT_TRUE(GameInfo::IsPauseByShowOtherAds);
+  EXPECT_TRUE(GameInfo::Get().IsPauseByShowOtherAds);
   recording_.listener->OnRewardedAdShowFailed(AdError{3, "busy"});
-  EXPECT_FALSE(GameInfo::IsPauseByShowOtherAds);
+  EXPECT_FALSE(GameInfo::Get().IsPauseByShowOtherAds);
   EXPECT_EQ(shows_, 0);
   EXPECT_EQ(closes_, 0);
 }
@@ -210,18 +209,18 @@ TEST_F(IronSourceTest, TheRewardRunsWhenTheCountdownEndsAndNotOnAnEarlyClose) {
   int paid = 0;
   controller_->ShowRewardAds([&] { ++paid; });
   EXPECT_TRUE(world_.log().Contains("Rewarded ad is not ready yet."));
-  EXPECT_FALSE(GameInfo::IsPauseByShowOtherAds);
+  EXPECT_FALSE(GameInfo::Get().IsPauseByShowOtherAds);
 
   HouseInitAndWait();
   controller_->ShowRewardAds([&] { ++paid; });
-  EXPECT_TRUE(GameInfo::IsPauseByShowOtherAds);
+  EXPECT_TRUE(GameInfo::Get().IsPauseByShowOtherAds);
   world_.Seconds(5);
   EXPECT_EQ(shows_, 1);
   ASSERT_TRUE(CloseAd());  // early: nothing is paid
   world_.Seconds(1);
   EXPECT_EQ(paid, 0);
   EXPECT_EQ(closes_, 1);
-  EXPECT_FALSE(GameInfo::IsPauseByShowOtherAds);
+  EXPECT_FALSE(GameInfo::Get().IsPauseByShowOtherAds);
 
   ASSERT_TRUE(controller_->IsRewardAdsLoaded());  // reloaded after the close
   controller_->ShowRewardAds([&] { ++paid; });

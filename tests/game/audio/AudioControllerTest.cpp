@@ -25,15 +25,11 @@ constexpr const char* kWheel = "Audios/FortuneWheel";
 class AudioControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DataManager::ResetForTests();
     DataManager::Init(&store);
     fc::Resources::ClearCache();
     world.OpenScene();
   }
-  void TearDown() override {
-    fc::Resources::ClearCache();
-    DataManager::ResetForTests();
-  }
+  void TearDown() override { fc::Resources::ClearCache(); }
 
   // The controller after its first frame, as the game has it.
   AudioController* Make() {

@@ -134,28 +134,14 @@ class BattleTest : public ::testing::Test {
     fc::Resources::SetRoot(FUSECRAFT_SOURCE_DIR "/assets");
     fc::Resources::ClearCache();
     fc::Screen::SetSize(1080, 1920);
-    DataManager::ResetForTests();
     DataManager::Init(&store_);
-    GameConfig::ResetForTests();
-    ResetTables();
-    GameInfo::ResetForTests();
-    Context().UseBattleServices(nullptr);
     auto& sm = world_.engine().scenes();
     sm.Register(kLevelBaseScene, BuildLevelBaseScene);
     sm.Register(kLevelBossScene, BuildLevelBossScene);
     sm.Register(kBattleSandboxScene, BuildBattleSandboxScene);
   }
-  void TearDown() override {
-    Context().UseBattleServices(nullptr);
-    GameConfig::ResetForTests();
-    ResetTables();
-    DataManager::ResetForTests();
-  }
-  static void ResetTables() {
-    LevelManager::ResetForTests();
-    GemManager::ResetForTests();
-    BossRsd::ResetForTests();
-  }
+  // The world's context goes with the fixture; services of the fixture are unhooked first.
+  void TearDown() override { Context().UseBattleServices(nullptr); }
 
   UserData& User() { return *DataManager::Instance().UserData; }
   SaveGameData& Save() { return *DataManager::Instance().SaveGameData; }

@@ -188,7 +188,7 @@ TEST_F(ControllerTest, AVictoryWithoutTheMainControllerLeavesTheDefeatCount) {
 }
 
 TEST_F(ControllerTest, TheEndRunsOnGameTimeAtTheFightsSpeedThenTheClockGoesBackToNormal) {
-  GameInfo::speed = 3;
+  GameInfo::Get().speed = 3;
   AddMainController();
   RecordingAudio* audio = AddAudio();
   RecordingServices* services = UseServices();
@@ -235,7 +235,7 @@ TEST_F(ControllerTest, TheEndRunsOnGameTimeAtTheFightsSpeedThenTheClockGoesBackT
 }
 
 TEST_F(ControllerTest, RestartReloadsTheSceneAndNeverLeavesTheClockSpedUp) {
-  GameInfo::speed = 3;
+  GameInfo::Get().speed = 3;
   UseLevels({{{"R1_3", "M0"}}});
   Save().Units = {{0, UnitEntity(0, Race::Melee)}};
   Load(kLevelBaseScene);

@@ -57,7 +57,7 @@ TEST_F(FightTest, TheShippedLevelsAreBalancedForMergedArmies) {
 }
 
 TEST_F(FightTest, AFightAtThreeTimesTheSpeedEndsAndPutsTheClockBack) {
-  GameInfo::speed = 3;
+  GameInfo::Get().speed = 3;
   using E = UnitEntity;
   Play(1, {{2, E(0, Race::Melee)}, {4, E(0, Race::Ranger)}});
   EXPECT_FLOAT_EQ(fc::Time::timeScale(), 3.f);

@@ -44,7 +44,7 @@ TEST_F(SandboxTest, AMergeSoundsOnceFromTheBoard) {
 TEST_F(SandboxTest, AVictoryLogsTheLevelEndButNoWinAndLeavesTheClockAlone) {
   AddMainController();
   RecordingServices* services = UseServices();
-  GameInfo::speed = 2;
+  GameInfo::Get().speed = 2;
   Load(kBattleSandboxScene);
   Unit* killer = UnitAt(1);
   auto stat = std::make_shared<UnitStat>(*killer->stat);

@@ -13,6 +13,8 @@
 #include "src/data/DATA_RESOURCES.h"
 #include "src/data/GameConfig.h"
 #include "src/data/GameInfo.h"
+#include "src/services/ISCONST.h"
+#include "src/util/GameContext.h"
 #include "tests/support/TestWorld.h"
 
 namespace game {
@@ -61,8 +63,8 @@ TEST_F(GameConfigTest, AssetOverridesVisibleFieldsOnly) {
   EXPECT_EQ(c.gemGiftFirstOpen, 9);
   EXPECT_TRUE(c.enableBoss);
   EXPECT_EQ(c.offerAdConfig, (std::vector<int32_t>{2, 3, 5}));
-  EXPECT_EQ(c.gachaRewards, (std::vector<GachaRewardWeight>{{GachaReward::CoinX3, 7},
-                                                              {GachaReward::MeleeMax, 1}}));
+  EXPECT_EQ(c.gachaRewards,
+            (std::vector<GachaRewardWeight>{{GachaReward::CoinX3, 7}, {GachaReward::MeleeMax, 1}}));
   EXPECT_EQ(c.levelsPerSection, 10) << "hidden: keeps the code value";
   EXPECT_EQ(c.customLevelConfig, "") << "hidden: keeps the code value";
   EXPECT_EQ(c.gemWinLevel, 25) << "absent: keeps the code value";
@@ -190,14 +192,13 @@ TEST_F(GameConfigTest, RemoteUpdateReadsEveryKeyInOrderAndKeepsWhatIsNotOverridd
   EXPECT_EQ(c.gemGiftFirstOpen, 5);
   EXPECT_EQ(c.defeatedTimesForFreeUnit, 5);
   EXPECT_TRUE(c.offerAdConfig.empty());
-  EXPECT_EQ(remote.reads, (std::vector<std::string>{
-                              "gem_gift_first_open", "gem_win_level",
-                              "gem_offline_multiply_by_ads", "min_offline_time",
-                              "custom_gem_config", "custom_level_config", "custom_boss_config",
-                              "passed_level_for_free_unit", "defeated_times_for_free_unit",
-                              "enable_boss", "enable_offer", "enable_offer_ad",
-                              "level_for_show_offer", "defeated_times_for_show_offer",
-                              "offer_ad_config"}));
+  EXPECT_EQ(remote.reads,
+            (std::vector<std::string>{
+                "gem_gift_first_open", "gem_win_level", "gem_offline_multiply_by_ads",
+                "min_offline_time", "custom_gem_config", "custom_level_config",
+                "custom_boss_config", "passed_level_for_free_unit", "defeated_times_for_free_unit",
+                "enable_boss", "enable_offer", "enable_offer_ad", "level_for_show_offer",
+                "defeated_times_for_show_offer", "offer_ad_config"}));
 }
 
 TEST_F(GameConfigTest, RemoteIntegersKeepTheirLowThirtyTwoBits) {
@@ -274,8 +275,8 @@ TEST_F(GameConfigTest, AValueThatDoesNotConvertStopsAtItsKey) {
   FakeRemote remote(c.DefaultConfigs());
   remote.values["gem_win_level"] = int64_t{40};
   remote.values["enable_offer"] = std::string("yes");  // not a boolean
-  remote.values["enable_boss"] = true;                  // before it: applied
-  remote.values["level_for_show_offer"] = int64_t{2};   // after it: not applied
+  remote.values["enable_boss"] = true;                 // before it: applied
+  remote.values["level_for_show_offer"] = int64_t{2};  // after it: not applied
   std::string error;
   EXPECT_FALSE(c.UpdateConfigsFromRemote(remote, &error));
   EXPECT_EQ(c.gemWinLevel, 40);
@@ -284,7 +285,8 @@ TEST_F(GameConfigTest, AValueThatDoesNotConvertStopsAtItsKey) {
   EXPECT_NE(error.find("enable_offer"), std::string::npos);
 }
 
-TEST(StaticHoldersTest, StartValuesAndReset) {
+TEST(StaticHoldersTest, RunValuesStartAfreshInEveryRun) {
+  fc::test::TestWorld firstRun;
   EXPECT_EQ(CONST::CANVAS_WIDTH, 1080);
   EXPECT_EQ(CONST::CANVAS_HEIGHT, 1920);
   EXPECT_FLOAT_EQ(CONST::CANVAS_SCALE, 0.01f);
@@ -298,36 +300,82 @@ TEST(StaticHoldersTest, StartValuesAndReset) {
   EXPECT_STREQ(DATA_RESOURCES::LEVEL_RSD_ASSET, "LevelRSD");
   EXPECT_STREQ(DATA_RESOURCES::BOSS_RSD_ASSET, "BossRSD");
 
-  CONST::SCREEN_WIDTH = 1080;
-  CONST::SCREEN_HEIGHT = 2400;
-  ConfigGame::LastestVersionCode = 0;
-  ConfigGame::EnableCrossPromo = true;
-  ConfigGame::EnableFCM = false;
-  GameInfo::speed = 4;
-  GameInfo::IsPauseByShowOtherAds = true;
-  GameInfo::TimeLoadingStart = fc::DateTime::FromParts(2024, 3, 5);
-  CONST::ResetForTests();
-  ConfigGame::ResetForTests();
-  GameInfo::ResetForTests();
+  CONST::Screen().SCREEN_WIDTH = 1080;
+  CONST::Screen().SCREEN_HEIGHT = 2400;
+  ConfigGame::Get().LastestVersionCode = 0;
+  ConfigGame::Get().EnableCrossPromo = true;
+  ConfigGame::Get().EnableFCM = false;
+  GameInfo::Get().speed = 4;
+  GameInfo::Get().IsPauseByShowOtherAds = true;
+  GameInfo::Get().TimeLoadingStart = fc::DateTime::FromParts(2024, 3, 5);
 
-  EXPECT_EQ(CONST::SCREEN_WIDTH, 0);
-  EXPECT_EQ(CONST::SCREEN_HEIGHT, 0);
-  EXPECT_TRUE(ConfigGame::EnableAnalytics);
-  EXPECT_TRUE(ConfigGame::EnableAds);
-  EXPECT_TRUE(ConfigGame::EnableRemoteConfig);
-  EXPECT_TRUE(ConfigGame::EnableFCM);
-  EXPECT_EQ(ConfigGame::LastestVersionCode, 1);
-  EXPECT_EQ(ConfigGame::LevelStartCheckInternet, 5);
-  EXPECT_TRUE(ConfigGame::CheckOnlyInternetReachAbility);
-  EXPECT_FALSE(ConfigGame::EnableCrossPromo);
-  EXPECT_EQ(ConfigGame::LevelForStartShowCrossPromo, 2);
-  EXPECT_EQ(GameInfo::speed, 1);
-  EXPECT_EQ(GameInfo::TimeLoadingStart, fc::DateTime::MinValue());
-  EXPECT_FALSE(GameInfo::IsCampainDayChange);
-  EXPECT_FALSE(GameInfo::IsLastestCheckNetworkFail);
-  EXPECT_FALSE(GameInfo::IsLastestCheckInternetFail);
-  EXPECT_FALSE(GameInfo::IsPopupNoInternetShow);
-  EXPECT_FALSE(GameInfo::IsPauseByShowOtherAds);
+  // A second run in the same process: its own context, none of the first run's values.
+  fc::test::TestWorld secondRun;
+  EXPECT_EQ(CONST::Screen().SCREEN_WIDTH, 0);
+  EXPECT_EQ(CONST::Screen().SCREEN_HEIGHT, 0);
+  EXPECT_TRUE(ConfigGame::Get().EnableAnalytics);
+  EXPECT_TRUE(ConfigGame::Get().EnableAds);
+  EXPECT_TRUE(ConfigGame::Get().EnableRemoteConfig);
+  EXPECT_TRUE(ConfigGame::Get().EnableFCM);
+  EXPECT_EQ(ConfigGame::Get().LastestVersionCode, 1);
+  EXPECT_EQ(ConfigGame::Get().LevelStartCheckInternet, 5);
+  EXPECT_TRUE(ConfigGame::Get().CheckOnlyInternetReachAbility);
+  EXPECT_FALSE(ConfigGame::Get().EnableCrossPromo);
+  EXPECT_EQ(ConfigGame::Get().LevelForStartShowCrossPromo, 2);
+  EXPECT_EQ(GameInfo::Get().speed, 1);
+  EXPECT_EQ(GameInfo::Get().TimeLoadingStart, fc::DateTime::MinValue());
+  EXPECT_FALSE(GameInfo::Get().IsCampainDayChange);
+  EXPECT_FALSE(GameInfo::Get().IsLastestCheckNetworkFail);
+  EXPECT_FALSE(GameInfo::Get().IsLastestCheckInternetFail);
+  EXPECT_FALSE(GameInfo::Get().IsPopupNoInternetShow);
+  EXPECT_FALSE(GameInfo::Get().IsPauseByShowOtherAds);
+  EXPECT_EQ(GameContext::Of(firstRun.engine()).Part<ConfigGame>().LastestVersionCode, 0);
+}
+
+// The remote keys come from the fields' declarations, each written to its own field.
+TEST(StaticHoldersTest, EachRemoteKeyWritesTheFieldDeclaredWithIt) {
+  fc::test::TestWorld world;
+  struct Case {
+    const char* key;
+    const char* field;
+  };
+  const std::vector<Case> configGame = {
+      {"latest_version_code", "LastestVersionCode"},
+      {"level_start_check_internet", "LevelStartCheckInternet"},
+      {"check_only_internet_reach_ability", "CheckOnlyInternetReachAbility"},
+      {"enable_cross_promo", "EnableCrossPromo"},
+      {"level_show_cross_promo", "LevelForStartShowCrossPromo"}};
+  const std::vector<Case> remoteConfig = {
+      {"first_time_show_inter", "LevelStartForShowInterAd"},
+      {"inter_frequency", "WaitTimeBetweenShowInterAd"},
+      {"inter_video_frequency", "WaitTimeAfterShowVideoAd"},
+      {"open_ads_frequency", "WaitTimeBetweenShowOpenAd"},
+      {"rate_show_inter_reward", "RateShowRewardInter"},
+      {"first_level_show_rate", "FirstLevelShowRate"},
+      {"frequency_level_show_rate", "NumberLevelBetweenShowRate"},
+      {"enable_gdpr", "EnableGDPR"},
+      {"show_inter_when_click_button", "ShowInterWhenClickButton"}};
+  auto keyed = [](const auto& fields) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& f : fields)
+      if (f.hasRemoteKey()) out.emplace_back(f.remoteKey, f.name);
+    return out;
+  };
+  auto expected = [](const std::vector<Case>& cases) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const Case& c : cases) out.emplace_back(c.key, c.field);
+    return out;
+  };
+  EXPECT_EQ(keyed(ConfigGame::Fields()), expected(configGame));
+  EXPECT_EQ(keyed(ISCONST::RemoteConfigValues::Fields()), expected(remoteConfig));
+
+  // Writing through a field's member reaches the holder the game reads.
+  for (const auto& f : ConfigGame::Fields())
+    if (auto* member = std::get_if<int32_t ConfigGame::*>(&f.member))
+      ConfigGame::Get().*(*member) = 42;
+  EXPECT_EQ(ConfigGame::Get().LastestVersionCode, 42);
+  EXPECT_EQ(ConfigGame::Get().LevelForStartShowCrossPromo, 42);
+  EXPECT_TRUE(ConfigGame::Get().EnableAds);
 }
 
 }  // namespace

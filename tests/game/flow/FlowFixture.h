@@ -35,9 +35,11 @@ class FlowRun {
   explicit FlowRun(fc::MemoryStore& store, bool realLevels = false) : run(store) {
     // An ad network that never fills: no advertisement covers the popups, and a rewarded ad is
     // never ready.
-    houseAds = std::make_unique<fc::platform::HouseAds>(fc::platform::HouseAdSettings::FromJson(
-        {{"interstitial", {{"fill", false}}}, {"rewarded", {{"fill", false}}},
-         {"banner", {{"fill", false}}}, {"openAd", {{"fill", false}}}}));
+    houseAds = std::make_unique<fc::platform::HouseAds>(
+        fc::platform::HouseAdSettings::FromJson({{"interstitial", {{"fill", false}}},
+                                                 {"rewarded", {{"fill", false}}},
+                                                 {"banner", {{"fill", false}}},
+                                                 {"openAd", {{"fill", false}}}}));
     AdServices::Use({&houseAds->mediation(), &houseAds->openAds(), nullptr, houseAds.get()});
     run.Data().UserData->SetWaitAcceptGDPR(false);
     auto& scenes = run.engine().scenes();
@@ -50,13 +52,11 @@ class FlowRun {
     }
     InstallLevelLoop(scenes);
     if (!realLevels) {
-      scenes.Register(kLevelComingSoonScene, [this](fc::Scene&) { loads.push_back(kLevelComingSoonScene); });
+      scenes.Register(kLevelComingSoonScene,
+                      [this](fc::Scene&) { loads.push_back(kLevelComingSoonScene); });
     }
   }
-  ~FlowRun() {
-    Context().UseBattleServices(nullptr);
-    AdServices::ResetForTests();
-  }
+  ~FlowRun() { Context().UseBattleServices(nullptr); }
 
   // The shell up to its main controller, a HUD, and the level flow made by hand.
   // `configure` runs once the loading has copied the settings, just before the flow is made.
@@ -78,7 +78,9 @@ class FlowRun {
   // The whole start: boot, loading, "Game", then the first level.
   void StartGame() {
     run.Load(ShellStartScene());
-    for (int i = 0; i < 600 && !run.SceneLoaded(kLevelBaseScene) && !run.SceneLoaded(kLevelComingSoonScene); ++i)
+    for (int i = 0;
+         i < 600 && !run.SceneLoaded(kLevelBaseScene) && !run.SceneLoaded(kLevelComingSoonScene);
+         ++i)
       run.Frames(1);
     run.Frames(2);  // the level scene's first frame: its controller has built the armies
     hud = run.Main() ? run.Main()->UIGame.Get() : nullptr;

@@ -151,7 +151,8 @@ TEST_F(Hud, GemCounterTweensToTheBalance) {
 TEST(GemBoxCoins, CountsOfFlyingCoins) {
   struct Case {
     int val, value, count;
-  } cases[] = {{50, 5, 10}, {104, 5, 21}, {105, 10, 11}, {500, 50, 10}, {5000, 250, 20}, {3, 5, 1}, {0, 5, 0}};
+  } cases[] = {{50, 5, 10},     {104, 5, 21}, {105, 10, 11}, {500, 50, 10},
+               {5000, 250, 20}, {3, 5, 1},    {0, 5, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(GemBox::CoinValue(c.val), c.value) << c.val;
     EXPECT_EQ(GemBox::CoinCount(c.val), c.count) << c.val;
@@ -199,11 +200,13 @@ TEST_F(Hud, ProgressStripShowsTheSection) {
 TEST_F(Hud, SettingsButtonAsksForAnInterstitialOnlyWhenSwitchedOn) {
   for (bool inter : {false, true}) {
     f->Popups().HideAll();
-    ISCONST::RemoteConfig::ShowInterWhenClickButton = inter;
+    ISCONST::Get().RemoteConfig.ShowInterWhenClickButton = inter;
     f->run.Main()->AnalyticController->AdInterPositionName = "";
     ASSERT_TRUE(f->run.Tap("UIGame_BtnSetting").value("ok", false));
     EXPECT_TRUE(f->Shown("PopupSetting")) << inter;
-    EXPECT_EQ(f->run.Main()->AnalyticController->AdInterPositionName, inter ? "ClickBtnSetting" : "") << inter;
+    EXPECT_EQ(f->run.Main()->AnalyticController->AdInterPositionName,
+              inter ? "ClickBtnSetting" : "")
+        << inter;
   }
 }
 

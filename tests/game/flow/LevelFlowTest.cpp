@@ -20,8 +20,8 @@ namespace {
 TEST(LevelFlowMod, ZeroKeepsTheValueMinusOneGivesZeroOtherwiseTruncated) {
   struct Case {
     int32_t x, k, expected;
-  } cases[] = {{6, 5, 1}, {5, 5, 0}, {-6, 5, -1}, {6, -5, 1}, {7, 0, 7}, {0, 0, 0},
-               {7, -1, 0}, {INT_MIN, -1, 0}, {1, 1, 0}};
+  } cases[] = {{6, 5, 1}, {5, 5, 0},  {-6, 5, -1},      {6, -5, 1}, {7, 0, 7},
+               {0, 0, 0}, {7, -1, 0}, {INT_MIN, -1, 0}, {1, 1, 0}};
   for (const auto& c : cases)
     EXPECT_EQ(LevelSceneManager::Mod(c.x, c.k), c.expected) << c.x << " mod " << c.k;
 }
@@ -147,8 +147,8 @@ std::vector<int32_t> RateOffers(int32_t start, int32_t first, int32_t interval, 
   FlowRun f(store);
   f.run.Data().UserData->SetCurrentLevel(start);
   TestFlow& flow = f.StartFlow(60, [&] {
-    ISCONST::RemoteConfig::FirstLevelShowRate = first;
-    ISCONST::RemoteConfig::NumberLevelBetweenShowRate = interval;
+    ISCONST::Get().RemoteConfig.FirstLevelShowRate = first;
+    ISCONST::Get().RemoteConfig.NumberLevelBetweenShowRate = interval;
   });
   std::vector<int32_t> offers;
   for (int i = 0; i < wins; ++i) {
@@ -172,7 +172,7 @@ TEST(LevelFlow, NoRateOnceRated) {
   fc::MemoryStore store;
   FlowRun f(store);
   f.run.Data().SettingData->SetHasRate(true);
-  TestFlow& flow = f.StartFlow(60, [] { ISCONST::RemoteConfig::FirstLevelShowRate = 1; });
+  TestFlow& flow = f.StartFlow(60, [] { ISCONST::Get().RemoteConfig.FirstLevelShowRate = 1; });
   flow.WinLevel();
   f.run.Seconds(1.5);
   EXPECT_FALSE(f.Shown("PopupRate"));
@@ -210,8 +210,8 @@ TEST(LevelFlow, InternetWatchFromItsLevelOn) {
   fc::MemoryStore store;
   FlowRun f(store);
   TestFlow& flow = f.StartFlow(60, [&] {
-    ConfigGame::LevelStartCheckInternet = 3;
-    ConfigGame::CheckOnlyInternetReachAbility = false;
+    ConfigGame::Get().LevelStartCheckInternet = 3;
+    ConfigGame::Get().CheckOnlyInternetReachAbility = false;
     f.run.reachability.Set(fc::NetworkReachability::NotReachable);
   });
   const int before = f.run.reachability.calls();
@@ -229,7 +229,7 @@ TEST(LevelFlow, InternetWatchFromItsLevelOn) {
   f.run.Frames(1);
   EXPECT_GT(f.run.reachability.calls(), before);
   EXPECT_TRUE(f.Shown("PopupNoInternet"));
-  EXPECT_TRUE(GameInfo::IsPopupNoInternetShow);
+  EXPECT_TRUE(GameInfo::Get().IsPopupNoInternetShow);
   const int during = f.run.reachability.calls();
   f.run.Frames(10);
   EXPECT_EQ(f.run.reachability.calls(), during);  // paused while the popup is up
@@ -248,8 +248,8 @@ TEST(LevelFlow, CheckInternetAgain) {
   fc::MemoryStore store;
   FlowRun f(store);
   TestFlow& flow = f.StartFlow(60, [] {
-    ConfigGame::LevelStartCheckInternet = 1;
-    ConfigGame::CheckOnlyInternetReachAbility = false;
+    ConfigGame::Get().LevelStartCheckInternet = 1;
+    ConfigGame::Get().CheckOnlyInternetReachAbility = false;
   });
   f.run.reachability.Set(fc::NetworkReachability::NotReachable);
   flow.CheckInternet();
@@ -263,7 +263,7 @@ TEST(LevelFlow, CheckInternetAgain) {
   EXPECT_TRUE(f.Shown("PopupLoading"));
   EXPECT_EQ(f.run.http.requests().size(), 1u);
 
-  ConfigGame::LevelStartCheckInternet = 5;  // level 1 is below the watched levels: nothing
+  ConfigGame::Get().LevelStartCheckInternet = 5;  // level 1 is below the watched levels: nothing
   f.Popups().HideAll();
   f.run.reachability.Set(fc::NetworkReachability::NotReachable);
   flow.CheckInternet();

@@ -33,13 +33,13 @@ class InternetCheck : public ::testing::Test {
 TEST_F(InternetCheck, ReachabilityRecordsItsOutcome) {
   run_->reachability.Set(fc::NetworkReachability::NotReachable);
   EXPECT_FALSE(main_->CheckInternetReachable());
-  EXPECT_TRUE(GameInfo::IsLastestCheckNetworkFail);
+  EXPECT_TRUE(GameInfo::Get().IsLastestCheckNetworkFail);
   EXPECT_TRUE(run_->log().Contains("Error. Check internet connection!"));
   for (auto kind : {fc::NetworkReachability::ReachableViaCarrier,
                     fc::NetworkReachability::ReachableViaLocalArea}) {
     run_->reachability.Set(kind);
     EXPECT_TRUE(main_->CheckInternetReachable());
-    EXPECT_FALSE(GameInfo::IsLastestCheckNetworkFail);
+    EXPECT_FALSE(GameInfo::Get().IsLastestCheckNetworkFail);
   }
 }
 
@@ -63,15 +63,15 @@ TEST_F(InternetCheck, ProbeOutcomes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     run_->http.Route("GET", probe_, c.answer);
-    GameInfo::IsLastestCheckInternetFail = !c.failed;  // the opposite, to see it change
+    GameInfo::Get().IsLastestCheckInternetFail = !c.failed;  // the opposite, to see it change
     run_->Popups().PopupLoading->Show();
     size_t before = run_->log().size();
     main_->CheckInternetConnect();
     // The probe never blocks the frame: nothing is known until its answer arrives.
-    EXPECT_EQ(GameInfo::IsLastestCheckInternetFail, !c.failed);
+    EXPECT_EQ(GameInfo::Get().IsLastestCheckInternetFail, !c.failed);
     EXPECT_TRUE(run_->Popups().PopupLoading->IsShown());
     run_->Frames(1);
-    EXPECT_EQ(GameInfo::IsLastestCheckInternetFail, c.failed);
+    EXPECT_EQ(GameInfo::Get().IsLastestCheckInternetFail, c.failed);
     EXPECT_FALSE(run_->Popups().PopupLoading->IsShown());
     bool logged = false;
     for (const auto& l : run_->log().Since(before)) logged |= l.text == c.line;

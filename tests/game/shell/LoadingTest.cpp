@@ -102,7 +102,7 @@ TEST(LoadingGate, TheLoadItselfHoldsUntilItReachesItsPoint) {
   EXPECT_NE(label, "0%");
   run.Seconds(5.5);
   EXPECT_TRUE(run.SceneLoaded("Game"));
-  EXPECT_GT(GameInfo::TimeLoadingStart, fc::DateTime::MinValue());
+  EXPECT_GT(GameInfo::Get().TimeLoadingStart, fc::DateTime::MinValue());
 }
 
 TEST(Consent, AskedAtTheFirstLoadingWithGameTimeStopped) {
@@ -118,7 +118,7 @@ TEST(Consent, AskedAtTheFirstLoadingWithGameTimeStopped) {
 
   EXPECT_TRUE(run.Tap("PopupGDPR_BtnPrivacyPolicy").value("ok", false));
   EXPECT_EQ(fc::Time::timeScale(), 0.f);  // the policy does not answer
-  EXPECT_EQ(run.urlOpener.opened().back(), ISCONST::General::LinkPolicy);
+  EXPECT_EQ(run.urlOpener.opened().back(), ISCONST::Get().General.LinkPolicy);
 
   EXPECT_TRUE(run.Tap("PopupGDPR_BtnAccpet").value("ok", false));
   EXPECT_EQ(fc::Time::timeScale(), 1.f);

@@ -54,7 +54,7 @@ TEST(UserActive, SessionsAndCalendarDaysAcrossRunsAndClockChanges) {
     const SaveGameData& save = *run.Data().SaveGameData;
     EXPECT_EQ(save.UserActiveSession, s.session) << s.now;
     EXPECT_EQ(save.UserActiveDay, s.day) << s.now;
-    EXPECT_EQ(GameInfo::IsCampainDayChange, s.dayChanged) << s.now;
+    EXPECT_EQ(GameInfo::Get().IsCampainDayChange, s.dayChanged) << s.now;
     EXPECT_EQ(save.LastActiveDateTime.ToIsoString().substr(0, 19), s.lastActive) << s.now;
     run.engine().Quit();  // saves the progress, as quitting the app does
   }
@@ -132,7 +132,7 @@ TEST(ServiceStart, WaitsForTheCheckBeforeAnythingElse) {
 TEST(ServiceStart, WithMessagingOffThereIsNoCheckAndNoWait) {
   fc::MemoryStore store;
   ShellRun run(store);
-  ConfigGame::EnableFCM = false;
+  ConfigGame::Get().EnableFCM = false;
   run.Data().UserData->SetWaitAcceptGDPR(false);
   MainController& main = run.StartLoading();
   run.Frames(1);

@@ -117,24 +117,20 @@ TEST(Settings, ApplicationIdentifierAndShellSettingsKeepSafeValuesOnBadInput) {
 
 TEST(IntegrationSettings, TheShippedAssetReachesTheHolders) {
   fc::test::TestWorld world;
-  ISCONST::ResetForTests();
-  ISSettings::ResetForTests();
   IntegrationSettingManager manager;
   manager.InitAdmobConfig();
   manager.InitRemoteConfig();
-  EXPECT_EQ(ISCONST::RemoteConfig::LevelStartForShowInterAd, 3);
-  EXPECT_TRUE(ISCONST::RemoteConfig::EnableGDPR);
-  EXPECT_FALSE(ISCONST::RemoteConfig::ShowInterWhenClickButton);
-  EXPECT_TRUE(ISCONST::Debugging::EnableDebug);
-  EXPECT_EQ(ISCONST::General::LinkPolicy, "https://example.com/fusecraft/privacy");
-  EXPECT_EQ(PLUGIN_ID::ADMOB_ANDROID_OPEN, "house-dev-open-1");
+  EXPECT_EQ(ISCONST::Get().RemoteConfig.LevelStartForShowInterAd, 3);
+  EXPECT_TRUE(ISCONST::Get().RemoteConfig.EnableGDPR);
+  EXPECT_FALSE(ISCONST::Get().RemoteConfig.ShowInterWhenClickButton);
+  EXPECT_TRUE(ISCONST::Get().Debugging.EnableDebug);
+  EXPECT_EQ(ISCONST::Get().General.LinkPolicy, "https://example.com/fusecraft/privacy");
+  EXPECT_EQ(PLUGIN_ID::Get().ADMOB_ANDROID_OPEN, "house-dev-open-1");
 
   auto odd =
       ISSettings::FromJsonText(R"({"RemoteConfig":{"FirstLevelShowRate":"5"},"Debugging":7})");
   EXPECT_EQ(odd.RemoteConfig.FirstLevelShowRate, 0);
   EXPECT_TRUE(world.log().Contains("FirstLevelShowRate has the wrong type"));
-  ISCONST::ResetForTests();
-  PLUGIN_ID::ResetForTests();
 }
 
 }  // namespace

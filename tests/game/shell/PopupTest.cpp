@@ -78,7 +78,7 @@ TEST_F(Popups, ShowPunchesHideRunsItsHookHideAllDoesNot) {
 TEST_F(Popups, CloseButtonRunsCloseCallbackThenHidesAndMayAskForAnInterstitial) {
   for (bool interOnClose : {false, true}) {
     SCOPED_TRACE(interOnClose);
-    ISCONST::RemoteConfig::ShowInterWhenClickButton = interOnClose;
+    ISCONST::Get().RemoteConfig.ShowInterWhenClickButton = interOnClose;
     hud_->interstitials.clear();
     PopupBoss& boss = *Registry().PopupBoss;
     boss.Show();
@@ -100,7 +100,7 @@ TEST_F(Popups, CloseButtonRunsCloseCallbackThenHidesAndMayAskForAnInterstitial) 
 }
 
 TEST_F(Popups, AlertShowsItsMessageAndNeverAsksForAnInterstitial) {
-  ISCONST::RemoteConfig::ShowInterWhenClickButton = true;
+  ISCONST::Get().RemoteConfig.ShowInterWhenClickButton = true;
   PopupAlert& alert = *Registry().PopupAlert;
   for (const char* button : {"PopupAlert_BtnOk", "PopupAlert_BtnClose"}) {
     alert.Show(PopupAlert::kNotEnoughMoney);

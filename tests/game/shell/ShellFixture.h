@@ -89,21 +89,6 @@ class FakeOpenAds : public AppOpenAdManager {
   void ShowAdIfAvailable() override { ++shows; }
 };
 
-inline void ResetShellStatics() {
-  ConfigGame::ResetForTests();
-  GameInfo::ResetForTests();
-  CONST::ResetForTests();
-  ISCONST::ResetForTests();
-  PLUGIN_ID::ResetForTests();
-  ISSettings::ResetForTests();
-  ShellSettings::ResetForTests();
-  ShellServices::ResetForTests();
-  GameSceneParts::ClearForTests();
-  AppOpenAdManager::SetInstance(nullptr);
-  AdServices::ResetForTests();
-  DataManager::ResetForTests();
-}
-
 // The progress record as it is stored in `store`.
 inline SaveGameData StoredSave(fc::MemoryStore& store) {
   auto json = nlohmann::json::parse(store.GetString("SaveGameData"), nullptr, false);
@@ -117,22 +102,20 @@ class ShellRun {
  public:
   explicit ShellRun(fc::MemoryStore& store, const char* now = "2024-03-05T09:00:00")
       : world_(std::make_unique<fc::test::TestWorld>(now)) {
-    ResetShellStatics();
     // An ad network that never fills, so that no advertisement covers the shell; tests of the
     // ads put their own in place.
-    houseAds = std::make_unique<fc::platform::HouseAds>(fc::platform::HouseAdSettings::FromJson(
-        {{"interstitial", {{"fill", false}}}, {"rewarded", {{"fill", false}}},
-         {"banner", {{"fill", false}}}, {"openAd", {{"fill", false}}}}));
+    houseAds = std::make_unique<fc::platform::HouseAds>(
+        fc::platform::HouseAdSettings::FromJson({{"interstitial", {{"fill", false}}},
+                                                 {"rewarded", {{"fill", false}}},
+                                                 {"banner", {{"fill", false}}},
+                                                 {"openAd", {{"fill", false}}}}));
     AdServices::Use({&houseAds->mediation(), &houseAds->openAds(), nullptr, houseAds.get()});
     DataManager::Init(&store);
     ShellServices::Use({&appServices, &messaging, &urlOpener, &http, &reachability});
     engine().AddSystem(fc::Phase::Input, [this] { http.Poll(); });
     RegisterShellScenes(engine().scenes());
   }
-  ~ShellRun() {
-    world_.reset();
-    ResetShellStatics();
-  }
+  ~ShellRun() { world_.reset(); }
 
   fc::Engine& engine() { return world_->engine(); }
   fc::test::TestWorld& world() { return *world_; }
