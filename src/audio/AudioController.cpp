@@ -25,7 +25,7 @@ AudioController* AudioController::CreatePersistent() {
 }
 
 void AudioController::Awake() {
-  if (!_instance) _instance = this;
+  if (!Context().AudioController) Context().AudioController = this;
   // The game's sounds are made by the synthesizer the first time a name is loaded. Registering
   // here keeps the controller working wherever it is built; clips added to the resources under
   // a path still come first.
@@ -43,7 +43,7 @@ void AudioController::Start() {
 }
 
 void AudioController::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  if (Context().AudioController == this) Context().AudioController = nullptr;
   BaseController::OnDestroy();
 }
 

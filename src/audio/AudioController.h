@@ -22,7 +22,7 @@ namespace game {
 
 class AudioController : public BaseController {
  public:
-  static AudioController* Instance() { return _instance; }
+  static AudioController* Instance() { return Context().AudioController.Get(); }
   // A root object "AudioController" with its audio source and the controller, kept across
   // scene loads.
   static AudioController* CreatePersistent();
@@ -68,7 +68,6 @@ class AudioController : public BaseController {
   static bool SoundOn();
   static bool MusicOn();
 
-  static inline AudioController* _instance = nullptr;
   fc::Ref<fc::AudioSource> _audioSource;
   float _defaultVolume = 1.f;
   bool _defaultVolumeRecorded = false;

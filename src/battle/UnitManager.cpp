@@ -18,13 +18,13 @@ std::string RaceName(Race race) {
 }
 
 void UnitManager::Awake() {
-  if (_instance && _instance != this)
+  if (Context().UnitManager && Context().UnitManager != this)
     fc::Log::Warning("UnitManager: a second roster replaces the first");
-  _instance = this;
+  Context().UnitManager = this;
 }
 
 void UnitManager::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  if (Context().UnitManager == this) Context().UnitManager = nullptr;
 }
 
 const std::vector<UnitTemplatePtr>* UnitManager::ListOf(Race race) const {

@@ -10,6 +10,7 @@
 #include "src/combat/UnitStat.h"
 #include "src/combat/UnitTemplate.h"
 #include "src/player/Race.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
@@ -22,7 +23,7 @@ bool IsKnownRace(Race race);
 class UnitManager : public fc::Component {
  public:
   // The one roster, set when it wakes; null before that and after it is destroyed.
-  static UnitManager* Instance() { return _instance; }
+  static UnitManager* Instance() { return Context().UnitManager.Get(); }
 
   std::vector<UnitStatPtr> RangerStat;
   std::vector<UnitStatPtr> MeleeStat;
@@ -49,8 +50,6 @@ class UnitManager : public fc::Component {
  private:
   const std::vector<UnitTemplatePtr>* ListOf(Race race) const;
   const std::vector<UnitStatPtr>* StatsOf(Race race) const;
-
-  static inline UnitManager* _instance = nullptr;
 };
 
 }  // namespace game

@@ -2,10 +2,10 @@
 
 namespace game {
 
-void BossManager::Awake() { _instance = this; }
+void BossManager::Awake() { Context().BossManager = this; }
 
 void BossManager::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  if (Context().BossManager == this) Context().BossManager = nullptr;
 }
 
 UnitTemplatePtr BossManager::GetBoss(int id) const {

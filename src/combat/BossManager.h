@@ -7,19 +7,20 @@
 
 #include "engine/core/Component.h"
 #include "src/combat/UnitTemplate.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
 class BossManager : public fc::Component {
  public:
   ~BossManager() override {
-    if (_instance == this) _instance = nullptr;
+    if (Context().BossManager == this) Context().BossManager = nullptr;
   }
   // The names offered to designers for boss numbers 1 to 5.
   static constexpr std::array<const char*, 5> kBossNames = {"Ceberus", "Green Dragon", "Raptor1",
                                                             "Raptor2", "Red Dragon"};
 
-  static BossManager* Instance() { return _instance; }
+  static BossManager* Instance() { return Context().BossManager.Get(); }
 
   std::vector<UnitTemplatePtr> bossTemplates;
 
@@ -33,7 +34,6 @@ class BossManager : public fc::Component {
   void OnDestroy() override;
 
  private:
-  static inline BossManager* _instance = nullptr;
 };
 
 }  // namespace game

@@ -8,7 +8,7 @@
 namespace game {
 
 CameraShake* CameraShake::FindOrCreate() {
-  if (instance) return instance;
+  if (CameraShake* shake = Context().CameraShake.Get()) return shake;
   fc::Camera* cam = fc::Camera::main();
   if (!cam) return nullptr;
   fc::GameObject* holder =
@@ -18,12 +18,12 @@ CameraShake* CameraShake::FindOrCreate() {
 }
 
 void CameraShake::Awake() {
-  if (!instance) instance = this;
+  if (!Context().CameraShake) Context().CameraShake = this;
   _timeAtCurrentFrame = _timeAtLastFrame = fc::Time::realtimeSinceStartupAsDouble();
 }
 
 void CameraShake::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (Context().CameraShake == this) Context().CameraShake = nullptr;
 }
 
 void CameraShake::Shake(float duration, float amount) {

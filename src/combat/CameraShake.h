@@ -4,16 +4,15 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
 class CameraShake : public fc::Component {
  public:
   ~CameraShake() override {
-    if (instance == this) instance = nullptr;
+    if (Context().CameraShake == this) Context().CameraShake = nullptr;
   }
-  // Set at creation; cleared when that instance goes.
-  static inline CameraShake* instance = nullptr;
 
   // The instance; without one, a CameraShake added to the holder of the main camera (its
   // parent, or the camera's own object); null when there is no camera either.

@@ -7,10 +7,10 @@
 
 namespace game {
 
-void EnvironmentManager::Awake() { _instance = this; }
+void EnvironmentManager::Awake() { Context().EnvironmentManager = this; }
 
 void EnvironmentManager::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  if (Context().EnvironmentManager == this) Context().EnvironmentManager = nullptr;
 }
 
 int EnvironmentManager::SectionOf(int32_t currentLevel, int32_t levelsPerSection) {

@@ -7,15 +7,16 @@
 
 #include "engine/core/Component.h"
 #include "src/combat/MapData.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
 class EnvironmentManager : public fc::Component {
  public:
   ~EnvironmentManager() override {
-    if (_instance == this) _instance = nullptr;
+    if (Context().EnvironmentManager == this) Context().EnvironmentManager = nullptr;
   }
-  static EnvironmentManager* Instance() { return _instance; }
+  static EnvironmentManager* Instance() { return Context().EnvironmentManager.Get(); }
 
   std::vector<MapDataPtr> mapReference;
 
@@ -49,7 +50,6 @@ class EnvironmentManager : public fc::Component {
   int WrapIndex(int index) const;
 
   int _currentMap = -1;  // -1 until the first check, so that one always builds
-  static inline EnvironmentManager* _instance = nullptr;
 };
 
 }  // namespace game

@@ -39,6 +39,11 @@ namespace game {
 
 class MainController;
 class BattleServices;
+class AudioController;
+class UnitManager;
+class EnvironmentManager;
+class BossManager;
+class CameraShake;
 
 // What the platform hands the game: none of it is owned, and any of it may be absent.
 struct Host {
@@ -69,6 +74,12 @@ class GameContext : public fc::EngineService {
 
   // --- controllers: set by the controller itself, empty while it is absent ---
   fc::Ref<game::MainController> MainController;
+  fc::Ref<game::AudioController> AudioController;
+  // The level scene's parts.
+  fc::Ref<game::UnitManager> UnitManager;
+  fc::Ref<game::EnvironmentManager> EnvironmentManager;
+  fc::Ref<game::BossManager> BossManager;
+  fc::Ref<game::CameraShake> CameraShake;
 
   // --- parts behind an interface with a do-nothing default ---
   // The battle's services: the installed ones, or the default that does nothing.

@@ -9,6 +9,7 @@
 #include "src/combat/BossTemplates.h"
 #include "src/combat/CameraShake.h"
 #include "src/combat/ai/UnitTasks.h"
+#include "src/util/GameContext.h"
 #include "tests/game/combat/CombatFixture.h"
 
 namespace game::test {
@@ -172,7 +173,7 @@ TEST_F(UnitAITest, AnAreaBossStrikesEveryEnemyAndShakesTheCamera) {
   fc::GameObject* holder = fc::GameObject::Create("CameraHolder");
   holder->transform().SetLocalPosition({0, 10, -10});
   CameraShake* shake = holder->AddComponent<CameraShake>();
-  ASSERT_EQ(CameraShake::instance, shake);
+  ASSERT_EQ(Context().CameraShake.Get(), shake);
 
   auto templates = MakeBossTemplates();
   const UnitTemplate& red = *templates[4];
