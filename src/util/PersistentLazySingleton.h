@@ -14,37 +14,38 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
 template <class T>
 class PersistentLazySingleton : public fc::Component {
  public:
-  // The live instance, or none.
-  static inline fc::Ref<T> instance;
-  // Set once the registered instance was destroyed; from then on Instance() answers none.
-  static inline bool singletonDestroyed = false;
+  // What the run knows of T's instance: a part of the run's context, so a new run (a new engine,
+  // a new test world) starts with none and nothing destroyed.
+  struct RunState {
+    // The live instance, or none.
+    fc::Ref<T> instance;
+    // Set once the registered instance was destroyed; from then on Instance() answers none.
+    bool singletonDestroyed = false;
+  };
+  static RunState& State() { return Context().Part<RunState>(); }
 
   // The one instance of T, made on demand; none (with a warning) after it was destroyed.
   static T* Instance() {
-    if (singletonDestroyed) {
+    RunState& state = State();
+    if (state.singletonDestroyed) {
       fc::Log::Warning(
           "[Singleton] Singleton was already destroyed by quiting game. Returning null");
       return nullptr;
     }
-    if (!instance) {
+    if (!state.instance) {
       fc::GameObject* object = fc::GameObject::Create(TypeName());
       if (!object) return nullptr;
       object->AddComponent<T>();  // registers itself in Awake
       fc::GameObject::DontDestroyOnLoad(object);
     }
-    return instance.Get();
-  }
-
-  // Starts again with no instance and nothing destroyed (tests that build a new world).
-  static void ResetForTests() {
-    instance.Reset();
-    singletonDestroyed = false;
+    return state.instance.Get();
   }
 
   // The object name used for T: its class name without namespaces.
@@ -61,17 +62,19 @@ class PersistentLazySingleton : public fc::Component {
   // Subclasses that override Awake or OnDestroy call these first.
   void Awake() override {
     T* self = static_cast<T*>(this);
-    if (!instance && !singletonDestroyed) {
-      instance = fc::Ref<T>(self);
-    } else if (instance && instance.Get() != self) {
+    RunState& state = State();
+    if (!state.instance && !state.singletonDestroyed) {
+      state.instance = fc::Ref<T>(self);
+    } else if (state.instance && state.instance.Get() != self) {
       fc::GameObject::Destroy(this);
     }
   }
 
   void OnDestroy() override {
-    if (instance.Get() == static_cast<T*>(this)) {
-      singletonDestroyed = true;
-      instance.Reset();
+    RunState& state = State();
+    if (state.instance.Get() == static_cast<T*>(this)) {
+      state.singletonDestroyed = true;
+      state.instance.Reset();
     }
   }
 };

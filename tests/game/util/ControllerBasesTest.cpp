@@ -167,21 +167,17 @@ class LazyService : public PersistentLazySingleton<LazyService> {
 
 class SingletonTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    LazyService::ResetForTests();
-    world.OpenScene("First");
-  }
-  void TearDown() override { LazyService::ResetForTests(); }
+  void SetUp() override { world.OpenScene("First"); }
   fc::test::TestWorld world;
 };
 
 TEST_F(SingletonTest, CreatedOnFirstAccessOnAPersistentObjectNamedAfterTheType) {
-  EXPECT_FALSE(LazyService::instance);
+  EXPECT_FALSE(LazyService::State().instance);
   LazyService* s = LazyService::Instance();
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->gameObject()->name(), "LazyService");
   EXPECT_EQ(LazyService::Instance(), s);
-  EXPECT_EQ(LazyService::instance.Get(), s);
+  EXPECT_EQ(LazyService::State().instance.Get(), s);
 
   world.engine().scenes().Register("Second", [](fc::Scene&) {});
   world.engine().scenes().LoadScene("Second");
@@ -197,19 +193,25 @@ TEST_F(SingletonTest, ASecondComponentDestroysItself) {
   world.Frames(1);
   EXPECT_FALSE(secondRef) << "the extra component is gone";
   EXPECT_EQ(LazyService::Instance(), first);
-  EXPECT_FALSE(LazyService::singletonDestroyed) << "destroying the extra one changes nothing";
+  EXPECT_FALSE(LazyService::State().singletonDestroyed)
+      << "destroying the extra one changes nothing";
 }
 
 TEST_F(SingletonTest, AfterTheInstanceIsDestroyedInstanceAnswersNoneWithAWarning) {
   LazyService* s = LazyService::Instance();
   fc::GameObject::Destroy(s->gameObject());
   world.Frames(1);
-  EXPECT_TRUE(LazyService::singletonDestroyed);
-  EXPECT_FALSE(LazyService::instance);
+  EXPECT_TRUE(LazyService::State().singletonDestroyed);
+  EXPECT_FALSE(LazyService::State().instance);
   EXPECT_EQ(LazyService::Instance(), nullptr);
   EXPECT_TRUE(world.log().Contains(
       "[Singleton] Singleton was already destroyed by quiting game. Returning null"));
   EXPECT_EQ(fc::GameObject::Find("LazyService"), nullptr) << "no new object made";
+
+  // A new run knows nothing of the first run's destroyed instance.
+  fc::test::TestWorld nextRun;
+  nextRun.OpenScene();
+  EXPECT_NE(LazyService::Instance(), nullptr);
 }
 
 class CallAfterDelayTest : public ::testing::Test {
