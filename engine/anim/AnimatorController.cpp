@@ -15,7 +15,8 @@ int StringToHash(std::string_view name) {
 
 // ---- transitions ----
 
-AnimatorTransition& AnimatorTransition::Add(ConditionMode mode, std::string_view parameter, float threshold) {
+AnimatorTransition& AnimatorTransition::Add(ConditionMode mode, std::string_view parameter,
+                                            float threshold) {
   AnimatorCondition c{mode, StringToHash(parameter), threshold, true};
   int index = owner_ ? owner_->FindParameter(c.parameter) : -1;
   if (index < 0) {
@@ -25,10 +26,14 @@ AnimatorTransition& AnimatorTransition::Add(ConditionMode mode, std::string_view
     auto type = owner_->parameters()[static_cast<size_t>(index)].type;
     bool fits = false;
     switch (mode) {
-      case ConditionMode::If: fits = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger; break;
+      case ConditionMode::If:
+        fits = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
+        break;
       case ConditionMode::IfNot: fits = type == AnimatorParameterType::Bool; break;
       case ConditionMode::Greater:
-      case ConditionMode::Less: fits = type == AnimatorParameterType::Float || type == AnimatorParameterType::Int; break;
+      case ConditionMode::Less:
+        fits = type == AnimatorParameterType::Float || type == AnimatorParameterType::Int;
+        break;
       case ConditionMode::Equals:
       case ConditionMode::NotEqual: fits = type == AnimatorParameterType::Int; break;
     }
@@ -41,10 +46,18 @@ AnimatorTransition& AnimatorTransition::Add(ConditionMode mode, std::string_view
   return *this;
 }
 
-AnimatorTransition& AnimatorTransition::If(std::string_view p) { return Add(ConditionMode::If, p, 0); }
-AnimatorTransition& AnimatorTransition::IfNot(std::string_view p) { return Add(ConditionMode::IfNot, p, 0); }
-AnimatorTransition& AnimatorTransition::Greater(std::string_view p, float t) { return Add(ConditionMode::Greater, p, t); }
-AnimatorTransition& AnimatorTransition::Less(std::string_view p, float t) { return Add(ConditionMode::Less, p, t); }
+AnimatorTransition& AnimatorTransition::If(std::string_view p) {
+  return Add(ConditionMode::If, p, 0);
+}
+AnimatorTransition& AnimatorTransition::IfNot(std::string_view p) {
+  return Add(ConditionMode::IfNot, p, 0);
+}
+AnimatorTransition& AnimatorTransition::Greater(std::string_view p, float t) {
+  return Add(ConditionMode::Greater, p, t);
+}
+AnimatorTransition& AnimatorTransition::Less(std::string_view p, float t) {
+  return Add(ConditionMode::Less, p, t);
+}
 AnimatorTransition& AnimatorTransition::Equals(std::string_view p, int v) {
   return Add(ConditionMode::Equals, p, static_cast<float>(v));
 }
@@ -114,7 +127,8 @@ AnimatorController& AnimatorController::AddInt(std::string name, int initial) {
   return *this;
 }
 
-AnimatorState& AnimatorController::AddState(std::string name, float length, bool loop, float speed) {
+AnimatorState& AnimatorController::AddState(std::string name, float length, bool loop,
+                                            float speed) {
   int existing = StateIndex(name);
   if (existing >= 0) {
     Log::Errorf("Animator: controller \"{}\" already has a state \"{}\"", name_, name);
@@ -139,7 +153,9 @@ void AnimatorController::SetDefaultState(std::string_view name) {
   defaultState_ = i;
 }
 
-int AnimatorController::StateIndex(std::string_view name) const { return FindState(StringToHash(name)); }
+int AnimatorController::StateIndex(std::string_view name) const {
+  return FindState(StringToHash(name));
+}
 
 int AnimatorController::FindState(int nameHash) const {
   for (size_t i = 0; i < states_.size(); ++i)
@@ -159,7 +175,8 @@ AnimatorTransition& AnimatorController::AddTransition(std::string_view from, std
   t.from = StateIndex(from);
   t.to = StateIndex(to);
   if (t.from < 0 || t.to < 0) {
-    Log::Errorf("Animator: controller \"{}\": transition \"{}\" -> \"{}\" names a missing state", name_, from, to);
+    Log::Errorf("Animator: controller \"{}\": transition \"{}\" -> \"{}\" names a missing state",
+                name_, from, to);
     t.to = -1;
     t.from = -2;  // never matches a state
   }
@@ -172,38 +189,10 @@ AnimatorTransition& AnimatorController::AddAnyStateTransition(std::string_view t
   t.owner_ = this;
   t.from = AnimatorTransition::kAnyState;
   t.to = StateIndex(to);
-  if (t.to < 0) Log::Errorf("Animator: controller \"{}\": transition to the missing state \"{}\"", name_, to);
+  if (t.to < 0)
+    Log::Errorf("Animator: controller \"{}\": transition to the missing state \"{}\"", name_, to);
   transitions_.push_back(std::move(t));
   return transitions_.back();
-}
-
-std::shared_ptr<AnimatorController> AnimatorController::MakeUnitController(const UnitControllerDesc& desc) {
-  auto c = std::make_shared<AnimatorController>("Unit");
-  c->AddBool(desc.movingParameter).AddTrigger(desc.attackParameter);
-  if (desc.winIsBool)
-    c->AddBool(desc.winParameter);
-  else
-    c->AddTrigger(desc.winParameter);
-  if (desc.dieIsBool)
-    c->AddBool(desc.dieParameter);
-  else
-    c->AddTrigger(desc.dieParameter);
-
-  c->AddState(desc.idleState, desc.idleLength, true);
-  c->AddState(desc.movingState, desc.movingLength, true);
-  c->AddState(desc.attackState, desc.attackLength, false);
-  c->AddState(desc.winState, desc.winLength, true);
-  c->AddState(desc.dieState, desc.dieLength, false).isFinal = true;
-
-  // Dying comes first: it wins over a win or an attack asked for in the same frame.
-  c->AddAnyStateTransition(desc.dieState).If(desc.dieParameter);
-  c->AddAnyStateTransition(desc.winState).If(desc.winParameter);
-  c->AddTransition(desc.idleState, desc.attackState).If(desc.attackParameter);
-  c->AddTransition(desc.movingState, desc.attackState).If(desc.attackParameter);
-  c->AddTransition(desc.idleState, desc.movingState).If(desc.movingParameter);
-  c->AddTransition(desc.movingState, desc.idleState).IfNot(desc.movingParameter);
-  c->AddTransition(desc.attackState, desc.idleState).ExitTime(1);
-  return c;
 }
 
 }  // namespace fc

@@ -81,28 +81,6 @@ struct AnimatorTransition {
   const AnimatorController* owner_ = nullptr;
 };
 
-// Names of the usual fighting figure's controller (see MakeUnitController).
-struct UnitControllerDesc {
-  std::string idleState = "Idle";
-  std::string movingState = "Moving";
-  std::string attackState = "Attack";
-  std::string winState = "Win";
-  std::string dieState = "Die";
-
-  std::string movingParameter = "IsMoving";  // bool
-  std::string attackParameter = "Attack";    // trigger
-  std::string winParameter = "Win";          // trigger, or bool with winIsBool
-  bool winIsBool = false;
-  std::string dieParameter = "Die";  // trigger, or bool with dieIsBool
-  bool dieIsBool = false;
-
-  float idleLength = 1;
-  float movingLength = 1;
-  float attackLength = 1;
-  float winLength = 1;
-  float dieLength = 1;
-};
-
 class AnimatorController {
  public:
   explicit AnimatorController(std::string name = "") : name_(std::move(name)) {}
@@ -131,12 +109,6 @@ class AnimatorController {
   int defaultState() const { return states_.empty() ? -1 : defaultState_; }
   int FindState(int nameHash) const;      // index, or -1
   int FindParameter(int nameHash) const;  // index, or -1
-
-  // The usual fighting figure: idle and moving loops switched by the moving bool; an attack on
-  // its trigger (from idle or moving) that returns to idle at its end; a win state and a final
-  // die state reachable from any state, by trigger or bool. The win state loops; the die state
-  // plays once and holds.
-  static std::shared_ptr<AnimatorController> MakeUnitController(const UnitControllerDesc& desc = {});
 
  private:
   bool NameTaken(const std::string& name) const;
