@@ -66,7 +66,6 @@ int RunPlay(const PlayOptions& opt) {
     Clock::Use(std::make_shared<FakeClock>(parsed->first, parsed->second));
   }
   uint64_t seed = opt.seed ? opt.seed : static_cast<uint64_t>(Clock::UtcNow().Ticks());
-  Random::InitState(seed);
 
   // Automation runs windowed too unless --headless says otherwise (scripts can then take
   // screenshots of what a player sees).
@@ -92,6 +91,8 @@ int RunPlay(const PlayOptions& opt) {
   }
 
   Engine engine;
+  // The random source is the engine's own.
+  Random::InitState(seed);
   // Made first in automation runs, so `log` sees every line from the start.
   std::unique_ptr<AutomationDriver> driver;
   if (opt.automation) driver = std::make_unique<AutomationDriver>(engine);

@@ -136,4 +136,15 @@ class Engine {
   Engine* previous_ = nullptr;
 };
 
+// The state of an engine part that belongs to one run (a camera list, a registry, a random
+// source): a service of the engine the game runs in, so a second engine shares none of it.
+// Outside any engine (tools and unit tests that run no frame) one detached instance serves.
+// T is default-constructible and constructible from the engine.
+template <class T>
+T& EngineState() {
+  if (Engine* engine = Engine::Current()) return engine->Get<T>();
+  static T detached;
+  return detached;
+}
+
 }  // namespace fc

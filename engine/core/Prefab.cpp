@@ -1,15 +1,20 @@
 #include "engine/core/Prefab.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
 namespace fc {
 
 namespace {
-std::map<std::string, Prefab>& Registry() {
-  static std::map<std::string, Prefab> r;
-  return r;
-}
+// The registered prefabs, one registry per engine.
+struct PrefabRegistry : EngineService {
+  PrefabRegistry() = default;
+  explicit PrefabRegistry(Engine&) {}
+  std::map<std::string, Prefab> prefabs;
+};
+
+std::map<std::string, Prefab>& Registry() { return EngineState<PrefabRegistry>().prefabs; }
 }  // namespace
 
 GameObject* Prefab::Instantiate(GameObject* parent) const {

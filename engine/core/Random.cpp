@@ -1,21 +1,29 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/Engine.h"
+
 namespace fc {
 
 namespace {
-uint64_t g_seed = 5489u;
-std::mt19937_64& Gen() {
-  static std::mt19937_64 gen(g_seed);
-  return gen;
-}
+// One source per engine, so two engines in one process draw independent, replayable sequences.
+struct RandomSource : EngineService {
+  static constexpr uint64_t kDefaultSeed = 5489u;
+  RandomSource() = default;
+  explicit RandomSource(fc::Engine&) {}
+  uint64_t seed = kDefaultSeed;
+  std::mt19937_64 gen{kDefaultSeed};
+};
+
+RandomSource& Source() { return EngineState<RandomSource>(); }
+std::mt19937_64& Gen() { return Source().gen; }
 }  // namespace
 
 void Random::InitState(uint64_t seed) {
-  g_seed = seed;
+  Source().seed = seed;
   Gen().seed(seed);
 }
 
-uint64_t Random::seed() { return g_seed; }
+uint64_t Random::seed() { return Source().seed; }
 
 std::mt19937_64& Random::Engine() { return Gen(); }
 

@@ -1,5 +1,6 @@
-// The engine's shared random source. Integer ranges include the lower bound and exclude the upper
-// one (equal bounds give that bound); float ranges include both ends. Seedable, so a run replays.
+// The engine's random source, one per engine (seed it once the engine exists). Integer ranges
+// include the lower bound and exclude the upper one (equal bounds give that bound); float ranges
+// include both ends. Seedable, so a run replays.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace fc {
@@ -20,7 +21,8 @@ std::string DefaultRoot() {
   if (!ec) {
     for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
          dir = dir.parent_path()) {
-      if (std::filesystem::is_directory(dir / "assets" / "data", ec)) return (dir / "assets").string();
+      if (std::filesystem::is_directory(dir / "assets" / "data", ec))
+        return (dir / "assets").string();
     }
   }
 #ifdef FUSECRAFT_ASSET_DIR
@@ -63,9 +65,19 @@ std::shared_ptr<TextAsset> Resources::LoadText(const std::string& path) {
 
 void Resources::ClearCache() { Objects().clear(); }
 
+namespace {
+// What was loaded, one cache per engine: a second engine loads afresh and a test world starts
+// empty. (The asset folder and the loaders of each type are the process's: they only say where
+// and how to load.)
+struct ResourceCache : EngineService {
+  ResourceCache() = default;
+  explicit ResourceCache(Engine&) {}
+  std::map<std::pair<std::string, std::type_index>, std::any> objects;
+};
+}  // namespace
+
 std::map<Resources::Key, std::any>& Resources::Objects() {
-  static std::map<Key, std::any> m;
-  return m;
+  return EngineState<ResourceCache>().objects;
 }
 
 std::map<std::type_index, std::function<std::any(const std::string&)>>& Resources::Factories() {

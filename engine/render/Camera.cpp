@@ -1,10 +1,10 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
-#include <glm/gtc/matrix_transform.hpp>
-
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 
@@ -12,14 +12,18 @@ namespace fc {
 
 namespace {
 
-// Enabled cameras in the order they were enabled.
-std::vector<Camera*>& Enabled() {
-  static std::vector<Camera*> cameras;
-  return cameras;
-}
+// Enabled cameras in the order they were enabled, one list per engine.
+struct EnabledCameras : EngineService {
+  EnabledCameras() = default;
+  explicit EnabledCameras(Engine&) {}
+  std::vector<Camera*> cameras;
+};
+
+std::vector<Camera*>& Enabled() { return EngineState<EnabledCameras>().cameras; }
 
 Vec2 ScreenSize() {
-  return {static_cast<float>(std::max(1, Screen::width())), static_cast<float>(std::max(1, Screen::height()))};
+  return {static_cast<float>(std::max(1, Screen::width())),
+          static_cast<float>(std::max(1, Screen::height()))};
 }
 
 }  // namespace
@@ -49,7 +53,8 @@ float Camera::aspect() const {
 }
 
 Mat4 Camera::ViewMatrix() const {
-  Mat4 camToWorld = glm::translate(Mat4(1.f), transform().position()) * glm::mat4_cast(transform().rotation());
+  Mat4 camToWorld =
+      glm::translate(Mat4(1.f), transform().position()) * glm::mat4_cast(transform().rotation());
   return glm::inverse(camToWorld);
 }
 
@@ -61,7 +66,9 @@ Mat4 Camera::ProjectionMatrix() const {
   return glm::perspectiveLH_NO(glm::radians(fov), aspect(), n, f);
 }
 
-Vec3 Camera::ViewToWorld(Vec3 view) const { return transform().position() + transform().rotation() * view; }
+Vec3 Camera::ViewToWorld(Vec3 view) const {
+  return transform().position() + transform().rotation() * view;
+}
 
 Vec3 Camera::ViewportToWorldPoint(Vec3 vp) const {
   float tanHalf = std::tan(glm::radians(Clamp(fieldOfView, 1e-3f, 179.f)) * 0.5f);

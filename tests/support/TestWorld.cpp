@@ -10,8 +10,9 @@ TestWorld::TestWorld(const char* fakeNow, int offsetMinutes, uint64_t seed) {
   Clock::Use(clock_);
   log_ = std::make_shared<MemorySink>();
   Log::AddSink(log_);
-  Random::InitState(seed);
   engine_ = std::make_unique<Engine>();
+  // The engine's own random source.
+  Random::InitState(seed);
 }
 
 TestWorld::~TestWorld() {
