@@ -27,7 +27,7 @@ class AppOpenAdManager {
   static void SetInstance(std::unique_ptr<AppOpenAdManager> manager);
 
   // The service's option to pause the app while an ad covers it (iOS).
-  static inline bool iOSAppPauseOnBackground = false;
+  bool iOSAppPauseOnBackground = false;
 
   // An ad was asked to show / closed or failed to present / a load was asked for while an ad
   // was already waiting.

@@ -21,8 +21,9 @@ class LevelSceneManager : public BaseController {
   // Delay of the rate popup after the win that reaches its level, in game time.
   static constexpr float kRateDelay = 1.f;
 
-  // The scene the last GetLevelName named (what the game calls its current level id).
-  static inline std::string CurrentLevelId;
+  // The scene the last GetLevelName named (what the game calls its current level id). A member
+  // of this run's one level flow; naming a level is a query, so it is kept as a note of it.
+  mutable std::string CurrentLevelId;
 
   // The player has passed the last level of the table; never reset during the run.
   bool isFinished = false;

@@ -95,7 +95,7 @@ void MainController::Start() {
   fc::platform::DisplaySettings::vSyncCount = 0;
   fc::platform::DisplaySettings::targetFrameRate = 60;
   fc::platform::DisplaySettings::neverSleep = true;
-  AppOpenAdManager::iOSAppPauseOnBackground = true;
+  AppOpenAdManager::Instance().iOSAppPauseOnBackground = true;
   fc::Input::SetMultiTouchEnabled(false);
 
   TimeStart = fc::Clock::Now();
