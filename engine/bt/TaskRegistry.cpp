@@ -5,6 +5,7 @@
 #include "engine/bt/BuiltinTasks.h"
 #include "engine/bt/Composites.h"
 #include "engine/bt/Decorators.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace fc {
@@ -18,28 +19,31 @@ bool ParseText(std::string_view text, AbortType& out) {
   return false;
 }
 
-bool ApplySharedField(SharedVariableBase& field, const std::string& text, const FieldContext& ctx, std::string& error) {
+bool ApplySharedField(SharedVariableBase& field, const std::string& text, const FieldContext& ctx,
+                      std::string& error) {
   if (!text.empty() && text.front() == '{') {
     if (text.size() < 3 || text.back() != '}') {
       error = "\"" + text + "\" is not a variable name in braces";
       return false;
     }
     std::string name = text.substr(1, text.size() - 2);
-    auto it = ctx.variables ? ctx.variables->find(name) : std::map<std::string, VariableType, std::less<>>::const_iterator();
+    auto it = ctx.variables ? ctx.variables->find(name)
+                            : std::map<std::string, VariableType, std::less<>>::const_iterator();
     if (!ctx.variables || it == ctx.variables->end()) {
       error = "variable \"" + name + "\" is not declared";
       return false;
     }
     if (it->second != field.type()) {
-      error = fmt::format("variable \"{}\" is a {}, the field holds a {}", name, VariableTypeName(it->second),
-                          VariableTypeName(field.type()));
+      error = fmt::format("variable \"{}\" is a {}, the field holds a {}", name,
+                          VariableTypeName(it->second), VariableTypeName(field.type()));
       return false;
     }
     field.Bind(name);
     return true;
   }
   if (field.type() == VariableType::GameObject || field.type() == VariableType::GameObjectList) {
-    error = fmt::format("a {} field is bound to a variable: write \"{{Name}}\"", VariableTypeName(field.type()));
+    error = fmt::format("a {} field is bound to a variable: write \"{{Name}}\"",
+                        VariableTypeName(field.type()));
     return false;
   }
   field.Bind("");
@@ -54,19 +58,24 @@ namespace {
 
 using TypeMap = std::map<std::string, std::shared_ptr<const TaskType>, std::less<>>;
 
-TypeMap& Types() {
-  static TypeMap types;
-  return types;
-}
+// The registered task types, one registry per engine (each starts with the built-in nodes).
+struct TaskTypes : EngineService {
+  TaskTypes() = default;
+  explicit TaskTypes(Engine&) {}
+  TypeMap types;
+  bool builtinsAdded = false;
+};
+
+TypeMap& Types() { return EngineState<TaskTypes>().types; }
 
 }  // namespace
 
 // The built-in nodes are registered before anything else is added or looked up, so the game
 // can replace one of them if it wants to.
 static void EnsureBuiltins() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  TaskTypes& registry = EngineState<TaskTypes>();
+  if (registry.builtinsAdded) return;
+  registry.builtinsAdded = true;
   TaskRegistry::Register<bt::Sequence>("Sequence");
   TaskRegistry::Register<bt::Selector>("Selector");
   TaskRegistry::Register<bt::Parallel>("Parallel");

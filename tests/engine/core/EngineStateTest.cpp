@@ -1,8 +1,10 @@
-// Per-run engine state (the random source, the prefab registry, the resource cache, the camera
-// list) belongs to one engine: a second engine in the same process starts with none of it, and
-// the first one's is intact when the second goes.
+// Per-run engine state (the random source, the prefab and task registries, the resource cache,
+// the camera list) belongs to one engine: a second engine in the same process starts with none of
+// it, and the first one's is intact when the second goes.
 #include <gtest/gtest.h>
 
+#include "engine/bt/BuiltinTasks.h"
+#include "engine/bt/TaskRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
@@ -24,6 +26,7 @@ TEST(EngineState, TwoEnginesInOneProcessShareNone) {
   Resources::Add<TextAsset>("engine-state/marker", asset);
   Camera* camera = GameObject::Create("Camera")->AddComponent<Camera>();
   ASSERT_EQ(Camera::main(), camera);
+  TaskRegistry::Register<bt::Wait>("FirstEnginesWait");
   {
     test::TestWorld second("2024-03-05T09:00:00", 420, 7);
     second.OpenScene();
@@ -31,6 +34,8 @@ TEST(EngineState, TwoEnginesInOneProcessShareNone) {
     EXPECT_EQ(Prefab::Find("Marker"), nullptr);
     EXPECT_EQ(Resources::Load<TextAsset>("engine-state/marker"), nullptr);
     EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_FALSE(TaskRegistry::Has("FirstEnginesWait"));
+    EXPECT_TRUE(TaskRegistry::Has("Sequence")) << "each registry starts with the built-in nodes";
     Random::InitState(99);
   }
   // The first engine's state went on untouched by the second's life.
@@ -38,6 +43,7 @@ TEST(EngineState, TwoEnginesInOneProcessShareNone) {
   EXPECT_NE(Prefab::Find("Marker"), nullptr);
   EXPECT_EQ(Resources::Load<TextAsset>("engine-state/marker"), asset);
   EXPECT_EQ(Camera::main(), camera);
+  EXPECT_TRUE(TaskRegistry::Has("FirstEnginesWait"));
 }
 
 }  // namespace
