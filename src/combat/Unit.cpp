@@ -226,7 +226,7 @@ fc::Routine Unit::DeliverAreaHit(UnitList targets) {
   if (serial == _attackSerial) _attackCoroutine = {};
   if (!IsAlive() || _isDead || _hasWon) co_return;
   if (race != Race::Melee) co_return;
-  int32_t share = NextHitDamage();
+  int32_t share = HitDamage();
   fc::Ref<Unit> self(this);
   for (const auto& ref : targets) {
     Unit* t = ref.Get();
@@ -254,7 +254,7 @@ void Unit::FireAt(Unit* target) {
   }
   p->SetShooter(this);
   p->target = target;
-  p->damage = NextHitDamage();
+  p->damage = HitDamage();
   if (p->muzzleEffect) fc::ObjectPool::Instance().Spawn(p->muzzleEffect, at, facing);
 }
 
@@ -265,29 +265,15 @@ void Unit::CancelPendingHit() {
 
 // ---- taking damage ----
 
-int32_t Unit::PeekHitDamage() const {
+int32_t Unit::HitDamage() const {
   if (!stat) return 0;
-  int64_t d = stat->damage;
-  int64_t h = stat->SafeHitCount();
-  int64_t k = std::clamp<int64_t>(_hitIndex, 0, h - 1);
-  // Share k of d split into h as evenly as whole numbers allow (floor((k+1)d/h) - floor(kd/h)).
-  auto floorDiv = [](int64_t a, int64_t b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-  };
-  return static_cast<int32_t>(floorDiv((k + 1) * d, h) - floorDiv(k * d, h));
-}
-
-int32_t Unit::NextHitDamage() {
-  int32_t share = PeekHitDamage();
-  if (stat)
-    _hitIndex = (std::clamp(_hitIndex, 0, stat->SafeHitCount() - 1) + 1) % stat->SafeHitCount();
-  return share;
+  return stat->damage / stat->SafeHitCount();
 }
 
 void Unit::TakeDamage(Unit* fromTarget) {
   if (!fromTarget || !fromTarget->stat) return;
   if (_isDead || !IsAlive()) return;
-  TakeDamage(fromTarget, fromTarget->NextHitDamage());
+  TakeDamage(fromTarget, fromTarget->HitDamage());
 }
 
 void Unit::TakeDamage(Unit* fromTarget, int32_t damage) {

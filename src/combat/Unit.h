@@ -96,18 +96,15 @@ class Unit : public fc::Component, public fc::ITriggerListener {
   void Attack(Unit* target);
   // Area attack on every unit of the list still alive when the wind-up ends (Melee only).
   void Attack(const UnitList& targets);
-  // One hit of `fromTarget`: its next share of its damage (see NextHitDamage).
+  // One hit of `fromTarget`: one share of its damage (see HitDamage).
   void TakeDamage(Unit* fromTarget);
   // A hit of `fromTarget` whose share was taken earlier (a projectile carries it, an area blow
   // deals one share to every target).
   void TakeDamage(Unit* fromTarget, int32_t damage);
-  // The share of `stat.damage` the next hit of this unit deals, and the count moves on. The
-  // hitCount hits of one attack deal damage / hitCount each, rounded so that together they deal
-  // exactly `damage` (100 over 3 hits: 33, 33, 34; 5 over 10 hits: five hits of 1): plain
-  // truncation would lose the remainder of every attack, and all of a damage below hitCount.
-  int32_t NextHitDamage();
-  // The share the next hit would deal, without moving on.
-  int32_t PeekHitDamage() const;
+  // The damage one hit of this unit deals: `stat.damage / hitCount`, integer division truncating
+  // toward zero, the same for every hit (100 over 3 hits: 33 each; 55 over 3: 18 each). The
+  // remainder of an attack is not dealt.
+  int32_t HitDamage() const;
 
   void SetAttack();
   void SetMoving();
@@ -159,9 +156,7 @@ class Unit : public fc::Component, public fc::ITriggerListener {
   bool _hasWon = false;
   bool _aiEnabled = false;
   fc::RoutineHandle _attackCoroutine;
-  uint64_t _attackSerial = 0;
-  int32_t _hitIndex = 0;  // which hit of the current attack comes next, 0..hitCount-1  // counts
-                          // started hits, so only the newest clears the handle
+  uint64_t _attackSerial = 0;  // counts started hits, so only the newest clears the handle
   fc::NavMeshAgent* _navMeshAgent = nullptr;
 };
 

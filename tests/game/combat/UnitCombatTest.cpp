@@ -14,33 +14,26 @@ namespace {
 
 class UnitCombatTest : public CombatFixture {};
 
-TEST(UnitHitDamage, TheHitsOfOneAttackDealExactlyItsDamage) {
+TEST(UnitHitDamage, EveryHitDealsTheDamageDividedByTheHitCount) {
+  // Integer division truncating toward zero, the same share for every hit; the remainder of an
+  // attack is not dealt. A hit count below 1 counts as 1.
   struct Case {
-    int32_t damage, hitCount;
-  } cases[] = {{100, 1}, {100, 3},        {7, 2},   {5, 10},  {1, 3},
-               {0, 4},   {2000000000, 7}, {100, 0}, {100, -2}};
+    int32_t damage, hitCount, perHit;
+  } cases[] = {
+      {100, 3, 33}, {55, 3, 18}, {100, 1, 100}, {7, 2, 3},      {5, 10, 0},
+      {0, 4, 0},    {-7, 2, -3}, {100, 0, 100}, {100, -2, 100}, {2000000000, 7, 285714285}};
   fc::test::TestWorld world;
   world.OpenScene();
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.damage << " over " << c.hitCount);
     Unit* u = fc::GameObject::Create("Attacker")->AddComponent<Unit>();
     u->stat = MakeStat(10, c.damage, 1.f, c.hitCount);
-    const int32_t hits = std::max(c.hitCount, 1);  // below 1 counts as 1
-    for (int round = 0; round < 2; ++round) {
-      int64_t sum = 0;
-      for (int i = 0; i < hits; ++i) {
-        int32_t share = u->NextHitDamage();
-        EXPECT_GE(share, c.damage / hits);
-        EXPECT_LE(share, c.damage / hits + 1);
-        sum += share;
-      }
-      EXPECT_EQ(sum, c.damage);
-    }
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(u->HitDamage(), c.perHit);
   }
 }
 
 TEST_F(UnitCombatTest, DamageCooldownAndOverkill) {
-  // 100 damage in 3 hits at 0.5 attacks a second: hits of 33/33/34, one every 1/1.5 s.
+  // 100 damage in 3 hits at 0.5 attacks a second: hits of 33 each, one every 1/1.5 s.
   Unit* a = MakeUnit(Race::Melee, Team::Player, {0, 0, 0}, MakeStat(500, 100, 0.5f, 3));
   Unit* b = MakeUnit(Race::Melee, Team::Enemy, {0, 0, 1}, MakeStat(70, 10));
   StartFight(false);
@@ -67,7 +60,7 @@ TEST_F(UnitCombatTest, DamageCooldownAndOverkill) {
   world.Frames(13);
   EXPECT_EQ(b->currentHealth(), 4);
 
-  // The next 34 takes it to 0, not below, and it dies once, even when hit again.
+  // The next 33 takes it to 0, not below, and it dies once, even when hit again.
   world.Seconds(0.7);
   a->Attack(b);
   world.Frames(13);
