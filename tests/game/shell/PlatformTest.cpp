@@ -120,11 +120,16 @@ TEST(IntegrationSettings, TheShippedAssetReachesTheHolders) {
   IntegrationSettingManager manager;
   manager.InitAdmobConfig();
   manager.InitRemoteConfig();
-  EXPECT_EQ(ISCONST::Get().RemoteConfig.LevelStartForShowInterAd, 3);
-  EXPECT_TRUE(ISCONST::Get().RemoteConfig.EnableGDPR);
-  EXPECT_FALSE(ISCONST::Get().RemoteConfig.ShowInterWhenClickButton);
-  EXPECT_TRUE(ISCONST::Get().Debugging.EnableDebug);
-  EXPECT_EQ(ISCONST::Get().General.LinkPolicy, "https://example.com/fusecraft/privacy");
+  const auto& is = ISCONST::Get();
+  EXPECT_EQ(is.RemoteConfig.LevelStartForShowInterAd, 3);
+  EXPECT_TRUE(is.RemoteConfig.EnableGDPR);
+  EXPECT_FALSE(is.RemoteConfig.ShowInterWhenClickButton);
+  // A release configuration: every debug switch off, so the HUD's DBG button stays hidden.
+  for (bool on : {is.Debugging.EnableDebug, is.Debugging.EnableButtonDebug,
+                  is.Debugging.EnableDebugLog, is.Debugging.EnableFPS,
+                  is.Debugging.EnableSkipReward})
+    EXPECT_FALSE(on);
+  EXPECT_EQ(is.General.LinkPolicy, "https://example.com/fusecraft/privacy");
   EXPECT_EQ(PLUGIN_ID::Get().ADMOB_ANDROID_OPEN, "house-dev-open-1");
 
   auto odd =
