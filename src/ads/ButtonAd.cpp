@@ -17,6 +17,12 @@ const int ButtonAd::PingPongParameter = fc::Animator::StringToHash("PingPong");
 void ButtonAd::SetAnimator(fc::Animator* animator) { _animator = animator; }
 
 void ButtonAd::OnEnable() {
+  // Hiding the button stops its pending load-done, so a button hidden while loading would come
+  // back non-interactable with nothing left to turn it on: showing it makes it idle in full.
+  if (_isLoading) {
+    if (_animator) _animator->SetBool(LoadingParameter, false);
+    if (button) button->interactable = true;
+  }
   _isLoading = false;
   if (isPingPong && _animator) _animator->SetBool(PingPongParameter, true);
 }

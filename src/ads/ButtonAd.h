@@ -1,7 +1,7 @@
 // Sits beside a button that pays a reward after a rewarded ad: gives it a loading state while
 // the ad is asked for (non-interactable, the animation's "Loading" look) and an optional idle
 // pulse ("PingPong"). Idle → loading by SetLoading; back by LoadDone, at once or 0.25 s after
-// SetLoadDone.
+// SetLoadDone, or by showing the button again after it was hidden.
 #pragma once
 
 #include "engine/core/Object.h"

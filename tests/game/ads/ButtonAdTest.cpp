@@ -13,6 +13,7 @@ class ButtonAdTest : public AdsTest {
   ButtonAd* Make(bool withAnimator, bool pingPong = false) {
     fc::GameObject* g = fc::GameObject::Create("BuyByAd");
     button_ = g->AddComponent<fc::Button>();
+    animator_ = nullptr;
     if (withAnimator) {
       auto controller = std::make_shared<fc::AnimatorController>("ButtonAd");
       controller->AddBool("Loading").AddBool("PingPong");
@@ -77,7 +78,7 @@ TEST_F(ButtonAdTest, SetLoadDoneReturnsTheButtonAQuarterSecondLater) {
   EXPECT_TRUE(button_->interactable);
 }
 
-TEST_F(ButtonAdTest, SetLoadDoneOnAHiddenButtonDoesNothingAndShowingItClearsTheLoading) {
+TEST_F(ButtonAdTest, SetLoadDoneOnAHiddenButtonDoesNothingAndShowingItMakesItIdle) {
   ButtonAd* ad = Make(true, /*pingPong=*/true);
   EXPECT_TRUE(animator_->GetBool("PingPong"));
   ad->SetLoading();
@@ -89,8 +90,33 @@ TEST_F(ButtonAdTest, SetLoadDoneOnAHiddenButtonDoesNothingAndShowingItClearsTheL
   ad->gameObject()->SetActive(true);
   EXPECT_FALSE(ad->isLoading());
   EXPECT_TRUE(animator_->GetBool("PingPong"));
-  // Showing clears the flag only: the button stays as it was until a load-done.
-  EXPECT_FALSE(button_->interactable);
+  EXPECT_TRUE(button_->interactable);
+  EXPECT_FALSE(animator_->GetBool("Loading"));
+}
+
+TEST_F(ButtonAdTest, HiddenWhileItsLoadDoneWaitsItComesBackIdle) {
+  // The ad is not ready: loading, then the quarter-second load-done; the popup closes before it.
+  for (bool withAnimator : {true, false}) {
+    SCOPED_TRACE(withAnimator ? "with an animator" : "without an animator");
+    ButtonAd* ad = Make(withAnimator);
+    ad->SetLoading();
+    ad->SetLoadDone();
+    world_.Frames(5);
+    ad->gameObject()->SetActive(false);
+    world_.Seconds(1);
+    ad->gameObject()->SetActive(true);
+    EXPECT_FALSE(ad->isLoading());
+    EXPECT_TRUE(button_->interactable);
+    if (animator_) {
+      EXPECT_FALSE(animator_->GetBool("Loading"));
+    }
+    // and it works again: the next loading and load-done run their course.
+    ad->SetLoading();
+    EXPECT_FALSE(button_->interactable);
+    ad->SetLoadDone();
+    world_.Seconds(0.3);
+    EXPECT_TRUE(button_->interactable);
+  }
 }
 
 }  // namespace
