@@ -30,6 +30,7 @@ class PopupAlert : public PopupBase {
   using PopupBase::Show;
   // Sets the message, then shows.
   void Show(const std::string& msg);
+  bool StaysOnTop() const override { return true; }
 
  protected:
   void Start() override;

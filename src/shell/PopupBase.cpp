@@ -37,11 +37,30 @@ void PopupBase::OnCloseClicked() {
 
 void PopupBase::Show() {
   gameObject()->SetActive(true);
+  BringToFront();
   if (!MainObj) return;
   fc::KillTweensOf(MainObj.Get());
   MainObj->transform().SetLocalScale(fc::Vec3(1.f));
   fc::PunchScale(MainObj.Get(), fc::Vec3(0.1f, 0.1f, 1.f), 0.3f, 5, 1.f)
       ->SetEase(fc::Ease::OutBounce);
+}
+
+void PopupBase::BringToFront() {
+  fc::GameObject* self = gameObject();
+  self->SetAsLastSibling();
+  fc::GameObject* parent = self->parent();
+  if (StaysOnTop() || !parent) return;
+  std::vector<fc::GameObject*> onTop;
+  for (size_t i = 0; i < parent->childCount(); ++i) {
+    fc::GameObject* sibling = parent->GetChild(i);
+    if (sibling == self || !sibling->activeSelf()) continue;
+    for (PopupBase* popup : sibling->GetComponents<PopupBase>())
+      if (popup->StaysOnTop()) {
+        onTop.push_back(sibling);
+        break;
+      }
+  }
+  for (fc::GameObject* sibling : onTop) sibling->SetAsLastSibling();
 }
 
 void PopupBase::Hide() {

@@ -26,12 +26,16 @@ class PopupBase : public BaseController {
   std::function<void()> HideCallback;  // run whenever the popup is hidden through Hide
   bool showInterWhenClose = true;
 
-  // Activates the popup and punches its panel (again, when it is already shown).
+  // Activates the popup, puts it on top of its sibling popups (below the shown ones that stay
+  // on top, see StaysOnTop) and punches its panel (again, when it is already shown).
   virtual void Show();
   // Deactivates the popup, then runs HideCallback.
   virtual void Hide();
 
   bool IsShown() const;
+  // Popups that are drawn above every other popup while shown, whatever was shown after them
+  // (the alert and the loading indicator); among themselves the last shown is on top.
+  virtual bool StaysOnTop() const { return false; }
   // The popup's class name without namespaces ("PopupBoss"): the interstitial position of its
   // close button is "Close" followed by it.
   std::string ClassName() const;
@@ -45,6 +49,9 @@ class PopupBase : public BaseController {
 
  private:
   void OnCloseClicked();
+  // Popups stack by the order they were shown: this one goes last among its siblings, then the
+  // shown siblings that stay on top go back above it, in their order.
+  void BringToFront();
 };
 
 }  // namespace game

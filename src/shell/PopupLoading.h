@@ -13,6 +13,7 @@ class PopupLoading : public PopupBase {
 
   // Shows and restarts the 10 s.
   void Show() override;
+  bool StaysOnTop() const override { return true; }
 
  private:
   fc::Routine AutoHide();

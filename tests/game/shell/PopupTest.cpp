@@ -9,6 +9,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollSnap.h"
 #include "engine/ui/Text.h"
+#include "src/audio/PopupRate.h"
+#include "src/rewards/PopupFreeUnit.h"
 #include "src/rewards/PopupOffer.h"
 #include "src/rewards/PopupUnlockUnit.h"
 #include "src/rewards/PopupVictory.h"
@@ -69,7 +71,7 @@ TEST_F(Popups, ShowPunchesHideRunsItsHookHideAllDoesNot) {
 
   alert.Show("Again");
   Registry().PopupBoss->Show();
-  EXPECT_EQ(Registry().ShownPopupNames(), (std::vector<std::string>{"PopupAlert", "PopupBoss"}));
+  EXPECT_EQ(Registry().ShownPopupNames(), (std::vector<std::string>{"PopupBoss", "PopupAlert"}));
   Registry().HideAll();
   EXPECT_TRUE(Registry().ShownPopupNames().empty());
   EXPECT_EQ(hidden, 1);  // HideAll runs no hook
@@ -110,6 +112,38 @@ TEST_F(Popups, AlertShowsItsMessageAndNeverAsksForAnInterstitial) {
     EXPECT_FALSE(alert.IsShown()) << button;
   }
   EXPECT_TRUE(hud_->interstitials.empty());
+}
+
+TEST_F(Popups, StackByShowOrderWithTheAlertAndTheLoadingIndicatorAlwaysOnTop) {
+  PopupController& r = Registry();
+  using Names = std::vector<std::string>;
+  // Bottom to top, as they are drawn. A full-screen popup shown after the alert stays under it,
+  // so the alert's OK is not covered.
+  r.PopupAlert->Show(PopupAlert::kAdsNotReady);
+  r.PopupBoss->Show();
+  r.PopupUnlockUnit->Show();
+  EXPECT_EQ(r.ShownPopupNames(), (Names{"PopupBoss", "PopupUnlockUnit", "PopupAlert"}));
+  run_->Frames(1);
+  auto tap = run_->Tap("PopupAlert_BtnOk");
+  EXPECT_TRUE(tap.value("ok", false)) << tap.dump();
+  EXPECT_FALSE(r.PopupAlert->IsShown());
+
+  // Popups opened later by timers (the rating, the free unit) go above what is shown; showing
+  // one again brings it to the top.
+  r.PopupRate->Show();
+  r.PopupFreeUnit->Show();
+  r.PopupBoss->Show();
+  EXPECT_EQ(r.ShownPopupNames(),
+            (Names{"PopupUnlockUnit", "PopupRate", "PopupFreeUnit", "PopupBoss"}));
+  // Between the two that stay on top, the last shown is above.
+  r.PopupLoading->Show();
+  r.PopupAlert->Show(PopupAlert::kNoMoreSpace);
+  r.PopupOffer->Show();
+  EXPECT_EQ(r.ShownPopupNames(), (Names{"PopupUnlockUnit", "PopupRate", "PopupFreeUnit",
+                                        "PopupBoss", "PopupOffer", "PopupLoading", "PopupAlert"}));
+  r.PopupLoading->Show();
+  EXPECT_EQ(r.ShownPopupNames().back(), "PopupLoading");
+  EXPECT_EQ(r.ShownPopupNames().end()[-2], "PopupAlert");
 }
 
 TEST(AlertTexts, AreTheGamesFixedMessages) {
