@@ -6,6 +6,14 @@
 
 namespace game {
 
-class PopupUnlockUnit : public PopupFullScreen {};
+struct UnitTemplate;
+struct UnitStat;
+
+class PopupUnlockUnit : public PopupFullScreen {
+ public:
+  using PopupFullScreen::Show;
+  // Announces the unit level of `unit` with `stat`: opens the popup.
+  void Show(const UnitTemplate& unit, const UnitStat& stat);
+};
 
 }  // namespace game

@@ -9,6 +9,8 @@
 #include "src/battle/hud/FloatGem.h"
 #include "src/player/DataManager.h"
 #include "src/rewards/PopupDefeat.h"
+#include "src/rewards/PopupOffer.h"
+#include "src/rewards/PopupUnlockUnit.h"
 #include "src/rewards/PopupVictory.h"
 #include "src/services/AnalyticController.h"
 #include "src/services/ISCONST.h"
@@ -46,6 +48,11 @@ std::vector<std::pair<std::string, std::string>> DaySession() {
 
 }  // namespace
 
+void GameBattleServices::ShowUnlockUnit(const UnitTemplate& unit, const UnitStat& stat) {
+  auto* popups = Popups();
+  if (popups && popups->PopupUnlockUnit) popups->PopupUnlockUnit->Show(unit, stat);
+}
+
 void GameBattleServices::ShowAlert(const std::string& message) {
   auto* popups = Popups();
   if (popups && popups->PopupAlert) popups->PopupAlert->Show(message);
@@ -64,6 +71,11 @@ void GameBattleServices::ShowVictory(bool isBossMode) {
 void GameBattleServices::ShowDefeat(bool isBossMode) {
   auto* popups = Popups();
   if (popups && popups->PopupDefeat) popups->PopupDefeat->Show(isBossMode);
+}
+
+void GameBattleServices::ShowOffer(const BattleOffer& /*offer*/) {
+  auto* popups = Popups();
+  if (popups && popups->PopupOffer) popups->PopupOffer->Show();
 }
 
 void GameBattleServices::SetUIOnFight() {

@@ -10,10 +10,12 @@ namespace game {
 
 class GameBattleServices : public BattleServices {
  public:
+  void ShowUnlockUnit(const UnitTemplate& unit, const UnitStat& stat) override;
   void ShowAlert(const std::string& message) override;
   void ShowBoss() override;
   void ShowVictory(bool isBossMode) override;
   void ShowDefeat(bool isBossMode) override;
+  void ShowOffer(const BattleOffer& offer) override;
   void SetUIOnFight() override;
   void SetUIOnWin() override;
   void SetButtonAdsTrigger(fc::GameObject* button) override;

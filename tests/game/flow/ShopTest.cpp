@@ -20,7 +20,9 @@ class OfferingServices : public GameBattleServices {
   std::vector<std::string> shown;
   BattleOffer GetOffer(int32_t level, Race race) override {
     BattleOffer offer;
-    offer.button = {"OfferButton", [](fc::GameObject* parent) { return fc::GameObject::Create("OfferButton", parent); }};
+    offer.button = {"OfferButton", [](fc::GameObject* parent) {
+                      return fc::GameObject::Create("OfferButton", parent);
+                    }};
     offer.race = race;
     offer.level = level;
     return offer;
@@ -76,6 +78,20 @@ TEST_F(Shop, AnAdPurchaseWithoutAReadyAdSaysSoAndGivesNothing) {
   EXPECT_EQ(Players(), before);
 }
 
+TEST_F(Shop, MergingIntoALevelSeenForTheFirstTimeOpensTheUnlockPopup) {
+  SaveGameData& save = *f->run.Data().SaveGameData;
+  ASSERT_EQ(save.beastUnlocked, (std::vector<int32_t>{0}));
+  EXPECT_FALSE(f->Shown("PopupUnlockUnit"));
+  // A merge that makes a unit of a level never made before.
+  ASSERT_NE(Game()->CreateUnit(2, Race::Melee, {0, 0, 0}, Team::Player, true), nullptr);
+  EXPECT_EQ(save.beastUnlocked, (std::vector<int32_t>{0, 2}));
+  EXPECT_TRUE(f->Shown("PopupUnlockUnit"));
+  // A level already known opens nothing.
+  f->Popups().HideAll();
+  Game()->CreateUnit(2, Race::Melee, {0, 0, 0}, Team::Player, true);
+  EXPECT_FALSE(f->Shown("PopupUnlockUnit"));
+}
+
 TEST(ShopOffers, AutomaticOfferAfterDefeatsInARow) {
   struct Case {
     const char* what;
@@ -83,10 +99,10 @@ TEST(ShopOffers, AutomaticOfferAfterDefeatsInARow) {
     bool justDefeated;
     bool opens;
   } cases[] = {
-      {"1st defeat, every 3", 3, 1, true, true},   {"2nd defeat", 3, 2, true, false},
-      {"4th defeat", 3, 4, true, true},            {"every 0: 1st", 0, 1, true, true},
-      {"every 0: 2nd", 0, 2, true, false},         {"every 1: never", 1, 1, true, false},
-      {"every -1: never", -1, 1, true, false},     {"not just defeated", 3, 1, false, false},
+      {"1st defeat, every 3", 3, 1, true, true}, {"2nd defeat", 3, 2, true, false},
+      {"4th defeat", 3, 4, true, true},          {"every 0: 1st", 0, 1, true, true},
+      {"every 0: 2nd", 0, 2, true, false},       {"every 1: never", 1, 1, true, false},
+      {"every -1: never", -1, 1, true, false},   {"not just defeated", 3, 1, false, false},
   };
   for (const auto& c : cases) {
     fc::MemoryStore store;
