@@ -5,65 +5,12 @@
 // resumes the same level, gems and board from the stored records.
 #include <gtest/gtest.h>
 
-#include "tests/support/GameProcess.h"
+#include "tests/e2e/PlayerScript.h"
 
 namespace fc::test {
 namespace {
 
 using nlohmann::json;
-
-class Loop {
- public:
-  Loop(const std::string& dataDir, const char* clock)
-      : game_(std::vector<std::string>{"play", "--headless", "--automation", "--data-dir", dataDir, "--seed",
-                                       "11", "--fake-clock", clock}) {}
-
-  json Send(const json& cmd) { return game_.Send(cmd); }
-  json State() { return Send({{"cmd", "state"}}); }
-  bool Ready() { return game_.ReadLine() == json{{"ready", true}}; }
-  bool Tap(const std::string& name) {
-    json answer = Send({{"cmd", "tap"}, {"name", name}});
-    if (answer["ok"] != true) lastError = answer.dump();
-    return answer["ok"] == true;
-  }
-  std::string lastError;
-  bool WaitFor(const std::string& name, double seconds) {
-    return Send({{"cmd", "waitFor"}, {"name", name}, {"timeout", seconds}})["ok"] == true;
-  }
-  void Step(int frames) { Send({{"cmd", "step"}, {"frames", frames}}); }
-  int Quit() {
-    Send({{"cmd", "quit"}});
-    return game_.Wait();
-  }
-  // A house ad that the pacing shows is closed as a player would: once its close button takes
-  // taps (an interstitial's after its countdown).
-  void CloseAds() {
-    for (int i = 0; i < 40 && Send({{"cmd", "ads"}}).value("overlayShown", false); ++i)
-      if (!Tap("AdCloseButton")) Step(30);
-  }
-  // Waits until the level scene is up with its army (or `seconds` pass).
-  json WaitForLevel(double seconds = 20) {
-    json s;
-    for (int i = 0; i < seconds * 2; ++i) {
-      // The popups of a level start open up to 1 s after it (the rating request).
-      Step(90);
-      CloseAds();
-      s = State();
-      if (s["scene"] == "LevelBase" && s.value("battle", false) && !s.value("playing", true) && s["popups"].empty())
-        return s;
-      // Popups that come at a level start (the rating request, the free unit) are closed as a
-      // player in a hurry would; the reward popups are the script's to answer.
-      for (const auto& popup : s["popups"]) {
-        const std::string name = popup;
-        if (name != "PopupVictory" && name != "PopupDefeat") Tap(name + "_BtnClose");
-      }
-    }
-    return s;
-  }
-
- private:
-  GameProcess game_;
-};
 
 TEST(LoopEndToEnd, FreshInstallPlaysWinsLosesQuitsAndResumes) {
   TempDir dir;
@@ -79,7 +26,7 @@ TEST(LoopEndToEnd, FreshInstallPlaysWinsLosesQuitsAndResumes) {
     ASSERT_EQ(s["scene"], "LevelBase") << s.dump();
     EXPECT_EQ(s["level"], 0);
     EXPECT_EQ(s["title"], "Level 1");
-    EXPECT_EQ(s["gem"], 5);  // the first-open gift
+    EXPECT_EQ(s["gem"], 5);      // the first-open gift
     EXPECT_EQ(s["players"], 2);  // the first-open units
     EXPECT_EQ(s["scenes"], (json{"DontDestroyOnLoad", "LevelBase"}));
 
@@ -99,22 +46,15 @@ TEST(LoopEndToEnd, FreshInstallPlaysWinsLosesQuitsAndResumes) {
       }
       game.CloseAds();
       ASSERT_TRUE(game.Tap("FightButton")) << game.lastError;
-      bool won = false;
-      for (int i = 0; i < 240; ++i) {
-        s = game.State();
-        const auto& popups = s["popups"];
-        if (!popups.empty() && (popups[0] == "PopupVictory" || popups[0] == "PopupDefeat")) {
-          won = popups[0] == "PopupVictory";
-          break;
-        }
-        game.Step(30);
-      }
-      ASSERT_FALSE(s["popups"].empty()) << "no outcome popup at level " << level << ": " << s.dump();
-      const std::string popup = s["popups"][0];
+      const std::string popup = game.WaitForOutcome(s);
+      ASSERT_FALSE(popup.empty()) << "no outcome popup at level " << level << ": " << s.dump();
+      const bool won = popup == "PopupVictory";
       const int64_t beforePay = s["gem"];
       if (firstPopup) {
         // The very first reward: the wheel spins for free; there is no collect button.
-        EXPECT_EQ(game.Send({{"cmd", "find"}, {"name", popup + "_skipButton"}})["objects"][0]["active"], false);
+        EXPECT_EQ(
+            game.Send({{"cmd", "find"}, {"name", popup + "_skipButton"}})["objects"][0]["active"],
+            false);
         ASSERT_TRUE(game.Tap(popup + "_moreGemButton"));
         firstPopup = false;
       } else {
