@@ -19,6 +19,7 @@
 #include "src/data/GameConfig.h"
 #include "src/data/GameInfo.h"
 #include "src/data/LevelManager.h"
+#include "src/data/rsd/RSDSerializer.h"
 #include "src/player/DataManager.h"
 #include "src/shell/MainController.h"
 
@@ -115,9 +116,9 @@ void GameController::BuildEnemyFormation(int levelNumber, int& maxMelee, int& ma
     LevelCell cell = LevelCell::Parse(cells[static_cast<size_t>(i)]);
     if (cell.kind == LevelCell::Kind::Empty) continue;
     if (cell.kind == LevelCell::Kind::Bad) {
-      fc::Log::Warning(
-          fmt::format("Level {}: cell {} \"{}\" is not a unit; that enemy slot stays empty",
-                      levelNumber, LevelDOB::CellName(i), cells[static_cast<size_t>(i)]));
+      fc::Log::Warning(fmt::format(
+          "Level {}: cell {} {} is not a unit; that enemy slot stays empty", levelNumber,
+          LevelDOB::CellName(i), RSDQuoteCell(cells[static_cast<size_t>(i)])));
       continue;
     }
     fc::GameObject* slot = fieldEnemy ? fieldEnemy->GetSlot(i) : nullptr;

@@ -10,6 +10,7 @@
 #include "src/data/DATA_RESOURCES.h"
 #include "src/data/GameConfig.h"
 #include "src/data/rsd/RSDConverter.h"
+#include "src/data/rsd/RSDSerializer.h"
 #include "src/data/rsd/RowLookup.h"
 #include "src/data/rsd/TableLoader.h"
 #include "src/player/DataManager.h"
@@ -190,8 +191,8 @@ int64_t GemManager::GetOfflineGem() const {
   auto rate = ParseInt32(row->GemPerMinute);
   if (!rate) {
     fc::Log::Warning(
-        fmt::format("{}: GemPerMinute \"{}\" of level {} is not an integer; no offline earnings",
-                    kOwner, row->GemPerMinute, row->Lv));
+        fmt::format("{}: GemPerMinute {} of level {} is not an integer; no offline earnings",
+                    kOwner, RSDQuoteCell(row->GemPerMinute), row->Lv));
     return 0;
   }
   return *rate;

@@ -4,6 +4,7 @@
 #include "src/data/DATA_RESOURCES.h"
 #include "src/data/GameConfig.h"
 #include "src/data/rsd/RSDConverter.h"
+#include "src/data/rsd/RSDSerializer.h"
 #include "src/data/rsd/TableLoader.h"
 #include "src/util/GameContext.h"
 
@@ -102,8 +103,8 @@ LevelManager::LevelManager() {
     for (int i = 0; i < 15; ++i) {
       if (LevelCell::Parse(*cells[i]).kind != LevelCell::Kind::Bad) continue;
       fc::Log::Error("LevelManager: level " + std::to_string(row->Lv) + " cell " +
-                     LevelDOB::CellName(i) + " \"" + *cells[i] +
-                     "\" is not a unit; the slot stays free");
+                     LevelDOB::CellName(i) + " " + RSDQuoteCell(*cells[i]) +
+                     " is not a unit; the slot stays free");
       cells[i]->clear();
     }
   }

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include "src/data/DATA_RESOURCES.h"
 #include "src/data/ValidatorInternal.h"
@@ -55,11 +54,15 @@ const char* RowTypeOf(TableKind k, const std::string& sheet) {
 std::optional<std::string> ReadFile(const std::filesystem::path& p) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(p, ec)) return std::nullopt;
+  const auto size = std::filesystem::file_size(p, ec);
+  if (ec) return std::nullopt;
   std::ifstream in(p, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  // Read straight into a buffer of the file's size: a table of a hundred megabytes is held once.
+  std::string text(static_cast<size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  return text;
 }
 
 // The table kind a text of sheets belongs to, from its sheet names.
@@ -80,56 +83,72 @@ std::optional<TableKind> KindOf(const Json& sheets, std::string* why) {
   return std::nullopt;
 }
 
-// Checks that a text of sheets has the shape the parser accepts and every sheet the manager
-// reads. Returns the parsed sheets, or null after an error.
-std::optional<Json> SheetsOfText(const std::string& text, TableKind* kind, bool kindKnown,
-                                 const std::string& file, Findings& f, bool custom) {
-  Json sheets = Json::parse(text, nullptr, false);
+// Checks that the parsed sheets have the shape the parser accepts and every sheet the manager
+// reads, and finds their table's kind when it is not known. False after an error.
+bool CheckSheets(const Json& sheets, TableKind* kind, bool kindKnown, const std::string& file,
+                 Findings& f, bool custom) {
+  const std::string rejected = custom ? "; the game rejects it and keeps the shipped table" : "";
   if (sheets.is_discarded() || !sheets.is_object()) {
     f.FileError(file, std::string(sheets.is_discarded() ? "the text is not JSON"
                                                         : "the text is not an object of sheets") +
-                          (custom ? "; the game rejects it and keeps the shipped table" : ""));
-    return std::nullopt;
+                          rejected);
+    return false;
   }
   if (!kindKnown) {
     std::string why;
     auto k = KindOf(sheets, &why);
     if (!k) {
       f.FileError(file, "cannot tell which table this is: " + why);
-      return std::nullopt;
+      return false;
     }
     *kind = *k;
   }
-  const auto needed = validate::SheetsOf(*kind);
-  if (auto bad = RSDSerializerDefaultLit::CheckShape(text, needed); !bad.empty()) {
-    f.FileError(file, bad + (custom ? "; the game rejects it and keeps the shipped table" : ""));
-    return std::nullopt;
+  if (auto bad = RSDSerializerDefaultLit::CheckShape(sheets, validate::SheetsOf(*kind));
+      !bad.empty()) {
+    f.FileError(file, bad + rejected);
+    return false;
   }
-  return sheets;
+  return true;
 }
 
 // A table from a file: a whole sheet-data asset, or a text of sheets as the remote configuration
-// would hand it over. Returns false after an error that makes the game keep the shipped table.
+// would hand it over. Each text is parsed once: the file, and for an asset the sheet data it
+// carries. Returns false after an error that makes the game keep the shipped table.
 bool LoadTable(const std::string& text, const std::string& file, bool custom,
                std::optional<TableKind> expected, Table& out, Findings& f) {
-  Json probe = Json::parse(text, nullptr, false);
-  bool asset = probe.is_object() && probe.contains("_sheets");
-  std::string sheetsText = text;
+  Json doc = Json::parse(text, nullptr, false);
+  // An asset carries the descriptors of its sheets in "_sheets" and their data in
+  // "_cachedJsonData"; either member makes the file an asset.
+  const bool asset =
+      doc.is_object() && (doc.contains("_sheets") || doc.contains("_cachedJsonData"));
   TableKind kind = expected.value_or(TableKind::Level);
   bool kindKnown = expected.has_value();
   bool usable = true;
+  Json sheets;
   if (asset) {
+    if (!doc.contains("_sheets")) {
+      f.FileError(file,
+                  "the asset has no _sheets (the list of its sheets); the game reads no sheet "
+                  "from it");
+      return false;
+    }
+    Json data;
+    if (auto it = doc.find("_cachedJsonData"); it != doc.end()) {
+      data = std::move(*it);
+      doc.erase(it);
+    }
     std::string error;
-    auto a = RSDAsset::FromText(text, file, &error);
-    if (!a) {
+    auto a = RSDAsset::FromJson(doc, file, &error);
+    if (a && !data.is_null() && !data.is_string() && !data.is_object())
+      error = "_cachedJsonData is neither a text nor an object";
+    if (!a || !error.empty()) {
       f.FileError(file, "not a sheet-data asset: " + error);
       return false;
     }
-    if (a->CachedJsonData().empty()) {
+    if (data.is_null() || (data.is_string() && data.get_ref<const std::string&>().empty())) {
       f.FileError(file, "the asset holds no sheet data (_cachedJsonData is empty)");
       return false;
     }
-    sheetsText = a->CachedJsonData();
     if (!kindKnown) {
       Json names = Json::object();
       for (const auto& s : a->Sheets()) names[s.SheetName()] = Json::array();
@@ -161,12 +180,16 @@ bool LoadTable(const std::string& text, const std::string& file, bool custom,
         usable = false;
       }
     }
+    doc = Json();
+    sheets = data.is_string() ? Json::parse(data.get_ref<const std::string&>(), nullptr, false)
+                              : std::move(data);
+  } else {
+    sheets = std::move(doc);
   }
-  auto sheets = SheetsOfText(sheetsText, &kind, kindKnown, file, f, custom && !asset);
-  if (!sheets) return false;
+  if (!CheckSheets(sheets, &kind, kindKnown, file, f, custom && !asset)) return false;
   out.kind = kind;
   out.file = file;
-  out.sheets = std::move(*sheets);
+  out.sheets = std::move(sheets);
   out.custom = custom;
   for (const auto& name : validate::SheetsOf(kind))
     if (!out.sheets.contains(name)) {
@@ -176,6 +199,14 @@ bool LoadTable(const std::string& text, const std::string& file, bool custom,
       usable = false;
     }
   return usable;
+}
+
+void CheckRows(const Table& t, Findings& f) {
+  switch (t.kind) {
+    case TableKind::Level: validate::CheckLevelTable(t, f); break;
+    case TableKind::Gem: validate::CheckGemTable(t, f); break;
+    case TableKind::Boss: validate::CheckBossTable(t, f); break;
+  }
 }
 
 }  // namespace
@@ -193,16 +224,15 @@ std::string ValidationFinding::ToString() const {
   return out + ": " + message;
 }
 
-std::vector<ValidationFinding> ValidateTables(const std::string& assetsDir,
-                                              const std::vector<std::string>& files,
-                                              const ValidationOptions& options) {
-  std::vector<ValidationFinding> out;
-  Findings f(out);
+ValidationReport Validate(const std::string& assetsDir, const std::vector<std::string>& files,
+                          const ValidationOptions& options) {
+  ValidationReport report;
+  Findings f(report, options.maxFindings);
   namespace fs = std::filesystem;
   const fs::path root(assetsDir);
 
   Table tables[3];
-  bool fromCustom[3] = {false, false, false};
+  std::string customFile[3];  // the custom text in use for each kind, if any
   const TableKind kinds[3] = {TableKind::Level, TableKind::Gem, TableKind::Boss};
 
   // The custom texts first: a kind given as a file is the table the game would use.
@@ -214,27 +244,24 @@ std::vector<ValidationFinding> ValidateTables(const std::string& assetsDir,
     }
     Table t;
     bool usable = LoadTable(*text, path, true, std::nullopt, t, f);
+    text.reset();
     if (t.file.empty()) continue;  // not even its kind is known
+    CheckRows(t, f);
     const int k = static_cast<int>(t.kind);
-    if (fromCustom[k]) {
-      f.FileError(path, fmt::format("a second text for the table {}; only one can replace it",
-                                    AssetOf(t.kind)));
+    if (!customFile[k].empty()) {
+      // Each text is checked on its own; one table takes only one of them.
+      f.Add(FindingSeverity::Note, path, "", -1, std::nullopt, "",
+            fmt::format("a second text for the table {}; the checks across tables use {}",
+                        AssetOf(t.kind), customFile[k]));
       continue;
     }
-    fromCustom[k] = true;
-    switch (t.kind) {
-      case TableKind::Level: validate::CheckLevelTable(t, f); break;
-      case TableKind::Gem: validate::CheckGemTable(t, f); break;
-      case TableKind::Boss: validate::CheckBossTable(t, f); break;
-    }
-    if (usable)
-      tables[k] = std::move(t);
-    else
-      fromCustom[k] = false;  // rejected by the game: the shipped table stays in use
+    if (!usable) continue;  // rejected by the game: the shipped table stays in use
+    customFile[k] = path;
+    tables[k] = std::move(t);
   }
 
   for (int k = 0; k < 3; ++k) {
-    if (fromCustom[k]) continue;
+    if (!customFile[k].empty()) continue;
     const std::string name = AssetOf(kinds[k]);
     auto text = ReadFile(root / "data" / (name + ".json"));
     tables[k].kind = kinds[k];
@@ -247,13 +274,10 @@ std::vector<ValidationFinding> ValidateTables(const std::string& assetsDir,
     }
     Table t;
     LoadTable(*text, name, false, kinds[k], t, f);
+    text.reset();
     if (t.file.empty()) continue;
     tables[k] = std::move(t);
-    switch (kinds[k]) {
-      case TableKind::Level: validate::CheckLevelTable(tables[k], f); break;
-      case TableKind::Gem: validate::CheckGemTable(tables[k], f); break;
-      case TableKind::Boss: validate::CheckBossTable(tables[k], f); break;
-    }
+    CheckRows(tables[k], f);
   }
 
   std::optional<Json> config;
@@ -265,30 +289,32 @@ std::vector<ValidationFinding> ValidateTables(const std::string& assetsDir,
       f.FileError("GameConfig",
                   "the configuration asset is not a JSON object; its checks are skipped");
   } else {
-    f.Add(
-        FindingSeverity::Note, "GameConfig", "", -1, std::nullopt, "",
-        "no configuration asset (config/GameConfig.json); the gacha and offer checks are skipped");
+    f.FileError("GameConfig",
+                "no configuration asset (config/GameConfig.json): the game has no gacha prizes "
+                "and default settings; its checks are skipped");
   }
 
   validate::CheckAcross(tables[0], tables[1], tables[2], config ? &*config : nullptr, f);
   if (config) validate::CheckConfig(*config, options, f);
-  return out;
+  return report;
+}
+
+std::vector<ValidationFinding> ValidateTables(const std::string& assetsDir,
+                                              const std::vector<std::string>& files,
+                                              const ValidationOptions& options) {
+  return Validate(assetsDir, files, options).findings;
 }
 
 int RunValidate(const std::string& assetsDir, const std::vector<std::string>& files, bool json,
-                std::ostream& out) {
-  const auto findings = ValidateTables(assetsDir, files);
-  int errors = 0, warnings = 0;
-  for (const auto& x : findings) {
-    if (x.severity == FindingSeverity::Error) ++errors;
-    if (x.severity == FindingSeverity::Warning) ++warnings;
-  }
+                std::ostream& out, const ValidationOptions& options) {
+  const ValidationReport report = Validate(assetsDir, files, options);
+  const int64_t errors = report.errors, warnings = report.warnings;
   if (json) {
     nlohmann::ordered_json doc;
     doc["errors"] = errors;
     doc["warnings"] = warnings;
     doc["findings"] = nlohmann::ordered_json::array();
-    for (const auto& x : findings) {
+    for (const auto& x : report.findings) {
       nlohmann::ordered_json j;
       j["severity"] = SeverityName(x.severity);
       j["file"] = x.file;
@@ -300,9 +326,15 @@ int RunValidate(const std::string& assetsDir, const std::vector<std::string>& fi
       j["text"] = x.ToString();
       doc["findings"].push_back(std::move(j));
     }
-    out << doc.dump(2) << "\n";
+    doc["omitted"] = report.omitted;
+    // Invalid UTF-8 in a quoted cell is written as U+FFFD rather than failing the report.
+    out << doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
   } else {
-    for (const auto& x : findings) out << SeverityName(x.severity) << ": " << x.ToString() << "\n";
+    for (const auto& x : report.findings)
+      out << SeverityName(x.severity) << ": " << x.ToString() << "\n";
+    if (report.omitted > 0)
+      out << fmt::format("… and {} more finding{} not listed (the first {} are)\n", report.omitted,
+                         report.omitted == 1 ? "" : "s", report.findings.size());
     out << fmt::format("{} error{}, {} warning{}\n", errors, errors == 1 ? "" : "s", warnings,
                        warnings == 1 ? "" : "s");
   }

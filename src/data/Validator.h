@@ -29,18 +29,33 @@ struct ValidationFinding {
 struct ValidationOptions {
   // Prize cells of the gacha track in the game scene; every cell needs a prize.
   int gachaCells = 8;
+  // Findings kept in full; the rest are only counted. A broken table of millions of rows has
+  // millions of findings, and no one reads past the first screens of them: a thousand keep the
+  // report readable and its memory small, and the counts still say how much is wrong.
+  size_t maxFindings = 1000;
+};
+
+struct ValidationReport {
+  std::vector<ValidationFinding> findings;  // the first maxFindings, in the order found
+  int64_t errors = 0;                       // every finding counts, kept or not
+  int64_t warnings = 0;
+  int64_t notes = 0;
+  int64_t omitted = 0;  // findings past maxFindings
 };
 
 // Checks the tables the game would use: the shipped assets under `assetsDir` ("<dir>/data/*.json",
 // configuration from "<dir>/config/GameConfig.json"), each replaced by the custom table text of
 // its kind among `files` (a file's kind is recognised by its sheets; a whole asset file works too).
+ValidationReport Validate(const std::string& assetsDir, const std::vector<std::string>& files,
+                          const ValidationOptions& options = {});
+// The kept findings of Validate.
 std::vector<ValidationFinding> ValidateTables(const std::string& assetsDir,
                                               const std::vector<std::string>& files,
                                               const ValidationOptions& options = {});
 
-// Writes the findings (one line each and a summary, or with `json` one JSON document) and returns
-// 0 when there is no error (warnings allowed), 1 otherwise.
+// Writes the findings (one line each, the count of those not listed and a summary, or with
+// `json` one JSON document) and returns 0 when there is no error (warnings allowed), 1 otherwise.
 int RunValidate(const std::string& assetsDir, const std::vector<std::string>& files, bool json,
-                std::ostream& out);
+                std::ostream& out, const ValidationOptions& options = {});
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // The table validator's checks of rows and of the tables against each other.
 #include <fmt/format.h>
 
+#include <limits>
 #include <map>
 #include <set>
 
@@ -54,7 +55,7 @@ class SheetReader {
     auto v = ParseInt32(*text);
     if (!v)
       Add(E, index, lv, column,
-          fmt::format("\"{}\" is not a 32-bit integer (the game reads 0)", *text));
+          fmt::format("{} is not a 32-bit integer (the game reads 0)", RSDQuoteCell(*text)));
     return v;
   }
 
@@ -106,6 +107,28 @@ class SheetReader {
   Findings& f_;
   std::map<int32_t, int> firstRow_;
 };
+
+// The most units of one race a player is taken to own when prices are checked. A player buys a
+// few units a level, so even a thousand levels stay far below it, while any price row that
+// overflows within it is a real risk.
+constexpr int64_t kOwnedUnitsBound = 10000;
+
+// The price the game computes, in its 32-bit arithmetic that wraps.
+int32_t WrappedPrice(int32_t cost, int32_t inc, int64_t owned) {
+  return static_cast<int32_t>(static_cast<uint32_t>(cost + int64_t{inc} * owned));
+}
+
+// The smallest owned count up to kOwnedUnitsBound for which Cost + IncPerUnit × owned leaves the
+// 32-bit range, or none.
+std::optional<int64_t> FirstWrappingOwnedCount(int32_t cost, int32_t inc) {
+  constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+  constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+  const int64_t c = cost, step = inc;
+  if (step == 0) return std::nullopt;
+  const int64_t owned = step > 0 ? (hi - c) / step + 1 : (c - lo) / -step + 1;
+  if (owned > kOwnedUnitsBound) return std::nullopt;
+  return owned;
+}
 
 std::set<int32_t> LevelsOf(const Table& t, const std::string& sheet) {
   std::set<int32_t> out;
@@ -166,18 +189,17 @@ void CheckLevelTable(const Table& t, Findings& f) {
         auto level = ParseInt32(std::string_view(*text).substr(1));
         if (level)
           r.Add(E, i, lv, column,
-                fmt::format("\"{}\" is not a unit: unit levels run from 0 to {}", *text,
+                fmt::format("{} is not a unit: unit levels run from 0 to {}", RSDQuoteCell(*text),
                             CONST::MAX_UNIT_LEVEL - 1));
         else
-          r.Add(E, i, lv, column, fmt::format("\"{}\" is not a unit", *text));
+          r.Add(E, i, lv, column, fmt::format("{} is not a unit", RSDQuoteCell(*text)));
         continue;
       }
       ++units;
       if ((*text)[0] != 'M' && (*text)[0] != 'R')
-        r.Add(
-            W, i, lv, column,
-            fmt::format("\"{}\": the race letter '{}' is neither M nor R; the game reads a Ranger",
-                        *text, (*text)[0]));
+        r.Add(W, i, lv, column,
+              fmt::format("{}: the race letter '{}' is neither M nor R; the game reads a Ranger",
+                          RSDQuoteCell(*text), (*text)[0]));
     }
     if (units == 0) r.Add(W, i, lv, "", "the formation has no enemies; the fight is won at once");
   }
@@ -193,6 +215,15 @@ void CheckGemTable(const Table& t, Findings& f) {
         r.Add(W, i, lv, "Cost", fmt::format("Cost {} makes the first unit free", *cost));
       if (inc && *inc < 0)
         r.Add(W, i, lv, "IncPerUnit", fmt::format("IncPerUnit {} makes units cheaper", *inc));
+      if (cost && inc)
+        if (auto owned = FirstWrappingOwnedCount(*cost, *inc))
+          r.Add(W, i, lv, "IncPerUnit",
+                fmt::format("Cost {} + IncPerUnit {} × {} units owned is past the 32-bit range: "
+                            "the game's price wraps to {}{}",
+                            *cost, *inc, *owned, WrappedPrice(*cost, *inc, *owned),
+                            WrappedPrice(*cost, *inc, *owned) < 0
+                                ? ", and buying a unit pays the player"
+                                : ""));
     });
   }
   CheckEarnSheet(t, f);
@@ -203,7 +234,8 @@ void CheckGemTable(const Table& t, Findings& f) {
       if (!text) return;
       if (!ParseInt32(*text))
         r.Add(E, i, lv, "GemPerMinute",
-              fmt::format("\"{}\" is not a 32-bit decimal integer (no offline earnings)", *text));
+              fmt::format("{} is not a 32-bit decimal integer (no offline earnings)",
+                          RSDQuoteCell(*text)));
     });
   }
   {
@@ -216,44 +248,76 @@ void CheckGemTable(const Table& t, Findings& f) {
   }
 }
 
+// The checks of one boss row; false when the game leaves the row out (a count, template or slot
+// it cannot play, read as 0 when not an integer, or no boss Earn row).
+bool CheckBossRow(SheetReader& r, const Json& row, int i, int32_t lv,
+                  const std::set<int32_t>& earned) {
+  auto c = r.Int(row, i, lv, "C", true);
+  if (!c) return false;
+  if (*c < 1 || *c > 2) {
+    r.Add(E, i, lv, "C", fmt::format("C {} is not 1 or 2 (a row describes one or two bosses)", *c));
+    return false;
+  }
+  bool playable = true;
+  for (int b = 1; b <= *c; ++b) {
+    const std::string n = std::to_string(b);
+    auto id = r.Int(row, i, lv, "Id" + n, true);
+    if (id && (*id < 1 || *id > BossRsd::kBossTemplates))
+      r.Add(E, i, lv, "Id" + n,
+            fmt::format("{} is not a boss template (1-{})", *id, BossRsd::kBossTemplates));
+    auto pos = r.Int(row, i, lv, "Pos" + n, true);
+    if (pos && (*pos < 1 || *pos > BossRsd::kEnemySlots))
+      r.Add(E, i, lv, "Pos" + n,
+            fmt::format("{} is not an enemy slot (1-{})", *pos, BossRsd::kEnemySlots));
+    playable = playable && id && *id >= 1 && *id <= BossRsd::kBossTemplates && pos && *pos >= 1 &&
+               *pos <= BossRsd::kEnemySlots;
+    auto hp = r.Int(row, i, lv, "Hp" + n, true);
+    if (hp && *hp <= 0)
+      r.Add(W, i, lv, "Hp" + n, fmt::format("health {} dies at the first hit", *hp));
+    r.Int(row, i, lv, "Dmg" + n, true);
+    r.Int(row, i, lv, "AtkRate" + n, true);
+  }
+  if (*c == 2) {
+    auto p1 = ParseInt32(RSDCellText(row.value("Pos1", Json())).value_or(""));
+    auto p2 = ParseInt32(RSDCellText(row.value("Pos2", Json())).value_or(""));
+    if (p1 && p2 && *p1 == *p2)
+      r.Add(W, i, lv, "Pos2", fmt::format("both bosses stand on slot {}", *p1));
+  }
+  if (!earned.count(lv)) {
+    r.Add(E, i, lv, "",
+          fmt::format("boss level {} has no row in the boss Earn sheet (no payout)", lv));
+    return false;
+  }
+  return playable;
+}
+
 void CheckBossTable(const Table& t, Findings& f) {
   CheckEarnSheet(t, f);
   const std::set<int32_t> earned = LevelsOf(t, BossRsd::kEarnSheet);
   SheetReader r(t, BossRsd::kBossSheet, f);
-  r.ForEachRow([&](const Json& row, int i, std::optional<int32_t> lv) {
-    auto c = r.Int(row, i, lv, "C", true);
-    if (!c) return;
-    if (*c < 1 || *c > 2) {
-      r.Add(E, i, lv, "C",
-            fmt::format("C {} is not 1 or 2 (a row describes one or two bosses)", *c));
-      return;
+  const Json* rows = r.Rows();
+  if (!rows) return;
+  // The game leaves unplayable rows out before it looks a level up, so of the rows with one Lv
+  // it plays the first playable one, which need not be the first.
+  std::map<int32_t, int> played, leftOut;
+  for (int i = 0; i < static_cast<int>(rows->size()); ++i) {
+    const Json& row = (*rows)[static_cast<size_t>(i)];
+    auto lv = r.Lv(row, i);
+    if (!lv) continue;
+    if (!CheckBossRow(r, row, i, *lv, earned)) {
+      leftOut.emplace(*lv, i);
+      continue;
     }
-    for (int b = 1; b <= *c; ++b) {
-      const std::string n = std::to_string(b);
-      auto id = r.Int(row, i, lv, "Id" + n, true);
-      if (id && (*id < 1 || *id > BossRsd::kBossTemplates))
-        r.Add(E, i, lv, "Id" + n,
-              fmt::format("{} is not a boss template (1-{})", *id, BossRsd::kBossTemplates));
-      auto pos = r.Int(row, i, lv, "Pos" + n, true);
-      if (pos && (*pos < 1 || *pos > BossRsd::kEnemySlots))
-        r.Add(E, i, lv, "Pos" + n,
-              fmt::format("{} is not an enemy slot (1-{})", *pos, BossRsd::kEnemySlots));
-      auto hp = r.Int(row, i, lv, "Hp" + n, true);
-      if (hp && *hp <= 0)
-        r.Add(W, i, lv, "Hp" + n, fmt::format("health {} dies at the first hit", *hp));
-      r.Int(row, i, lv, "Dmg" + n, true);
-      r.Int(row, i, lv, "AtkRate" + n, true);
-    }
-    if (*c == 2) {
-      auto p1 = ParseInt32(RSDCellText(row.value("Pos1", Json())).value_or(""));
-      auto p2 = ParseInt32(RSDCellText(row.value("Pos2", Json())).value_or(""));
-      if (p1 && p2 && *p1 == *p2)
-        r.Add(W, i, lv, "Pos2", fmt::format("both bosses stand on slot {}", *p1));
-    }
-    if (!earned.count(*lv))
-      r.Add(E, i, lv, "",
-            fmt::format("boss level {} has no row in the boss Earn sheet (no payout)", *lv));
-  });
+    auto [first, fresh] = played.emplace(*lv, i);
+    if (!fresh)
+      r.Add(W, i, *lv, "Lv",
+            fmt::format("repeats Lv {} of row {}; this row is never used", *lv, first->second));
+    else if (auto out = leftOut.find(*lv); out != leftOut.end())
+      r.Add(W, i, *lv, "Lv",
+            fmt::format("repeats Lv {} of row {}, which the game leaves out; the game plays this "
+                        "row",
+                        *lv, out->second));
+  }
 }
 
 void CheckAcross(const Table& level, const Table& gem, const Table& boss, const Json* config,

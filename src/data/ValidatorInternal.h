@@ -28,19 +28,29 @@ struct Table {
   }
 };
 
+// Keeps the first findings of a report and counts every one.
 class Findings {
  public:
-  explicit Findings(std::vector<ValidationFinding>& out) : out_(out) {}
+  Findings(ValidationReport& out, size_t keep) : out_(out), keep_(keep) {}
   void Add(FindingSeverity s, const std::string& file, const std::string& sheet, int row,
            std::optional<int32_t> lv, const std::string& column, const std::string& message) {
-    out_.push_back({s, file, sheet, row, lv, column, message});
+    switch (s) {
+      case FindingSeverity::Error: ++out_.errors; break;
+      case FindingSeverity::Warning: ++out_.warnings; break;
+      case FindingSeverity::Note: ++out_.notes; break;
+    }
+    if (out_.findings.size() < keep_)
+      out_.findings.push_back({s, file, sheet, row, lv, column, message});
+    else
+      ++out_.omitted;
   }
   void FileError(const std::string& file, const std::string& message) {
     Add(FindingSeverity::Error, file, "", -1, std::nullopt, "", message);
   }
 
  private:
-  std::vector<ValidationFinding>& out_;
+  ValidationReport& out_;
+  size_t keep_;
 };
 
 // The sheets each table manager reads.

@@ -25,12 +25,20 @@ std::shared_ptr<RSDAsset> RSDAsset::Load(const std::string& name) {
 
 std::shared_ptr<RSDAsset> RSDAsset::FromText(const std::string& assetText, const std::string& name,
                                              std::string* error) {
+  nlohmann::json root = nlohmann::json::parse(assetText, nullptr, false);
+  if (root.is_discarded()) {
+    if (error) *error = "the text is not JSON";
+    return nullptr;
+  }
+  return FromJson(root, name, error);
+}
+
+std::shared_ptr<RSDAsset> RSDAsset::FromJson(const nlohmann::json& root, const std::string& name,
+                                             std::string* error) {
   auto fail = [&](const std::string& why) -> std::shared_ptr<RSDAsset> {
     if (error) *error = why;
     return nullptr;
   };
-  nlohmann::json root = nlohmann::json::parse(assetText, nullptr, false);
-  if (root.is_discarded()) return fail("the text is not JSON");
   if (!root.is_object()) return fail("the text is not an object");
 
   auto asset = std::make_shared<RSDAsset>();

@@ -33,6 +33,9 @@ class RSDAsset {
   static std::shared_ptr<RSDAsset> Load(const std::string& name);
   static std::shared_ptr<RSDAsset> FromText(const std::string& assetText, const std::string& name,
                                             std::string* error = nullptr);
+  // The same from the asset's parsed text.
+  static std::shared_ptr<RSDAsset> FromJson(const nlohmann::json& root, const std::string& name,
+                                            std::string* error = nullptr);
 
   const std::string& Name() const { return _name; }
   const std::string& ServerURL() const { return _serverURL; }

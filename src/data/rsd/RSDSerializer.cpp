@@ -44,6 +44,14 @@ std::optional<std::string> RSDCellText(const nlohmann::json& cell) {
   }
 }
 
+std::string RSDQuoteCell(std::string_view text) {
+  if (text.size() <= kRSDQuoteBytes) return fmt::format("\"{}\"", text);
+  size_t cut = kRSDQuoteBytes;
+  // Back to the first byte of a UTF-8 sequence (continuation bytes are 10xxxxxx).
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return fmt::format("\"{}…\" ({} bytes)", text.substr(0, cut), text.size());
+}
+
 namespace {
 
 std::optional<nlohmann::json> ParseText(const std::string& szData, std::string* reason) {
@@ -93,9 +101,15 @@ std::string RSDSerializerDefaultLit::CheckShape(const std::string& szData,
   std::string reason;
   auto root = ParseText(szData, &reason);
   if (!root) return reason;
+  return CheckShape(*root, sheets);
+}
+
+std::string RSDSerializerDefaultLit::CheckShape(const nlohmann::json& root,
+                                                const std::vector<std::string>& sheets) {
+  if (!root.is_object()) return "the text is not an object of sheets";
   for (const auto& name : sheets) {
-    auto it = root->find(name);
-    if (it == root->end()) continue;
+    auto it = root.find(name);
+    if (it == root.end()) continue;
     if (auto r = CheckSheet(name, *it); !r.empty()) return r;
   }
   return {};

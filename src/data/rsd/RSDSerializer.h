@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -42,6 +43,13 @@ using RSDSheetMap = std::map<std::string, RSDRowMap>;
 // as empty text; empty for arrays and objects, which are not cells.
 std::optional<std::string> RSDCellText(const nlohmann::json& cell);
 
+// A cell's text as a message quotes it: in double quotes, and a text longer than
+// kRSDQuoteBytes cut to its first bytes (never inside a UTF-8 character) with "…" and its full
+// size: "M1x" or "MMMM…" (52428800 bytes). The table loaders and the validator quote alike, so a
+// log line and a finding show the same text and one huge cell cannot make either huge.
+inline constexpr size_t kRSDQuoteBytes = 40;
+std::string RSDQuoteCell(std::string_view text);
+
 class IRSDSerializer {
  public:
   virtual ~IRSDSerializer() = default;
@@ -62,6 +70,8 @@ class RSDSerializerDefaultLit : public IRSDSerializer {
   // Checks only the shape (an object whose members are arrays of objects) for the given sheet
   // names and returns the first reason the text does not fit, or an empty string.
   static std::string CheckShape(const std::string& szData, const std::vector<std::string>& sheets);
+  // The same on a parsed text (an object of sheets).
+  static std::string CheckShape(const nlohmann::json& root, const std::vector<std::string>& sheets);
 
  private:
   std::shared_ptr<IRSDConverter> _converter;

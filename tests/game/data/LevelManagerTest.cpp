@@ -83,6 +83,16 @@ TEST_F(LevelTest, CellsThatNameNoUnitAreClearedWithAnError) {
   EXPECT_TRUE(Has("LevelManager: level 1 cell R3_5 \"R12\" is not a unit; the slot stays free"));
 }
 
+TEST_F(LevelTest, AHugeBadCellIsLoggedAsAShortPrefix) {
+  const std::string huge = "M" + std::string(100000, '9');
+  Shipped(R"({"Level":[{"Lv":1,"R1_1":")" + huge + R"("}]})");
+  EXPECT_EQ(LevelManager::Instance().GetLevelData(1)->R1_1, "");
+  // The same cut text as the validator's finding.
+  EXPECT_TRUE(Has("LevelManager: level 1 cell R1_1 \"M" + std::string(39, '9') +
+                  "…\" (100001 bytes) is not a unit; the slot stays free"));
+  EXPECT_FALSE(Has(huge));
+}
+
 TEST_F(LevelTest, CustomTextReplacesTheShippedTableOnlyWhenUsable) {
   struct Case {
     const char* custom;

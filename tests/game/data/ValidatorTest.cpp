@@ -1,5 +1,6 @@
 // The table validator: the shipped assets are clean; every kind of finding on small broken
 // fixtures; custom table texts; the text and JSON reports and the exit code.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -140,6 +141,33 @@ const BreakCase kBreaks[] = {
      R"({"Lv":3,"LoseMin":4,"WinMin":1,"WinMax":2},{"Lv":3,"LoseMin":4)", FindingSeverity::Warning,
      "FusecraftRSD: sheet Earn row 3 (Lv 3) column Lv: repeats Lv 3 of row 2; this row is never "
      "used"},
+    {"PriceWrapsAtTheFirstUnit", &Fixture::gem, R"({"Lv":2,"Cost":7,"IncPerUnit":2})",
+     R"({"Lv":2,"Cost":2147483647,"IncPerUnit":1})", FindingSeverity::Warning,
+     "FusecraftRSD: sheet Cost row 1 (Lv 2) column IncPerUnit: Cost 2147483647 + IncPerUnit 1 × 1 "
+     "units owned is past the 32-bit range: the game's price wraps to -2147483648, and buying a "
+     "unit pays the player"},
+    {"PriceWrapsAfterManyUnits", &Fixture::gem, R"({"Lv":2,"Cost":7,"IncPerUnit":2})",
+     R"({"Lv":2,"Cost":100,"IncPerUnit":300000})", FindingSeverity::Warning,
+     "FusecraftRSD: sheet Cost row 1 (Lv 2) column IncPerUnit: Cost 100 + IncPerUnit 300000 × "
+     "7159 units owned is past the 32-bit range: the game's price wraps to -2147267196, and "
+     "buying a unit pays the player"},
+    {"PriceWrapsBelow", &Fixture::gem, R"({"Lv":2,"Cost":7,"IncPerUnit":2})",
+     R"({"Lv":2,"Cost":-2147483000,"IncPerUnit":-1000})", FindingSeverity::Warning,
+     "FusecraftRSD: sheet Cost row 1 (Lv 2) column IncPerUnit: Cost -2147483000 + IncPerUnit "
+     "-1000 × 1 units owned is past the 32-bit range: the game's price wraps to 2147483296"},
+    {"LongBadCellIsQuotedShort", &Fixture::level, R"("R1_1":"M1")",
+     R"("R1_1":"M1xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx")",
+     FindingSeverity::Error,
+     R"(LevelRSD: sheet Level row 1 (Lv 2) column R1_1: "M1xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…" (84 bytes) is not a unit)"},
+    {"DuplicateBossLvAfterAnUnplayableRow", &Fixture::boss, R"({"Lv":2,"C":1,"Id1":1)",
+     R"({"Lv":2,"C":1,"Id1":9,"Hp1":5,"Dmg1":1,"AtkRate1":1,"Pos1":8},{"Lv":2,"C":1,"Id1":1)",
+     FindingSeverity::Warning,
+     "BossRSD: sheet Boss row 1 (Lv 2) column Lv: repeats Lv 2 of row 0, which the game leaves "
+     "out; the game plays this row"},
+    {"DuplicateBossLv", &Fixture::boss, R"({"Lv":2,"C":1,"Id1":1)",
+     R"({"Lv":2,"C":1,"Id1":2,"Hp1":5,"Dmg1":1,"AtkRate1":1,"Pos1":8},{"Lv":2,"C":1,"Id1":1)",
+     FindingSeverity::Warning,
+     "BossRSD: sheet Boss row 1 (Lv 2) column Lv: repeats Lv 2 of row 0; this row is never used"},
     {"BossCount", &Fixture::boss, R"("C":1)", R"("C":3)", FindingSeverity::Error,
      "BossRSD: sheet Boss row 0 (Lv 2) column C: C 3 is not 1 or 2 (a row describes one or two "
      "bosses)"},
@@ -172,13 +200,17 @@ const BreakCase kBreaks[] = {
 INSTANTIATE_TEST_SUITE_P(Kinds, ValidatorFindingTest, ::testing::ValuesIn(kBreaks),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ValidatorTest, MissingConfigurationSkipsItsChecksWithANote) {
+TEST_F(ValidatorTest, MissingConfigurationIsAnError) {
+  // Without it the game has no gacha prizes.
   Write(Fixture(), false);
   auto f = Run();
   ASSERT_EQ(f.size(), 1u) << Lines(f);
-  EXPECT_EQ(f[0].severity, FindingSeverity::Note);
+  EXPECT_EQ(f[0].severity, FindingSeverity::Error);
+  EXPECT_EQ(f[0].ToString(),
+            "GameConfig: no configuration asset (config/GameConfig.json): the game has no gacha "
+            "prizes and default settings; its checks are skipped");
   std::ostringstream out;
-  EXPECT_EQ(RunValidate(dir_.string(), {}, false, out), 0);
+  EXPECT_EQ(RunValidate(dir_.string(), {}, false, out), 1);
 }
 
 TEST_F(ValidatorTest, CustomTextsReplaceTheirTable) {
@@ -230,6 +262,78 @@ TEST_F(ValidatorTest, CustomTextsTheGameWouldRejectAreErrors) {
   }
   auto f = Run({(dir_ / "nope.json").string()});
   EXPECT_NE(Lines(f).find("nope.json: cannot read the file"), std::string::npos);
+}
+
+TEST_F(ValidatorTest, TwoCustomTextsForOneTableAreBothChecked) {
+  Write(Fixture());
+  WriteFile("first.json",
+            R"({"Level":[{"Lv":1,"R1_1":"Q"},{"Lv":2,"R1_1":"M0"},{"Lv":3,"R1_1":"M0"}]})");
+  WriteFile("second.json",
+            R"({"Level":[{"Lv":1,"R1_1":"M0"},{"Lv":2,"R1_1":"Z"},{"Lv":3,"R1_1":"M0"}]})");
+  const std::string first = (dir_ / "first.json").string(),
+                    second = (dir_ / "second.json").string();
+  const std::string text = Lines(Run({first, second}));
+  EXPECT_NE(text.find(first + ": sheet Level row 0 (Lv 1) column R1_1: \"Q\" is not a unit"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(second + ": sheet Level row 1 (Lv 2) column R1_1: \"Z\" is not a unit"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(second +
+                      ": a second text for the table LevelRSD; the checks across "
+                      "tables use " +
+                      first),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(ValidatorTest, AnAssetWithoutItsSheetListSaysSo) {
+  Write(Fixture());
+  nlohmann::json asset = nlohmann::json::parse(AssetText(test::LevelSheets(), Fixture().level));
+  asset.erase("_sheets");
+  WriteFile("data/LevelRSD.json", asset.dump());
+  const std::string text = Lines(Run());
+  EXPECT_NE(text.find("LevelRSD: the asset has no _sheets (the list of its sheets); the game "
+                      "reads no sheet from it"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("the sheet is missing"), std::string::npos) << text;
+}
+
+TEST_F(ValidatorTest, FindingsPastTheLimitAreCountedNotListed) {
+  Fixture x;
+  // Every row of a long table has a bad cell: one error each.
+  std::string rows;
+  for (int lv = 1; lv <= 3; ++lv) rows += fmt::format(R"({{"Lv":{},"R1_1":"X{}"}},)", lv, lv);
+  Replace(x.level, R"({"Lv":1,"R1_1":"M0","R3_3":"R0"},)", rows);
+  Replace(x.level, R"({"Lv":2,"R1_1":"M1"},{"Lv":3,"R1_3":"M1","R3_3":"R1"})",
+          R"({"Lv":4,"R1_1":"M1"},{"Lv":5,"R1_1":"M1"})");
+  Write(x);
+  ValidationOptions options;
+  const ValidationReport all = Validate(dir_.string(), {}, options);
+  options.maxFindings = 2;
+  const ValidationReport capped = Validate(dir_.string(), {}, options);
+  ASSERT_GT(all.findings.size(), 2u) << Lines(all.findings);
+  ASSERT_EQ(capped.findings.size(), 2u);
+  EXPECT_EQ(capped.findings[0].ToString(), all.findings[0].ToString());
+  EXPECT_EQ(capped.findings[1].ToString(), all.findings[1].ToString());
+  EXPECT_EQ(capped.omitted, static_cast<int64_t>(all.findings.size()) - 2);
+  EXPECT_EQ(capped.errors, all.errors);
+  EXPECT_EQ(capped.warnings, all.warnings);
+
+  std::ostringstream text;
+  EXPECT_EQ(RunValidate(dir_.string(), {}, false, text, options), 1);
+  EXPECT_NE(text.str().find(fmt::format("… and {} more findings not listed (the first 2 are)\n",
+                                        capped.omitted)),
+            std::string::npos)
+      << text.str();
+  EXPECT_NE(text.str().find(fmt::format("{} errors", all.errors)), std::string::npos);
+  std::ostringstream json;
+  RunValidate(dir_.string(), {}, true, json, options);
+  auto doc = nlohmann::json::parse(json.str());
+  EXPECT_EQ(doc["findings"].size(), 2u);
+  EXPECT_EQ(doc["omitted"], capped.omitted);
+  EXPECT_EQ(doc["errors"], all.errors);
 }
 
 TEST_F(ValidatorTest, JsonReportListsEveryFinding) {
