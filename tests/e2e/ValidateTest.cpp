@@ -3,9 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "tests/support/GameProcess.h"
 
@@ -42,10 +41,30 @@ TEST(ValidateCommand, BrokenCopyReportsTheCellAndFails) {
   ASSERT_TRUE(report.is_object()) << report.dump();
   bool found = false;
   for (auto& f : report["findings"])
-    if (f.value("column", "") == "R2_3" && f.value("sheet", "") == "Level" && f.value("lv", 0) == 12)
+    if (f.value("column", "") == "R2_3" && f.value("sheet", "") == "Level" &&
+        f.value("lv", 0) == 12)
       found = true;
   EXPECT_EQ(report["errors"], 1);
   EXPECT_TRUE(found) << report.dump();
+}
+
+TEST(ValidateCommand, ALongBrokenTableListsTheFirstFindingsAndCountsTheRest) {
+  TempDir dir;
+  nlohmann::json rows = nlohmann::json::array();
+  for (int lv = 1; lv <= 3000; ++lv) rows.push_back({{"Lv", lv}, {"R1_1", "X"}});
+  const std::string path = dir.path() + "/level.json";
+  std::ofstream(path) << nlohmann::json{{"Level", rows}}.dump();
+
+  GameProcess run({"validate", "--json", "--assets", FUSECRAFT_SOURCE_DIR "/assets", path});
+  nlohmann::json report = nlohmann::json::parse(run.ReadToEnd(), nullptr, false);
+  EXPECT_EQ(run.Wait(), 1);
+  ASSERT_TRUE(report.is_object());
+  EXPECT_EQ(report["findings"].size(), 1000u);
+  // Per row a bad cell and a formation without enemies, and the shipped economy lacks rows.
+  EXPECT_GE(report["errors"].get<int64_t>(), 3000);
+  EXPECT_GE(report["warnings"].get<int64_t>(), 3000);
+  EXPECT_EQ(report["omitted"].get<int64_t>(),
+            report["errors"].get<int64_t>() + report["warnings"].get<int64_t>() - 1000);
 }
 
 TEST(ValidateCommand, MissingFileIsAClearError) {
