@@ -1,7 +1,9 @@
 // The cost of loading each shipped game table from its text: the asset file read into the
 // descriptors and the sheets' JSON text, parsed into typed rows, and the rows taken as a list.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,6 +11,7 @@
 #include "src/data/BossRsd.h"
 #include "src/data/GemManager.h"
 #include "src/data/LevelManager.h"
+#include "src/data/Validator.h"
 #include "src/data/rsd/RSDAsset.h"
 
 namespace {
@@ -77,5 +80,28 @@ void BM_LoadBossTable(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadBossTable);
+
+// `fusecraft validate` on a custom level table of state.range(0) sound rows against the shipped
+// tables: the table's text is parsed once, and the findings (the shipped economy has no rows
+// for most of those levels) are counted past the first thousand.
+void BM_ValidateLongLevelTable(benchmark::State& state) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("fusecraft-bench-level-" + std::to_string(getpid()) + ".json");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << R"({"Level":[)";
+    for (int64_t lv = 1; lv <= state.range(0); ++lv)
+      out << (lv > 1 ? "," : "") << R"({"Lv":)" << lv << R"(,"R1_1":"M0","R3_3":"R0"})";
+    out << "]}";
+  }
+  const auto bytes = static_cast<int64_t>(std::filesystem::file_size(path));
+  for (auto _ : state) {
+    auto report = game::Validate(FUSECRAFT_ASSET_DIR, {path.string()});
+    benchmark::DoNotOptimize(report);
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ValidateLongLevelTable)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
