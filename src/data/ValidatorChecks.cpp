@@ -108,6 +108,16 @@ class SheetReader {
   std::map<int32_t, int> firstRow_;
 };
 
+// A configuration value as a finding shows it: a text quoted like a cell, anything else as JSON,
+// cut to the same short prefix.
+std::string Quoted(const Json& value) {
+  if (value.is_string()) return RSDQuoteCell(value.get_ref<const std::string&>());
+  const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  const size_t keep = RSDQuotePrefix(text);
+  if (keep == text.size()) return text;
+  return fmt::format("{}… ({} bytes)", text.substr(0, keep), text.size());
+}
+
 // The most units of one race a player is taken to own when prices are checked. A player buys a
 // few units a level, so even a thousand levels stay far below it, while any price row that
 // overflows within it is a real risk.
@@ -395,7 +405,7 @@ void CheckConfig(const Json& config, const ValidationOptions& options, Findings&
         add(E, where,
             fmt::format(
                 "{} is not a prize kind (Coin, CoinX3, MeleeMin, MeleeMax, RangerMin, RangerMax)",
-                reward.dump()));
+                Quoted(reward)));
         continue;
       }
       ++usable;

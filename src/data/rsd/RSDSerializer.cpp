@@ -44,12 +44,18 @@ std::optional<std::string> RSDCellText(const nlohmann::json& cell) {
   }
 }
 
-std::string RSDQuoteCell(std::string_view text) {
-  if (text.size() <= kRSDQuoteBytes) return fmt::format("\"{}\"", text);
+size_t RSDQuotePrefix(std::string_view text) {
+  if (text.size() <= kRSDQuoteBytes) return text.size();
   size_t cut = kRSDQuoteBytes;
   // Back to the first byte of a UTF-8 sequence (continuation bytes are 10xxxxxx).
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return fmt::format("\"{}…\" ({} bytes)", text.substr(0, cut), text.size());
+  return cut;
+}
+
+std::string RSDQuoteCell(std::string_view text) {
+  const size_t keep = RSDQuotePrefix(text);
+  if (keep == text.size()) return fmt::format("\"{}\"", text);
+  return fmt::format("\"{}…\" ({} bytes)", text.substr(0, keep), text.size());
 }
 
 namespace {

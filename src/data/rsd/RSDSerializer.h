@@ -49,6 +49,9 @@ std::optional<std::string> RSDCellText(const nlohmann::json& cell);
 // log line and a finding show the same text and one huge cell cannot make either huge.
 inline constexpr size_t kRSDQuoteBytes = 40;
 std::string RSDQuoteCell(std::string_view text);
+// The length of the prefix a quote keeps of `text`: all of it up to kRSDQuoteBytes, else
+// kRSDQuoteBytes or a little less, so no UTF-8 character is cut.
+size_t RSDQuotePrefix(std::string_view text);
 
 class IRSDSerializer {
  public:
