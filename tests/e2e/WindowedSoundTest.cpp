@@ -323,6 +323,10 @@ TEST_F(WindowedSound, NoAudioDeviceIsOneWarningAndASilentGame) {
     }
   EXPECT_EQ(warnings, 1);
   EXPECT_EQ(Send({{"cmd", "audio"}})["controller"], true);
+  // A switch value that is not a boolean is refused, and no switch changes.
+  EXPECT_EQ(Send({{"cmd", "settings"}, {"music", false}, {"sound", "off"}})["ok"], false);
+  EXPECT_EQ(Send({{"cmd", "settings"}}),
+            (json{{"ok", true}, {"music", true}, {"sound", true}, {"vibration", false}}));
   EXPECT_EQ(Send({{"cmd", "quit"}})["ok"], true);
   EXPECT_EQ(game->Wait(30), 0) << Stderr();
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/out.raw"));
