@@ -13,10 +13,6 @@
 namespace fc {
 
 namespace {
-// Enough for the busiest fight, 15 units against 15 all striking and hit at once (each strike
-// and impact lasts about a fifth of a second), over the music and a wheel's loop. Only sounding
-// channels cost mixing time, so the spare ones are free.
-constexpr int kChannels = 64;
 bool g_open = false;
 
 // ALSA prints a screenful of its own lines to stderr when there is no sound card, before SDL
@@ -82,7 +78,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
   }
   g_open = true;
   std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());
-  b->channels_.resize(static_cast<size_t>(Mix_AllocateChannels(kChannels)));
+  b->channels_.resize(static_cast<size_t>(Mix_AllocateChannels(kMixerChannels)));
   Uint16 format = 0;
   Mix_QuerySpec(&b->deviceRate_, &format, &b->deviceChannels_);
   b->deviceFormat_ = FormatName(format);

@@ -16,6 +16,11 @@ namespace fc {
 
 class SdlAudioBackend : public IAudioBackend {
  public:
+  // Mixer channels asked for at opening: enough for the busiest fight, 15 units against 15 all
+  // striking and hit at once (each strike and impact lasts about a fifth of a second), over the
+  // music and a wheel's loop. Only sounding channels cost mixing time, so the spare ones are free.
+  static constexpr int kMixerChannels = 64;
+
   // Opens the default device; null, with the reason in *error, when there is none (or another
   // backend of this kind is open: the mixer is one per process).
   static std::unique_ptr<SdlAudioBackend> Open(std::string* error);
