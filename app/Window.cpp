@@ -7,6 +7,7 @@
 #include <deque>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/automation/Driver.h"
@@ -72,10 +73,26 @@ void GameWindow::ApplyLayout() {
   s_->input.SetLayout(ww, wh, dw, dh, vp);
 }
 
+namespace {
+// A phone app going to the background, or a desktop window minimised, pauses the application
+// (silent, records saved); coming back resumes it. Anything else: nullopt.
+std::optional<bool> BackgroundChange(const SDL_Event& e) {
+  if (e.type == SDL_APP_WILLENTERBACKGROUND) return true;
+  if (e.type == SDL_APP_DIDENTERFOREGROUND) return false;
+  if (e.type != SDL_WINDOWEVENT) return std::nullopt;
+  if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) return true;
+  if (e.window.event == SDL_WINDOWEVENT_RESTORED) return false;
+  return std::nullopt;
+}
+}  // namespace
+
 bool GameWindow::PumpEvents(Engine& engine) {
   SDL_Event e;
   bool open = true;
   while (SDL_PollEvent(&e)) {
+    if (std::optional<bool> background = BackgroundChange(e);
+        background && *background != engine.paused())
+      engine.SetPaused(*background);
     switch (s_->input.Handle(e)) {
       case SdlInput::Result::Quit:
         // The close button runs the game's quit sequence (records are saved), then the loop ends.

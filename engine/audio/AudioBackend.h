@@ -39,6 +39,12 @@ class IAudioBackend {
 
   // Once a frame, with the real seconds since the last frame.
   virtual void Update(double seconds) = 0;
+
+  // The application went to the background (true) or came back (false). In the background
+  // nothing is heard: the sources' clips hold where they are and go on from there on return;
+  // one-shots started meanwhile are dropped (a fight that went on unseen does not burst out on
+  // return).
+  virtual void SetOutputPaused(bool paused) = 0;
 };
 
 // The backend a run should use: the null backend for headless runs; SDL_mixer on the default

@@ -22,8 +22,11 @@ AudioSystem::~AudioSystem() {
 void AudioSystem::SetBackend(std::unique_ptr<IAudioBackend> backend) {
   for (AudioSource* s : sources_) s->ReleaseBackendSource();
   backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+  backend_->SetOutputPaused(engine_.paused());
   for (AudioSource* s : sources_) s->AcquireBackendSource();
 }
+
+void AudioSystem::OnApplicationPause(bool paused) { backend_->SetOutputPaused(paused); }
 
 void AudioSystem::Add(AudioSource* source) {
   if (std::find(sources_.begin(), sources_.end(), source) == sources_.end())

@@ -22,6 +22,9 @@ class AudioSystem : public EngineService {
   // volume.
   void SetBackend(std::unique_ptr<IAudioBackend> backend);
 
+  // In the background nothing is heard (the backend holds its clips until the return).
+  void OnApplicationPause(bool paused) override;
+
   // Used by AudioSource.
   void Add(AudioSource* source);
   void Remove(AudioSource* source);

@@ -216,7 +216,8 @@ void Engine::Resume(RoutineEntry& e) {
 }
 
 void Engine::SweepRoutines() {
-  std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->stopped && !e->root; });
+  std::erase_if(routines_,
+                [](const std::unique_ptr<RoutineEntry>& e) { return e->stopped && !e->root; });
 }
 
 // ---- destroys ----
@@ -257,6 +258,7 @@ void Engine::RunDestroys() {
 
 void Engine::SetPaused(bool paused) {
   paused_ = paused;
+  for (const std::type_index& type : serviceOrder_) services_.at(type)->OnApplicationPause(paused);
   ForEachComponent([&](Component* c) {
     if (c->isActiveAndEnabled()) c->OnApplicationPause(paused);
   });

@@ -28,6 +28,8 @@ enum class Phase { Input, Tweens, Physics, Navigation, Render };
 class EngineService {
  public:
   virtual ~EngineService() = default;
+  // The application went to the background (true) or came back; before the components hear it.
+  virtual void OnApplicationPause(bool /*paused*/) {}
 };
 
 struct RoutineEntry {

@@ -17,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
+#include "engine/ui/UIEvent.h"
 
 namespace fc {
 
@@ -43,6 +44,9 @@ class EventSystem : public EngineService {
   static EventSystem* current();
 
   float dragThreshold = 10;  // screen pixels
+  // After a button or toggle acted on a tap (its own listeners have run): the hook for a click
+  // sound.
+  UIEvent<> onControlClicked;
 
   // Every element under a screen point, topmost first.
   std::vector<RaycastResult> RaycastAll(Vec2 screenPoint) const;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ui/EventSystem.h"
+
 namespace fc {
 
 void Toggle::Awake() {
@@ -48,7 +50,8 @@ void Toggle::OnPointerClick(PointerEventData&) {
   if (!isActiveAndEnabled() || !IsInteractable()) return;
   ToggleGroup* g = group_.Get();
   if (isOn_ && g && !g->allowSwitchOff) return;
-  SetIsOn(!isOn_);
+  SetIsOn(!isOn_);  // may destroy the toggle: nothing of it is used after
+  if (EventSystem* events = EventSystem::current()) events->onControlClicked.Invoke();
 }
 
 void ToggleGroup::Register(Toggle* t) {

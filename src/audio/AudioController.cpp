@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/ui/EventSystem.h"
 #include "src/art/audio/SoundLibrary.h"
 #include "src/player/DataManager.h"
 
@@ -40,10 +41,18 @@ void AudioController::Start() {
   DataManager::Instance().OnSettingChangeCallback.push_back([self] {
     if (AudioController* c = self.Get()) c->OnSettingChangeCallback();
   });
+  // Every button and toggle that acts on a tap clicks; the click window drops it where the
+  // control's own action plays a sound (a purchase, a collect).
+  if (fc::EventSystem* events = fc::EventSystem::current())
+    _clickListener = events->onControlClicked.AddListener([self] {
+      if (AudioController* c = self.Get()) c->PlayOneShot(kClick, 1.f);
+    });
 }
 
 void AudioController::OnDestroy() {
   if (Context().AudioController == this) Context().AudioController = nullptr;
+  if (fc::EventSystem* events = fc::EventSystem::current())
+    events->onControlClicked.RemoveListener(_clickListener);
   BaseController::OnDestroy();
 }
 
@@ -178,5 +187,7 @@ void AudioController::TurnOff() {
 }
 
 void AudioController::TurnOn() { Source()->SetVolume(_defaultVolume); }
+
+float AudioController::Volume() { return Source()->volume(); }
 
 }  // namespace game

@@ -52,6 +52,8 @@ class AudioController : public BaseController {
   void OnSettingChangeCallback();
 
   bool IsMusicPlaying() const { return _isPlaying; }
+  // The source's volume now: 0 while a full-screen ad mutes it.
+  float Volume();
 
  protected:
   void Awake() override;
@@ -76,6 +78,7 @@ class AudioController : public BaseController {
   float _timeWaitClickButton = 0.07f;
   fc::RoutineHandle _pendingClick;
   fc::RoutineHandle _pendingClear;
+  int _clickListener = 0;                  // on the event system's control clicks
   std::set<std::string> _reportedMissing;  // names whose absence was logged once
 };
 

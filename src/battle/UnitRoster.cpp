@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "src/art/audio/SoundLibrary.h"
 #include "src/battle/UnitManager.h"
 #include "src/combat/BossTemplates.h"
 #include "src/combat/CombatEffects.h"
@@ -69,7 +70,7 @@ fc::Prefab ArrowFor(int level) {
   spec.speed = 7.f + 0.3f * static_cast<float>(level);
   spec.radius = 0.12f + 0.01f * static_cast<float>(level);
   spec.color = kTierColors[static_cast<size_t>(level)];
-  spec.splatterSound = "Audios/Splatter";
+  spec.splatterSound = kSoundHit;
   if (level >= 6) {
     spec.muzzleEffect =
         MakeEffectPrefab("Fx_Muzzle" + std::to_string(level), "fx/muzzle", 0.3f, spec.color, 0.6f);
@@ -93,7 +94,7 @@ UnitBlueprint Blueprint(Race race, int level) {
     b.height = 1.3f;
     b.shootHeight = 0.6f;
     b.shootForward = 0.5f;
-    b.attackSound = "Audios/MeleeHit";
+    b.attackSound = kSoundSlash;
     // Heavier beasts wind up a little longer.
     b.attackDelay = level >= 5 ? 0.3f : 0.2f;
     if (level >= 3) {
@@ -110,7 +111,7 @@ UnitBlueprint Blueprint(Race race, int level) {
     b.height = 1.6f;
     b.shootHeight = 1.1f;
     b.shootForward = 0.4f;
-    b.attackSound = "Audios/Shoot";
+    b.attackSound = kSoundShot;
     b.projectile = ArrowFor(level);
     b.customDie = level == 10;
   }

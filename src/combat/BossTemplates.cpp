@@ -1,6 +1,7 @@
 #include "src/combat/BossTemplates.h"
 
 #include "engine/core/GameObject.h"
+#include "src/art/audio/SoundLibrary.h"
 #include "src/combat/BossManager.h"
 #include "src/combat/CombatEffects.h"
 #include "src/combat/CombatVisual.h"
@@ -33,7 +34,7 @@ UnitBlueprint Boss(const char* name, Race race, float size, fc::Vec4 color) {
   b.height = 1.6f * size;
   b.shootHeight = 1.f * size;
   b.shootForward = 0.45f * size;
-  b.attackSound = "Audios/BossAttack";
+  b.attackSound = race == Race::Ranger ? kSoundShot : kSoundSlash;
   std::string kind = std::string("boss/") + name;
   b.dress = [kind, color, size](fc::GameObject* root, Unit*) {
     auto* look = root->AddComponent<CombatVisual>();
@@ -70,7 +71,7 @@ std::vector<UnitTemplatePtr> MakeBossTemplates() {
   acid.color = {0.5f, 1.f, 0.3f, 1.f};
   acid.explosionEffect =
       MakeEffectPrefab("Fx_AcidSplash", "fx/splash", 0.5f, {0.5f, 1.f, 0.3f, 1.f});
-  acid.splatterSound = "Audios/Splatter";
+  acid.splatterSound = kSoundHit;
   green.projectile = MakeProjectilePrefab(acid);
   out.push_back(green.MakeTemplate());
 

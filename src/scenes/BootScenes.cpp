@@ -9,6 +9,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "src/ads/AdController.h"
+#include "src/audio/AudioController.h"
 #include "src/audio/PopupGDPR.h"
 #include "src/player/DataManager.h"
 #include "src/scenes/GameEntry.h"
@@ -109,6 +110,9 @@ void BuildLoadingScene(fc::Scene&) {
     BuildLoadingScreen();
     return;
   }
+  // The music and sound effects live as long as the main controller: from the loading screen on,
+  // across every level scene.
+  AudioController::CreatePersistent();
   // Built inactive and woken at once, so the main controller's creation finds its children and
   // the settings copy is the first start-up step of the run.
   GameObject* main = GameObject::Create("MainController");

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "src/ads/AdsAutomation.h"
 #include "src/art/models/ArtGallery.h"
+#include "src/audio/AudioAutomation.h"
 #include "src/battle/BattleAutomation.h"
 #include "src/battle/hud/LevelLoop.h"
 #include "src/player/DataManager.h"
@@ -34,6 +35,7 @@ std::string DefaultStartScene() { return ShellStartScene(); }
 void RegisterAutomation(fc::AutomationDriver& driver) {
   RegisterBattleAutomation(driver);
   RegisterShellAutomation(driver);
+  RegisterAudioAutomation(driver);
   // After the battle's: its "state" answer is extended with the level loop's fields.
   RegisterLevelLoopAutomation(driver);
   driver.Register("ads", [](const nlohmann::json& cmd) -> nlohmann::json {

@@ -9,11 +9,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 namespace fc::test {
 
-GameProcess::GameProcess(const std::vector<std::string>& args) {
+GameProcess::GameProcess(const std::vector<std::string>& args, const Launch& launch) {
   int toChild[2], fromChild[2];
   if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
   char tmpl[] = "/tmp/fusecraft-stderr-XXXXXX";
@@ -26,15 +27,19 @@ GameProcess::GameProcess(const std::vector<std::string>& args) {
     if (errFd >= 0) dup2(errFd, 2);
     close(toChild[1]);
     close(fromChild[0]);
+    // A group of its own, so a kill takes the launcher's children (an X server) down too.
+    if (!launch.prefix.empty()) setpgid(0, 0);
+    for (const auto& [name, value] : launch.env) setenv(name.c_str(), value.c_str(), 1);
+    std::vector<std::string> words = launch.prefix;
+    words.push_back(FUSECRAFT_BINARY);
+    words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    std::string bin = FUSECRAFT_BINARY;
-    argv.push_back(bin.data());
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
+    for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    execv(bin.c_str(), argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
+  group_ = !launch.prefix.empty();
   if (errFd >= 0) close(errFd);
   close(toChild[0]);
   close(fromChild[1]);
@@ -47,7 +52,7 @@ GameProcess::~GameProcess() {
   CloseInput();
   if (pid_ > 0) {
     if (Wait(5) < 0) {
-      kill(pid_, SIGKILL);
+      kill(group_ ? -pid_ : pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
   }
@@ -75,7 +80,8 @@ nlohmann::json GameProcess::ReadLine(double timeoutSeconds) {
       auto j = nlohmann::json::parse(line, nullptr, false);
       return j.is_discarded() ? nlohmann::json{{"unparsed", line}} : j;
     }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || out_ < 0) return nullptr;
     pollfd p{out_, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return nullptr;
@@ -91,7 +97,8 @@ std::string GameProcess::ReadToEnd(double timeoutSeconds) {
   std::string all = std::move(buffer_);
   buffer_.clear();
   while (out_ >= 0) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd p{out_, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
@@ -119,8 +126,21 @@ int GameProcess::Wait(double timeoutSeconds) {
       return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     if (std::chrono::steady_clock::now() > deadline) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // reaping a child, not timing a test
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(5));  // reaping a child, not timing a test
   }
+}
+
+std::string FindOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    if (dir.empty()) continue;
+    std::string candidate = dir + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
 }
 
 TempDir::TempDir() {

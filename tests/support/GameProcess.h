@@ -3,7 +3,6 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -11,8 +10,16 @@ namespace fc::test {
 
 class GameProcess {
  public:
+  // How the binary is started: under a launcher (`xvfb-run -a …`: its words come before the
+  // binary, the first one looked up on PATH) and with variables added to the environment.
+  struct Launch {
+    std::vector<std::string> prefix;
+    std::vector<std::pair<std::string, std::string>> env;
+  };
+
   // Starts `fusecraft <args>` (the binary built next to the tests).
-  explicit GameProcess(const std::vector<std::string>& args);
+  explicit GameProcess(const std::vector<std::string>& args) : GameProcess(args, Launch{}) {}
+  GameProcess(const std::vector<std::string>& args, const Launch& launch);
   ~GameProcess();
 
   bool running() const { return pid_ > 0; }
@@ -29,11 +36,15 @@ class GameProcess {
 
  private:
   int pid_ = -1;
+  bool group_ = false;  // the child leads a process group of its own (a launcher's children)
   int in_ = -1;
   int out_ = -1;
   std::string buffer_;
   std::string stderrPath_;
 };
+
+// The full path of an executable on PATH; empty when there is none.
+std::string FindOnPath(const std::string& program);
 
 // A fresh temporary folder, removed with the object.
 class TempDir {

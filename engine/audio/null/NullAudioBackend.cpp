@@ -63,7 +63,7 @@ double NullAudioBackend::ClipTime(SourceId source) const {
 
 void NullAudioBackend::PlayOneShot(SourceId source, AudioClipPtr clip, float scale) {
   const Source* s = Find(source);
-  if (!s || !clip) return;
+  if (!s || !clip || outputPaused_) return;
   float volume = std::clamp(s->volume * scale, 0.f, 1.f);
   voices_.push_back({source, clip->name(), scale, volume, clip->length()});
   played_.push_back({source, clip->name(), volume, true, false});
@@ -78,7 +78,7 @@ void NullAudioBackend::SetVolume(SourceId source, float volume) {
 }
 
 void NullAudioBackend::Update(double seconds) {
-  if (!(seconds > 0)) return;
+  if (!(seconds > 0) || outputPaused_) return;
   for (auto& [id, s] : sources_) {
     if (!s.playing || s.paused || !s.clip) continue;
     s.time += seconds;

@@ -41,6 +41,8 @@ class NullAudioBackend : public IAudioBackend {
   void PlayOneShot(SourceId source, AudioClipPtr clip, float scale) override;
   void SetVolume(SourceId source, float volume) override;
   void Update(double seconds) override;
+  void SetOutputPaused(bool paused) override { outputPaused_ = paused; }
+  bool outputPaused() const { return outputPaused_; }
 
   const std::vector<Played>& played() const { return played_; }
   // Starts of clips by that name (one-shots and clip plays).
@@ -66,6 +68,7 @@ class NullAudioBackend : public IAudioBackend {
   const Source* Find(SourceId source) const;
 
   SourceId next_ = 1;
+  bool outputPaused_ = false;
   std::map<SourceId, Source> sources_;
   std::vector<Voice> voices_;
   std::vector<Played> played_;

@@ -13,8 +13,6 @@
 namespace fc {
 
 namespace {
-// Enough for a busy fight (every unit striking at once) over the music.
-constexpr int kChannels = 32;
 bool g_open = false;
 
 // ALSA prints a screenful of its own lines to stderr when there is no sound card, before SDL
@@ -43,6 +41,22 @@ class QuietAlsa {
   void* lib_ = nullptr;
   SetAlsaHandler set_ = nullptr;
 };
+
+std::string FormatName(Uint16 format) {
+  switch (format) {
+    case AUDIO_U8: return "u8";
+    case AUDIO_S8: return "s8";
+    case AUDIO_S16LSB: return "s16le";
+    case AUDIO_S16MSB: return "s16be";
+    case AUDIO_U16LSB: return "u16le";
+    case AUDIO_U16MSB: return "u16be";
+    case AUDIO_S32LSB: return "s32le";
+    case AUDIO_S32MSB: return "s32be";
+    case AUDIO_F32LSB: return "f32le";
+    case AUDIO_F32MSB: return "f32be";
+    default: return "format " + std::to_string(format);
+  }
+}
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
@@ -64,7 +78,15 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
   }
   g_open = true;
   std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());
-  b->channels_.resize(static_cast<size_t>(Mix_AllocateChannels(kChannels)));
+  b->channels_.resize(static_cast<size_t>(Mix_AllocateChannels(kMixerChannels)));
+  Uint16 format = 0;
+  Mix_QuerySpec(&b->deviceRate_, &format, &b->deviceChannels_);
+  b->deviceFormat_ = FormatName(format);
+  const char* driver = SDL_GetCurrentAudioDriver();
+  Log::Info("audio: " + std::string(driver ? driver : "?") + " device at " +
+            std::to_string(b->deviceRate_) + " Hz, " + std::to_string(b->deviceChannels_) +
+            " channels, " + b->deviceFormat_ + ", " + std::to_string(b->channelCount()) +
+            " mixer channels");
   return b;
 }
 
@@ -125,6 +147,12 @@ int SdlAudioBackend::Start(Mix_Chunk* chunk, bool loop, SourceId source, bool is
     return -1;
   }
   channels_[free] = Channel{source, isClip, scale, nextSerial_++};
+  if (outputPaused_) {
+    // Only a source's clip starts in the background, held until the return (PlayOneShot drops
+    // one-shots there).
+    Mix_Pause(free);
+    channels_[free].held = true;
+  }
   return free;
 }
 
@@ -176,20 +204,28 @@ void SdlAudioBackend::Stop(SourceId source) {
 void SdlAudioBackend::Pause(SourceId source) {
   auto it = sources_.find(source);
   if (it == sources_.end()) return;
-  if (int ch = ClipChannel(it->second); ch >= 0) Mix_Pause(ch);
+  if (int ch = ClipChannel(it->second); ch >= 0) {
+    Mix_Pause(ch);
+    channels_[ch].held = false;  // stays paused on the return from the background
+  }
 }
 
 void SdlAudioBackend::Resume(SourceId source) {
   auto it = sources_.find(source);
   if (it == sources_.end()) return;
-  if (int ch = ClipChannel(it->second); ch >= 0) Mix_Resume(ch);
+  int ch = ClipChannel(it->second);
+  if (ch < 0) return;
+  if (outputPaused_)
+    channels_[ch].held = Mix_Paused(ch) != 0;  // goes on with the rest on the return
+  else
+    Mix_Resume(ch);
 }
 
 bool SdlAudioBackend::IsPlaying(SourceId source) const {
   auto it = sources_.find(source);
   if (it == sources_.end()) return false;
   int ch = ClipChannel(it->second);
-  return ch >= 0 && Mix_Paused(ch) == 0;
+  return ch >= 0 && (Mix_Paused(ch) == 0 || channels_[ch].held);
 }
 
 double SdlAudioBackend::ClipTime(SourceId source) const {
@@ -198,7 +234,7 @@ double SdlAudioBackend::ClipTime(SourceId source) const {
 }
 
 void SdlAudioBackend::PlayOneShot(SourceId source, AudioClipPtr clip, float scale) {
-  if (!clip || !sources_.count(source)) return;
+  if (!clip || !sources_.count(source) || outputPaused_) return;
   if (Mix_Chunk* chunk = ChunkFor(clip)) Start(chunk, false, source, false, scale);
 }
 
@@ -231,6 +267,21 @@ void SdlAudioBackend::Update(double seconds) {
       it = chunks_.erase(it);
     } else {
       ++it;
+    }
+  }
+}
+
+void SdlAudioBackend::SetOutputPaused(bool paused) {
+  if (paused == outputPaused_) return;
+  outputPaused_ = paused;
+  for (int i = 0; i < channelCount(); ++i) {
+    Channel& c = channels_[i];
+    if (paused && Sounding(i) && !Mix_Paused(i)) {
+      Mix_Pause(i);
+      c.held = true;
+    } else if (!paused && c.held) {
+      c.held = false;
+      if (Sounding(i)) Mix_Resume(i);
     }
   }
 }

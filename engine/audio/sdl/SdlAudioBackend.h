@@ -16,6 +16,11 @@ namespace fc {
 
 class SdlAudioBackend : public IAudioBackend {
  public:
+  // Mixer channels asked for at opening: enough for the busiest fight, 15 units against 15 all
+  // striking and hit at once (each strike and impact lasts about a fifth of a second), over the
+  // music and a wheel's loop. Only sounding channels cost mixing time, so the spare ones are free.
+  static constexpr int kMixerChannels = 64;
+
   // Opens the default device; null, with the reason in *error, when there is none (or another
   // backend of this kind is open: the mixer is one per process).
   static std::unique_ptr<SdlAudioBackend> Open(std::string* error);
@@ -33,8 +38,14 @@ class SdlAudioBackend : public IAudioBackend {
   void PlayOneShot(SourceId source, AudioClipPtr clip, float scale) override;
   void SetVolume(SourceId source, float volume) override;
   void Update(double seconds) override;
+  void SetOutputPaused(bool paused) override;
 
   int channelCount() const { return static_cast<int>(channels_.size()); }
+  // What the device was opened with: sample frames a second, channels per frame, and the
+  // sample format's name ("s16le", "f32le", …).
+  int deviceRate() const { return deviceRate_; }
+  int deviceChannels() const { return deviceChannels_; }
+  const std::string& deviceFormat() const { return deviceFormat_; }
   // The mixer volume (0..128) of the channel sounding the source's clip; -1 when none.
   int ClipChannelVolume(SourceId source) const;
   // Channels sounding one-shots of the source right now.
@@ -49,6 +60,7 @@ class SdlAudioBackend : public IAudioBackend {
     bool isClip = false;
     float scale = 1;
     uint64_t serial = 0;  // which start this entry describes
+    bool held = false;    // paused by the background, resumed on return
   };
   struct Source {
     float volume = 1;
@@ -73,6 +85,10 @@ class SdlAudioBackend : public IAudioBackend {
   static int MixerVolume(float volume);
 
   std::vector<Channel> channels_;
+  bool outputPaused_ = false;
+  int deviceRate_ = 0;
+  int deviceChannels_ = 0;
+  std::string deviceFormat_;
   std::unordered_map<SourceId, Source> sources_;
   std::unordered_map<uint64_t, Chunk> chunks_;
   SourceId nextSource_ = 1;

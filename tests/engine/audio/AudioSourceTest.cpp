@@ -164,6 +164,24 @@ TEST_F(AudioSourceTest, ANewBackendTakesOverLiveSources) {
   EXPECT_STREQ(world.engine().Get<AudioSystem>().backend().name(), "null");
 }
 
+TEST_F(AudioSourceTest, TheApplicationInTheBackgroundIsSilent) {
+  source->clip = Clip("tune", 5);
+  source->Play();
+  world.engine().SetPaused(true);
+  EXPECT_TRUE(backend().outputPaused());
+  source->PlayOneShot(Clip("blip", 1));
+  EXPECT_EQ(backend().PlayCount("blip"), 0);
+  // A backend installed while in the background starts out silent too.
+  auto fresh = std::make_unique<NullAudioBackend>();
+  NullAudioBackend* raw = fresh.get();
+  world.engine().Get<AudioSystem>().SetBackend(std::move(fresh));
+  EXPECT_TRUE(raw->outputPaused());
+  world.engine().SetPaused(false);
+  EXPECT_FALSE(raw->outputPaused());
+  source->PlayOneShot(Clip("blip", 1));
+  EXPECT_EQ(raw->PlayCount("blip"), 1);
+}
+
 TEST(AudioBackendChoice, HeadlessRunsAreSilent) {
   auto b = MakeAudioBackend(true);
   EXPECT_STREQ(b->name(), "null");

@@ -85,6 +85,35 @@ TEST_F(SdlAudioBackendTest, ABurstOfEffectsNeverCutsTheMusic) {
   EXPECT_TRUE(backend->IsPlaying(music));
 }
 
+TEST_F(SdlAudioBackendTest, TheBackgroundHoldsClipsWhereTheyAreAndDropsNewOneShots) {
+  auto music = backend->CreateSource();
+  auto paused = backend->CreateSource();
+  auto late = backend->CreateSource();
+  auto effects = backend->CreateSource();
+  backend->Play(music, Clip("music", 60), true);
+  backend->Play(paused, Clip("paused", 60), true);
+  backend->Pause(paused);
+  backend->PlayOneShot(effects, Clip("hit", 60), 1.f);
+
+  backend->SetOutputPaused(true);
+  EXPECT_TRUE(backend->IsPlaying(music));  // held, not stopped
+  backend->Update(0.5);
+  EXPECT_EQ(backend->ClipTime(music), 0.0);  // and not moving
+  backend->PlayOneShot(effects, Clip("dropped", 60), 1.f);
+  EXPECT_EQ(backend->OneShotsPlaying(effects), 1);  // only the one started before
+  backend->Play(late, Clip("late", 60), true);      // a clip waits for the return
+  backend->Pause(music);                            // the player's choices meanwhile count
+  backend->Resume(paused);
+
+  backend->SetOutputPaused(false);
+  EXPECT_FALSE(backend->IsPlaying(music));
+  EXPECT_TRUE(backend->IsPlaying(paused));
+  EXPECT_TRUE(backend->IsPlaying(late));
+  EXPECT_EQ(backend->OneShotsPlaying(effects), 1);
+  backend->Update(0.25);
+  EXPECT_NEAR(backend->ClipTime(late), 0.25, 1e-9);
+}
+
 TEST_F(SdlAudioBackendTest, ChunksOfReleasedClipsAreFreed) {
   auto s = backend->CreateSource();
   {

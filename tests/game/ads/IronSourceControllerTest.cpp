@@ -1,4 +1,5 @@
 #include "src/ads/IronSourceController.h"
+#include "src/audio/AudioController.h"
 #include "tests/game/ads/AdsFixture.h"
 
 namespace game::test {
@@ -184,6 +185,27 @@ TEST_F(IronSourceTest, AnInterstitialPausesTheGameRaisesShowAndCloseAndTheClosed
   EXPECT_FALSE(GameInfo::Get().IsPauseByShowOtherAds);
   EXPECT_EQ(order_, (Calls{"OnAdClosedEvent", "CloseCallback"}));
   EXPECT_TRUE(world_.log().Contains("=== IronSource: InterstitialAdClosedEvent"));
+}
+
+TEST_F(IronSourceTest, FullScreenAdsMuteTheSoundUntilTheirClose) {
+  AudioController* audio = AudioController::CreatePersistent();
+  world_.Frames(1);
+  HouseInitAndWait();
+  const std::pair<const char*, std::function<void()>> ads[] = {
+      {"interstitial", [this] { controller_->ShowInterstitialAd("Victory"); }},
+      {"rewarded", [this] { controller_->ShowRewardAds([] {}); }},
+  };
+  for (const auto& [kind, show] : ads) {
+    SCOPED_TRACE(kind);
+    ASSERT_FLOAT_EQ(audio->Volume(), 1.f);
+    show();
+    world_.Seconds(5);  // until its close button takes taps
+    EXPECT_FLOAT_EQ(audio->Volume(), 0.f);
+    ASSERT_TRUE(CloseAd());
+    world_.Frames(1);
+    EXPECT_FLOAT_EQ(audio->Volume(), 1.f);
+    world_.Seconds(1);  // the next ad loads
+  }
 }
 
 TEST_F(IronSourceTest, AFailedShowClearsThePauseAndRaisesNeitherShowNorClose) {

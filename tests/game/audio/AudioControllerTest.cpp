@@ -11,6 +11,8 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/storage/MemoryStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
 #include "src/audio/AudioController.h"
 #include "src/player/DataManager.h"
 #include "tests/support/TestWorld.h"
@@ -205,6 +207,34 @@ TEST_F(AudioControllerTest, EffectByClipAlsoClosesTheClickWindow) {
   ASSERT_EQ(OneShots("hit"), 1);
   c->PlayOneShot(fc::AudioClipPtr(), 1.f);  // no clip: nothing, no crash
   EXPECT_EQ(backend().played().size(), 1u);
+}
+
+TEST_F(AudioControllerTest, TappedButtonsAndTogglesClickUnlessTheirActionPlaysASound) {
+  AudioController* c = Make();
+  auto* plain = fc::GameObject::Create("Plain")->AddComponent<fc::Button>();
+  auto* buy = fc::GameObject::Create("Buy")->AddComponent<fc::Button>();
+  buy->onClick.AddListener([c] { c->PlayOneShot(kCoin, 1.f); });
+  auto* toggle = fc::GameObject::Create("Toggle")->AddComponent<fc::Toggle>();
+  auto* off = fc::GameObject::Create("Off")->AddComponent<fc::Button>();
+  off->interactable = false;
+  world.Frames(1);
+  fc::PointerEventData tap;
+  struct Case {
+    const char* what;
+    fc::Selectable* control;
+    int clicks;
+  };
+  const Case cases[] = {{"a button", plain, 1},
+                        {"a button whose action plays a sound", buy, 0},
+                        {"a toggle", toggle, 1},
+                        {"a button that takes no taps", off, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    backend().ClearHistory();
+    k.control->OnPointerClick(tap);
+    world.Frames(10);
+    EXPECT_EQ(OneShots(kClick), k.clicks);
+  }
 }
 
 TEST_F(AudioControllerTest, LoopingEffectRepeatsUntilStopped) {

@@ -1,5 +1,8 @@
 // Whole fights, headless, with the shipped roster, AI and level table: the armies fight to an
 // end, early levels fall to the starting army and a purchase, and a late formation beats it.
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/null/NullAudioBackend.h"
+#include "engine/audio/sdl/SdlAudioBackend.h"
 #include "tests/game/battle/BattleTestSupport.h"
 
 namespace game::test {
@@ -54,6 +57,38 @@ TEST_F(FightTest, TheShippedLevelsAreBalancedForMergedArmies) {
     SCOPED_TRACE("level " + std::to_string(c.level));
     EXPECT_EQ(Play(c.level, c.army), c.expected);
   }
+}
+
+// Every strike, shot and impact plays on a mixer channel of its own until it ends; the music and
+// a wheel's loop need one each besides. When they run out the oldest effect is cut. Level 9
+// Rangers loose three arrows an attack: about the busiest fight there is.
+TEST_F(FightTest, FifteenAgainstFifteenNeverNeedMoreMixerChannelsThanThereAre) {
+  std::vector<std::pair<std::string, std::string>> formation;
+  std::map<int32_t, UnitEntity> army;
+  for (int cell = 0; cell < 15; ++cell) {
+    const bool melee = cell % 2 == 0;
+    formation.emplace_back(LevelDOB::CellName(cell), melee ? "M9" : "R9");
+    army.emplace(cell, UnitEntity(9, melee ? Race::Melee : Race::Ranger));
+  }
+  UseLevels({formation});
+  AddMainController();
+  AudioController::CreatePersistent();
+  auto& backend =
+      dynamic_cast<fc::NullAudioBackend&>(world_.engine().Get<fc::AudioSystem>().backend());
+  User().SetCurrentLevel(0);
+  Save().Units = army;
+  Load(kLevelBaseScene);
+  ASSERT_EQ(Level().enemyTeam()->size(), 15u);
+  Level().Fight();
+  size_t most = 0;
+  for (int frame = 0; frame < 120 * 60 && Level().outcome() == BattleOutcome::None; ++frame) {
+    world_.Frames(1);
+    most = std::max(most, backend.voices().size());
+  }
+  EXPECT_NE(Level().outcome(), BattleOutcome::None);
+  EXPECT_GT(most, 10u);  // the fight was heard
+  EXPECT_LE(most + 2, static_cast<size_t>(fc::SdlAudioBackend::kMixerChannels))
+      << most << " effects at once";
 }
 
 TEST_F(FightTest, AFightAtThreeTimesTheSpeedEndsAndPutsTheClockBack) {

@@ -1,7 +1,10 @@
 // The roster and unit creation: the merge rule, the queries' bounds, sizes, unlocks with their
 // popup and sounds, buying into the first free cell, and saved or table entries that name no
 // unit.
+#include "src/art/audio/SoundLibrary.h"
 #include "src/battle/UnitRoster.h"
+#include "src/combat/BossTemplates.h"
+#include "src/combat/Projectile.h"
 #include "tests/game/battle/BattleTestSupport.h"
 
 namespace game::test {
@@ -52,6 +55,30 @@ TEST_F(RosterTest, TheShippedRosterHasElevenNamedLevelsPerRaceThatGrowStronger) 
   EXPECT_GT(customDie, 0);
   EXPECT_GT(attackFx, 0);
   EXPECT_GT(customAI, 0);
+}
+
+// A sound name the synthesizer does not know plays nothing: a fight of such units is silent.
+TEST_F(RosterTest, EveryUnitBossAndProjectileSoundIsOneTheGameMakes) {
+  Load(kLevelBaseScene);
+  auto expectKnown = [](const std::string& who, const std::string& sound) {
+    EXPECT_FALSE(sound.empty()) << who;
+    EXPECT_TRUE(synth::Synthesize(sound)) << who << " plays " << sound;
+  };
+  auto check = [&](Unit* u, const std::string& who) {
+    ASSERT_TRUE(u) << who;
+    expectKnown(who + " attack", u->attackSound);
+    if (!u->projectile) return;
+    fc::GameObject* shot = u->projectile.Instantiate();
+    auto* p = shot ? shot->GetComponent<Projectile>() : nullptr;
+    ASSERT_TRUE(p) << who;
+    expectKnown(who + " projectile", p->splatterSound);
+  };
+  for (int level = 0; level < 11; ++level)
+    for (Race race : {Race::Melee, Race::Ranger})
+      check(Level().CreateUnit(level, race, {0, 0, 0}, Team::Enemy, false),
+            std::string(RaceName(race)) + " " + std::to_string(level));
+  for (const UnitTemplatePtr& boss : MakeBossTemplates())
+    check(boss->Instantiate(nullptr), boss->unitName);
 }
 
 TEST_F(RosterTest, CanMergeOnlyTheSameRaceAndLevelBelowTheLast) {
