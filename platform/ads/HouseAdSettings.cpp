@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace fc::platform {
@@ -13,6 +14,14 @@ namespace {
 constexpr const char* kPrefix = "[HouseAds] ";
 constexpr AdKind kKinds[] = {AdKind::Interstitial, AdKind::Rewarded, AdKind::Banner,
                              AdKind::OpenAd};
+
+// Decision: the settings drive test runs and a shown countdown, so their numbers are bounded:
+// an hour is far beyond any latency or countdown worth simulating, and a scripted fill of a
+// thousand answers (or a few hundred ad units) covers any scenario without letting one request
+// make the game allocate without bound.
+constexpr double kMaxSeconds = 3600.0;
+constexpr size_t kMaxFillList = 1000;
+constexpr size_t kMaxUnits = 256;
 
 void Problem(const std::string& text) { Log::Warning(std::string(kPrefix) + text); }
 
@@ -34,6 +43,10 @@ bool ParseFill(const nlohmann::json& v, FillRule& into, std::string* why) {
     return true;
   }
   if (v.is_array()) {
+    if (v.size() > kMaxFillList) {
+      *why = "a fill list holds at most " + std::to_string(kMaxFillList) + " answers";
+      return false;
+    }
     std::deque<bool> script;
     for (const auto& e : v) {
       if (!e.is_boolean()) {
@@ -49,9 +62,9 @@ bool ParseFill(const nlohmann::json& v, FillRule& into, std::string* why) {
   return false;
 }
 
-// A non-negative number of seconds.
+// A number of seconds from 0 to kMaxSeconds.
 bool ParseSeconds(const nlohmann::json& v, double& into) {
-  if (!v.is_number() || !(v.get<double>() >= 0.0)) return false;
+  if (!v.is_number() || !(v.get<double>() >= 0.0 && v.get<double>() <= kMaxSeconds)) return false;
   into = v.get<double>();
   return true;
 }
@@ -64,9 +77,11 @@ void ReadKind(const nlohmann::json& j, const std::string& where, KindSettings& k
   for (const auto& [name, v] : j.items()) {
     std::string why;
     if (name == "latency") {
-      if (!ParseSeconds(v, k.latency)) Problem(where + ".latency is not a number of seconds");
+      if (!ParseSeconds(v, k.latency))
+        Problem(where + ".latency is not a number of seconds from 0 to 3600");
     } else if (name == "countdown") {
-      if (!ParseSeconds(v, k.countdown)) Problem(where + ".countdown is not a number of seconds");
+      if (!ParseSeconds(v, k.countdown))
+        Problem(where + ".countdown is not a number of seconds from 0 to 3600");
     } else if (name == "fill") {
       if (!ParseFill(v, k.fill, &why)) Problem(where + ".fill: " + why);
     } else if (name == "revenue") {
@@ -94,7 +109,7 @@ void ReadUnit(const nlohmann::json& j, const std::string& where, UnitSettings& u
       if (ParseSeconds(v, s))
         u.latency = s;
       else
-        Problem(where + ".latency is not a number of seconds");
+        Problem(where + ".latency is not a number of seconds from 0 to 3600");
     } else if (name == "fill") {
       if (!ParseFill(v, u.fill, &why)) Problem(where + ".fill: " + why);
     } else {
@@ -140,7 +155,7 @@ HouseAdSettings HouseAdSettings::Load(const std::string& dataDir) {
   }
   std::stringstream text;
   text << in.rdbuf();
-  auto document = nlohmann::json::parse(text.str(), nullptr, false);
+  auto document = ParseJson(text.str());
   if (!document.is_object()) {
     Log::Error(std::string(kPrefix) + path.string() + " is not a JSON object; using the defaults");
     return HouseAdSettings();
@@ -163,10 +178,15 @@ HouseAdSettings HouseAdSettings::FromJson(const nlohmann::json& document) {
         Problem("units is not an object; ignored");
         continue;
       }
-      for (const auto& [id, u] : v.items()) ReadUnit(u, "units." + id, s.units[id]);
+      if (v.size() > kMaxUnits) {
+        Problem("units holds more than " + std::to_string(kMaxUnits) + " ad units; ignored");
+        continue;
+      }
+      for (const auto& [id, u] : v.items())
+        ReadUnit(u, "units." + ShortPrefix(id, 64), s.units[id]);
     } else if (name == "rewardedRetry") {
       if (!ParseSeconds(v, s.rewardedRetrySeconds))
-        Problem("rewardedRetry is not a number of seconds");
+        Problem("rewardedRetry is not a number of seconds from 0 to 3600");
     } else if (name == "autoClose") {
       if (v.is_boolean())
         s.autoClose = v.get<bool>();
@@ -178,7 +198,7 @@ HouseAdSettings HouseAdSettings::FromJson(const nlohmann::json& document) {
       else
         Problem("seed is not a non-negative integer");
     } else {
-      Problem("unknown member " + name + " ignored");
+      Problem("unknown member " + ShortPrefix(name, 64) + " ignored");
     }
   }
   return s;
@@ -221,13 +241,16 @@ bool HouseAdSettings::ApplyFill(const nlohmann::json& request, std::string* erro
       if (!v.is_object()) return fail("units must be an object of ad-unit ids");
       for (const auto& [id, f] : v.items()) {
         if (id.empty()) return fail("an ad-unit id is empty");
-        if (!ParseFill(f, changed.units[id].fill, &why)) return fail("units." + id + ": " + why);
+        if (!ParseFill(f, changed.units[id].fill, &why))
+          return fail("units." + ShortPrefix(id, 64) + ": " + why);
       }
+      if (changed.units.size() > kMaxUnits)
+        return fail("at most " + std::to_string(kMaxUnits) + " ad units");
     } else if (name == "autoClose") {
       if (!v.is_boolean()) return fail("autoClose must be true or false");
       changed.autoClose = v.get<bool>();
     } else {
-      return fail("unknown member \"" + name + "\"");
+      return fail("unknown member \"" + ShortPrefix(name, 64) + "\"");
     }
   }
   *this = std::move(changed);

@@ -1,5 +1,6 @@
 #include "platform/ads/HouseAds.h"
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace fc::platform {
@@ -32,7 +33,7 @@ bool HouseAds::SetFill(const nlohmann::json& request, std::string* error) {
     if (error) *error = why;
     return false;
   }
-  Log::Info("[HouseAds] fill changed: " + request.dump());
+  Log::Info("[HouseAds] fill changed: " + ShortPrefix(request.dump()));
   return true;
 }
 

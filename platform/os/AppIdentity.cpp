@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -24,7 +25,7 @@ bool IsPackageName(const std::string& s) {
 }  // namespace
 
 std::string ApplicationIdentifierFrom(const std::string& assetText) {
-  auto json = nlohmann::json::parse(assetText, nullptr, false);
+  auto json = ParseJson(assetText);
   if (!json.is_object()) {
     Log::Error(std::string(kAppSettingsAsset) + " is not a JSON object: using the application id " +
                kDefaultApplicationId);

@@ -1,11 +1,15 @@
 #include "src/data/GameConfig.h"
 
+#include <fmt/format.h>
+
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <variant>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "src/data/CONST.h"
 #include "src/util/GameContext.h"
 
 namespace game {
@@ -52,6 +56,9 @@ using BoolField = bool GameConfig::*;
 struct AssetField {
   const char* name;
   std::variant<IntField, BoolField> field;
+  // The values an integer field accepts; outside them the code value stays.
+  int32_t min = INT32_MIN;
+  int32_t max = INT32_MAX;
 };
 const AssetField kAssetFields[] = {
     {"gemGiftFirstOpen", &GameConfig::gemGiftFirstOpen},
@@ -61,7 +68,8 @@ const AssetField kAssetFields[] = {
     {"enableOffer", &GameConfig::enableOffer},
     {"enableOfferByAds", &GameConfig::enableOfferByAds},
     {"levelsForShowOffer", &GameConfig::levelsForShowOffer},
-    {"minOfferUnitLevel", &GameConfig::minOfferUnitLevel},
+    // A unit level as shown (from 1); the offers count levels down from the highest.
+    {"minOfferUnitLevel", &GameConfig::minOfferUnitLevel, 1, CONST::MAX_UNIT_LEVEL},
     {"defeatedTimesForShowOffer", &GameConfig::defeatedTimesForShowOffer},
     {"delayBetweenRewardWave", &GameConfig::delayBetweenRewardWave},
     {"levelPassedForFreeUnit", &GameConfig::levelPassedForFreeUnit},
@@ -98,12 +106,13 @@ std::optional<GachaRewardWeight> GachaEntry(const Json& v, size_t index) {
   if (reward == v.end()) return fail("no reward");
   if (reward->is_string()) {
     auto named = GachaRewardFromName(reward->get<std::string>());
-    if (!named) return fail("unknown reward \"" + reward->get<std::string>() + "\"");
+    if (!named)
+      return fail("unknown reward \"" + fc::ShortPrefix(reward->get<std::string>(), 64) + "\"");
     entry.reward = *named;
   } else {
     auto value = AsInt32(*reward);
     if (!value || !GachaRewardName(static_cast<GachaReward>(*value)))
-      return fail("unknown reward " + reward->dump());
+      return fail("unknown reward " + fc::ShortPrefix(reward->dump(), 64));
     entry.reward = static_cast<GachaReward>(*value);
   }
   auto weight = v.find("weight");
@@ -159,7 +168,7 @@ GameConfig GameConfig::FromAssetText(const std::string& text) {
 }
 
 void GameConfig::ApplyAsset(const std::string& text) {
-  const Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  const Json doc = fc::ParseJson(text);
   if (doc.is_discarded() || !doc.is_object()) {
     fc::Log::Error(std::string(kPrefix) + "the asset is not a JSON object; using the code values");
     return;
@@ -170,7 +179,11 @@ void GameConfig::ApplyAsset(const std::string& text) {
       if (name == f.name) field = &f;
     if (field) {
       if (auto* intField = std::get_if<IntField>(&field->field)) {
-        if (auto v = AsInt32(value)) {
+        auto v = AsInt32(value);
+        if (v && (*v < field->min || *v > field->max)) {
+          fc::Log::Warning(fmt::format("{}{} is out of range ({} to {}); kept {}", kPrefix, name,
+                                       field->min, field->max, this->*(*intField)));
+        } else if (v) {
           this->*(*intField) = *v;
         } else {
           fc::Log::Warning(std::string(kPrefix) + name + " is not a 32-bit integer; kept " +
@@ -299,10 +312,11 @@ bool GameConfig::UpdateConfigsFromRemote(IRemoteConfigValues& remoteInstance, st
   auto offerText = remoteInstance.GetString("offer_ad_config");
   if (!offerText) return stop("remote \"offer_ad_config\" is not a text");
   if (!offerText->empty()) {
-    const Json doc = Json::parse(*offerText, nullptr, /*allow_exceptions=*/false);
+    const Json doc = fc::ParseJson(*offerText);
     auto list = doc.is_discarded() ? std::nullopt : IntList(doc);
     if (!list)
-      return stop("remote \"offer_ad_config\" is not a JSON array of integers: " + *offerText);
+      return stop("remote \"offer_ad_config\" is not a JSON array of integers: " +
+                  fc::ShortPrefix(*offerText));
     offerAdConfig = std::move(*list);
   }
   return true;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "engine/core/JsonText.h"
 #include "src/data/DATA_RESOURCES.h"
 #include "src/data/ValidatorInternal.h"
 #include "src/data/rsd/RSDAsset.h"
@@ -116,7 +117,7 @@ bool CheckSheets(const Json& sheets, TableKind* kind, bool kindKnown, const std:
 // carries. Returns false after an error that makes the game keep the shipped table.
 bool LoadTable(const std::string& text, const std::string& file, bool custom,
                std::optional<TableKind> expected, Table& out, Findings& f) {
-  Json doc = Json::parse(text, nullptr, false);
+  Json doc = fc::ParseJson(text);
   // An asset carries the descriptors of its sheets in "_sheets" and their data in
   // "_cachedJsonData"; either member makes the file an asset.
   const bool asset =
@@ -181,8 +182,7 @@ bool LoadTable(const std::string& text, const std::string& file, bool custom,
       }
     }
     doc = Json();
-    sheets = data.is_string() ? Json::parse(data.get_ref<const std::string&>(), nullptr, false)
-                              : std::move(data);
+    sheets = data.is_string() ? fc::ParseJson(data.get_ref<const std::string&>()) : std::move(data);
   } else {
     sheets = std::move(doc);
   }
@@ -282,7 +282,7 @@ ValidationReport Validate(const std::string& assetsDir, const std::vector<std::s
 
   std::optional<Json> config;
   if (auto text = ReadFile(root / "config" / "GameConfig.json")) {
-    Json c = Json::parse(*text, nullptr, false);
+    Json c = fc::ParseJson(*text);
     if (c.is_object())
       config = std::move(c);
     else

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Clock.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/storage/MemoryStore.h"
 #include "src/data/CONST.h"
@@ -120,12 +121,13 @@ R DataManager::Load(const std::string& key, const char* logPrefix) {
     fc::Log::Error("DataManager: could not read \"" + key + "\"; starting a fresh record");
     return R();
   }
-  if (logPrefix) fc::Log::Info(logPrefix + *text);
+  // An ordinary record fits whole in a log line; a huge one shows only its beginning.
+  if (logPrefix) fc::Log::Info(logPrefix + fc::ShortPrefix(*text, 1024));
 
   // Decision: a stored value that is not a JSON object (not JSON at all, JSON null, or another
   // kind of value) cannot be this record. The game must start with its records, and the
   // player's data must not vanish: the text is kept aside, the record starts fresh.
-  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  const nlohmann::json doc = fc::ParseJson(*text);
   if (doc.is_discarded() || !doc.is_object()) {
     KeepAside(key, *text,
               doc.is_discarded() ? "not valid JSON"

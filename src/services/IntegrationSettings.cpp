@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "src/services/ISCONST.h"
@@ -74,7 +75,7 @@ const Json& Group(const Json& root, const char* name) {
 
 ISSettings ISSettings::FromJsonText(const std::string& text) {
   ISSettings s;
-  Json root = Json::parse(text, nullptr, false);
+  Json root = fc::ParseJson(text);
   if (!root.is_object()) {
     fc::Log::Error("ISSettings: the settings asset is not a JSON object");
     return s;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "platform/os/AppIdentity.h"
@@ -33,7 +34,7 @@ void ReadText(const nlohmann::json& root, const char* name, std::string& out) {
 
 ShellSettings ShellSettings::FromJsonText(const std::string& text) {
   ShellSettings s;
-  auto root = nlohmann::json::parse(text, nullptr, false);
+  auto root = fc::ParseJson(text);
   if (!root.is_object()) {
     fc::Log::Error(std::string(fc::platform::kAppSettingsAsset) + " is not a JSON object");
     return s;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Resources.h"
 
 namespace game {
@@ -25,7 +26,7 @@ std::shared_ptr<RSDAsset> RSDAsset::Load(const std::string& name) {
 
 std::shared_ptr<RSDAsset> RSDAsset::FromText(const std::string& assetText, const std::string& name,
                                              std::string* error) {
-  nlohmann::json root = nlohmann::json::parse(assetText, nullptr, false);
+  nlohmann::json root = fc::ParseJson(assetText);
   if (root.is_discarded()) {
     if (error) *error = "the text is not JSON";
     return nullptr;

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/JsonText.h"
 #include "engine/net/HttpClient.h"
 #include "src/data/rsd/RSDAsset.h"
 
@@ -129,7 +130,8 @@ bool RSDAsset::PullData(bool cache, bool deserialize, std::function<void(bool)> 
 
 void RSDAsset::OnFetched(bool success, std::string text, bool cache, bool deserialize,
                          const std::function<void(bool)>& onCompleted) {
-  fc::Log::Info(std::string("Fetch Data Success: ") + (success ? "true" : "false") + " " + text);
+  fc::Log::Info(std::string("Fetch Data Success: ") + (success ? "true" : "false") + " " +
+                fc::ShortPrefix(text));
   RemoveAll(text, "!A1:Z1000");
   if (success) {
     // Only sheet data may become the cached text; anything else would break the next load.

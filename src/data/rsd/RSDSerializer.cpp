@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace game {
@@ -61,7 +62,7 @@ std::string RSDQuoteCell(std::string_view text) {
 namespace {
 
 std::optional<nlohmann::json> ParseText(const std::string& szData, std::string* reason) {
-  nlohmann::json root = nlohmann::json::parse(szData, nullptr, /*allow_exceptions=*/false);
+  nlohmann::json root = fc::ParseJson(szData);
   if (root.is_discarded()) {
     *reason = "the text is not JSON";
     return std::nullopt;
