@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/core/SafeFile.h"
+
 namespace fc {
 
 namespace {
@@ -31,7 +33,7 @@ FileSink::FileSink(const std::string& path) {
   std::error_code ec;
   auto dir = std::filesystem::path(path).parent_path();
   if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-  file_ = std::fopen(path.c_str(), "a");
+  file_ = OpenForAppend(path, &error_);
 }
 
 FileSink::~FileSink() {

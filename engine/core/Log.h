@@ -29,16 +29,19 @@ class StderrSink : public LogSink {
   LogLevel minimum_;
 };
 
-// Appends lines to a file, one per entry, with the level; creates the folder if needed.
+// Appends lines to a file, one per entry, with the level; creates the folder if needed. Never
+// writes through a symbolic link (`ok()` is then false and `error()` says why).
 class FileSink : public LogSink {
  public:
   explicit FileSink(const std::string& path);
   ~FileSink() override;
   bool ok() const { return file_ != nullptr; }
+  const std::string& error() const { return error_; }
   void Write(LogLevel level, const std::string& text) override;
 
  private:
   std::FILE* file_ = nullptr;
+  std::string error_;
 };
 
 // Keeps every line; read by index (`since`) so a reader sees each line once.

@@ -24,6 +24,7 @@ class LocalCrashReporter : public CrashReporter {
  private:
   void Append(const char* kind, const std::string& text);
   std::string path_;
+  bool warned_ = false;
 };
 
 }  // namespace fc::platform

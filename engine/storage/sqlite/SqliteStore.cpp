@@ -79,12 +79,13 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
 
   std::unique_ptr<SqliteStore> store(new SqliteStore());
   store->_path = where;
-  int rc = sqlite3_open_v2(where.c_str(), &store->_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
+  // A symbolic link in place of the file is refused, never followed.
+  int rc =
+      sqlite3_open_v2(where.c_str(), &store->_db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
   sqlite3* db = store->_db;
   if (rc != SQLITE_OK) {
-    return fail("cannot open '" + where + "': " +
-                (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    return fail("cannot open '" + where + "': " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
   }
   sqlite3_extended_result_codes(db, 1);
   // SQLite quietly falls back to read-only for a write-protected file; every later write would
