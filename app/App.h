@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,9 @@ struct PlayOptions {
   bool headless = false;
   bool automation = false;
   std::string dataDir;
-  uint64_t seed = 0;  // 0: seeded from the clock
+  std::optional<uint64_t> seed;  // none: seeded from the clock
   std::string fakeClock;
-  double seconds = -1;
+  std::optional<double> seconds;  // headless: run this long, then quit
   std::string scene;
   std::string window = "540x960";
   std::string screenshot;
@@ -28,6 +29,13 @@ struct ValidateOptions {
 };
 
 int RunPlay(const PlayOptions& options);
+
+// The command line's numbers, strictly: a seed is a decimal integer from 0 to 2^64 - 1; a run
+// length is a finite number of seconds above 0 and at most kMaxSeconds. Nothing on a fault, with
+// the reason.
+inline constexpr double kMaxSeconds = 7 * 24 * 3600.0;
+std::optional<uint64_t> ParseSeed(const std::string& text, std::string* why);
+std::optional<double> ParseSeconds(const std::string& text, std::string* why);
 int RunValidate(const ValidateOptions& options);
 
 }  // namespace fc::app

@@ -1,7 +1,10 @@
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -20,13 +23,49 @@
 #include "engine/storage/MemoryStore.h"
 #include "engine/storage/sqlite/SqliteStore.h"
 #include "platform/os/DataFolder.h"
+#include "platform/services/FatalSignals.h"
 #include "src/scenes/GameEntry.h"
 
 namespace fc::app {
 
 namespace {
+// Set by SIGINT and SIGTERM; every loop of a session checks it and then runs the quit sequence,
+// so records are saved and the exit status is 0. A lock-free atomic is safe to set in a handler.
 std::atomic<bool> g_stop{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 void OnSignal(int) { g_stop = true; }
+
+void InstallStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+#ifdef FUSECRAFT_TEST_HOOKS
+// Test builds only: {"cmd":"crash","kind":"segv|abort|overflow"} ends the process by a real
+// fault, so tests can read the crash record it leaves.
+volatile int g_depthLimit = INT32_MAX;  // read at run time: the recursion is not provably endless
+[[gnu::noinline]] int Recurse(int depth) {
+  volatile char pad[256];
+  pad[0] = static_cast<char>(depth);
+  if (depth >= g_depthLimit) return pad[0];
+  return Recurse(depth + 1) + pad[0];
+}
+
+void RegisterCrashCommand(AutomationDriver& driver) {
+  driver.Register("crash", [](const AutomationDriver::Json& cmd) -> AutomationDriver::Json {
+    const std::string kind = cmd.value("kind", "segv");
+    if (kind == "abort") std::abort();
+    if (kind == "overflow") return Recurse(0);
+    volatile uintptr_t nowhere = 0;
+    *reinterpret_cast<volatile int*>(nowhere) = 1;
+    return {{"ok", false}};
+  });
+}
+#endif
 
 bool HaveDisplay() {
   const char* d = std::getenv("DISPLAY");
@@ -35,7 +74,31 @@ bool HaveDisplay() {
 }
 }  // namespace
 
+std::optional<uint64_t> ParseSeed(const std::string& text, std::string* why) {
+  // Digits only: strtoull would take a sign (and wrap "-1" to the largest value) or spaces.
+  bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  errno = 0;
+  unsigned long long value = digits ? std::strtoull(text.c_str(), nullptr, 10) : 0;
+  if (!digits || errno == ERANGE) {
+    *why = "\"" + text + "\" is not an integer from 0 to 18446744073709551615";
+    return std::nullopt;
+  }
+  return static_cast<uint64_t>(value);
+}
+
+std::optional<double> ParseSeconds(const std::string& text, std::string* why) {
+  char* end = nullptr;
+  double value = text.empty() ? NAN : std::strtod(text.c_str(), &end);
+  if (end == nullptr || *end != 0 || !std::isfinite(value) || !(value > 0) || value > kMaxSeconds) {
+    *why = "\"" + text + "\" is not a number of seconds above 0 and at most " +
+           std::to_string(static_cast<int>(kMaxSeconds)) + " (a week)";
+    return std::nullopt;
+  }
+  return value;
+}
+
 int RunPlay(const PlayOptions& opt) {
+  InstallStopSignals();
   // In automation runs stdout carries the protocol, so the log goes to stderr and the data folder.
   Log::AddSink(std::make_shared<StderrSink>(opt.automation ? LogLevel::Warning : LogLevel::Info));
 
@@ -45,8 +108,13 @@ int RunPlay(const PlayOptions& opt) {
     std::fprintf(stderr, "fusecraft: %s\n", error.c_str());
     return 2;
   }
-  auto fileSink = std::make_shared<FileSink>((std::filesystem::path(dataDir) / "fusecraft.log").string());
-  if (fileSink->ok()) Log::AddSink(fileSink);
+  platform::InstallFatalSignalHandlers((std::filesystem::path(dataDir) / "crash.log").string());
+  auto fileSink =
+      std::make_shared<FileSink>((std::filesystem::path(dataDir) / "fusecraft.log").string());
+  if (fileSink->ok())
+    Log::AddSink(fileSink);
+  else
+    Log::Warning("fusecraft: the log is not kept in the data folder: " + fileSink->error());
 
   if (!opt.assets.empty()) {
     if (!std::filesystem::is_directory(opt.assets)) {
@@ -60,12 +128,13 @@ int RunPlay(const PlayOptions& opt) {
     std::string why;
     auto parsed = DateTime::ParseWithOffset(opt.fakeClock, &why);
     if (!parsed) {
-      std::fprintf(stderr, "fusecraft: --fake-clock \"%s\": %s\n", opt.fakeClock.c_str(), why.c_str());
+      std::fprintf(stderr, "fusecraft: --fake-clock \"%s\": %s\n", opt.fakeClock.c_str(),
+                   why.c_str());
       return 2;
     }
     Clock::Use(std::make_shared<FakeClock>(parsed->first, parsed->second));
   }
-  uint64_t seed = opt.seed ? opt.seed : static_cast<uint64_t>(Clock::UtcNow().Ticks());
+  uint64_t seed = opt.seed ? *opt.seed : static_cast<uint64_t>(Clock::UtcNow().Ticks());
 
   // Automation runs windowed too unless --headless says otherwise (scripts can then take
   // screenshots of what a player sees).
@@ -74,9 +143,9 @@ int RunPlay(const PlayOptions& opt) {
   if (!headless) {
     int width = 0, height = 0;
     if (!ParseWindowSize(opt.window, &width, &height)) {
-      std::fprintf(stderr,
-                   "fusecraft: --window %s: expected WIDTHxHEIGHT, each 64 to 8192 (like 540x960)\n",
-                   opt.window.c_str());
+      std::fprintf(
+          stderr, "fusecraft: --window %s: expected WIDTHxHEIGHT, each 64 to 8192 (like 540x960)\n",
+          opt.window.c_str());
       return 2;
     }
     if (!HaveDisplay()) {
@@ -93,6 +162,12 @@ int RunPlay(const PlayOptions& opt) {
   Engine engine;
   // The random source is the engine's own.
   Random::InitState(seed);
+  auto registerCommands = [](AutomationDriver& d) {
+    game::RegisterAutomation(d);
+#ifdef FUSECRAFT_TEST_HOOKS
+    RegisterCrashCommand(d);
+#endif
+  };
   // Made first in automation runs, so `log` sees every line from the start.
   std::unique_ptr<AutomationDriver> driver;
   if (opt.automation) driver = std::make_unique<AutomationDriver>(engine);
@@ -106,7 +181,8 @@ int RunPlay(const PlayOptions& opt) {
   store = SqliteStore::Open(dbPath, &error);
   if (!store) {
     // The player's file is left untouched for inspection; this run keeps its records in memory.
-    Log::Error("fusecraft: cannot open " + dbPath + " (" + error + "): progress of this run will not be saved");
+    Log::Error("fusecraft: cannot open " + dbPath + " (" + error +
+               "): progress of this run will not be saved");
     store = std::make_unique<MemoryStore>();
   }
   auto http = std::make_unique<CurlHttpClient>();
@@ -121,10 +197,8 @@ int RunPlay(const PlayOptions& opt) {
     return 2;
   }
   engine.scenes().ProcessFrame();
-  Log::Info("fusecraft: started in scene " + scene + " (seed " + std::to_string(seed) + ", data " + dataDir + ")");
-
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+  Log::Info("fusecraft: started in scene " + scene + " (seed " + std::to_string(seed) + ", data " +
+            dataDir + ")");
 
   if (!opt.screenshot.empty() && !window) {
     std::fprintf(stderr, "fusecraft: --screenshot needs a window (a display, and no --headless)\n");
@@ -135,21 +209,28 @@ int RunPlay(const PlayOptions& opt) {
     if (!opt.screenshot.empty())
       return window->Screenshot(engine, opt.frames, opt.screenshot, g_stop);
     if (driver) {
-      game::RegisterAutomation(*driver);
+      registerCommands(*driver);
       return window->Automate(engine, *driver, g_stop);
     }
     return window->Play(engine, g_stop);
   }
 
   if (driver) {
-    game::RegisterAutomation(*driver);
-    return driver->Run(std::cin, std::cout);
+    registerCommands(*driver);
+    // Lines are read on a thread of their own, so a termination signal ends the session even
+    // while no line comes.
+    driver->stop = &g_stop;
+    auto lines = LineQueue::Read(std::cin);
+    std::cout << AutomationDriver::Json{{"ready", true}}.dump() << "\n" << std::flush;
+    int status = driver->Serve(*lines, std::cout, nullptr);
+    Log::Info("fusecraft: quit after " + std::to_string(engine.time().frameCount) + " frames");
+    return status;
   }
 
   // Headless play: fixed 1/60 s frames. With --seconds, as fast as it can; otherwise paced to
   // the wall clock until interrupted, like a game left running.
   const double frame = 1.0 / 60.0;
-  int64_t frames = opt.seconds >= 0 ? static_cast<int64_t>(opt.seconds * 60.0 + 0.5) : -1;
+  int64_t frames = opt.seconds ? static_cast<int64_t>(*opt.seconds * 60.0 + 0.5) : -1;
   auto next = std::chrono::steady_clock::now();
   for (int64_t i = 0; (frames < 0 || i < frames) && !g_stop && !engine.quitRequested(); ++i) {
     engine.Step(frame);

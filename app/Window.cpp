@@ -2,13 +2,9 @@
 
 #include <SDL2/SDL.h>
 
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <iostream>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "engine/automation/Driver.h"
 #include "engine/core/Engine.h"
@@ -156,17 +152,6 @@ int GameWindow::Screenshot(Engine& engine, int frames, const std::string& path,
   return status;
 }
 
-namespace {
-// Lines of standard input, read on their own thread so the window keeps drawing while a script
-// thinks. Shared with the reader, which may outlive the session blocked in a read.
-struct LineQueue {
-  std::mutex mutex;
-  std::condition_variable ready;
-  std::deque<std::string> lines;
-  bool ended = false;
-};
-}  // namespace
-
 int GameWindow::Automate(Engine& engine, AutomationDriver& driver, const std::atomic<bool>& stop) {
   driver.stepFrame = [this, &engine] {
     PumpEvents(engine);
@@ -175,51 +160,20 @@ int GameWindow::Automate(Engine& engine, AutomationDriver& driver, const std::at
   driver.screenshot = [this](const std::string& path, std::string* error) {
     return SaveScreenshot(*s_->renderer, path, error);
   };
-  auto queue = std::make_shared<LineQueue>();
-  std::thread([queue] {
-    std::string line;
-    while (std::getline(std::cin, line)) {
-      std::lock_guard<std::mutex> lock(queue->mutex);
-      queue->lines.push_back(line);
-      queue->ready.notify_one();
-    }
-    std::lock_guard<std::mutex> lock(queue->mutex);
-    queue->ended = true;
-    queue->ready.notify_one();
-  }).detach();
+  driver.stop = &stop;
+  // Lines are read on their own thread so the window keeps drawing while a script thinks.
+  auto lines = LineQueue::Read(std::cin);
 
   // A first picture of the scene as built, before any command steps a frame.
   s_->renderer->Render();
   s_->window->Swap();
   std::cout << AutomationDriver::Json{{"ready", true}}.dump() << "\n" << std::flush;
-  while (!stop && !driver.quitRequested() && !engine.quitRequested()) {
-    std::string line;
-    bool have = false, ended = false;
-    {
-      std::unique_lock<std::mutex> lock(queue->mutex);
-      queue->ready.wait_for(lock, std::chrono::milliseconds(16),
-                            [&] { return !queue->lines.empty() || queue->ended; });
-      if (!queue->lines.empty()) {
-        line = std::move(queue->lines.front());
-        queue->lines.pop_front();
-        have = true;
-      } else {
-        ended = queue->ended;
-      }
-    }
-    if (have) {
-      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-      std::cout << driver.HandleLine(line) << "\n" << std::flush;
-      continue;
-    }
-    if (ended) break;
-    if (!PumpEvents(engine)) break;
+  return driver.Serve(*lines, std::cout, [this, &engine] {
+    if (!PumpEvents(engine)) return false;
     s_->renderer->Present();
     s_->window->Swap();
-  }
-  // End of input without quit still runs the quit sequence, so records are saved.
-  if (!engine.quitRequested()) engine.Quit();
-  return 0;
+    return true;
+  });
 }
 
 }  // namespace fc::app

@@ -1,8 +1,7 @@
 // fusecraft: the game (windowed or headless), the automation driver and the designers' tools.
 #include <CLI/CLI.hpp>
-
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -15,16 +14,39 @@ int main(int argc, char** argv) {
   cli.require_subcommand(0, 1);
 
   fc::app::PlayOptions play;
+  // Numbers are read as texts and converted strictly: CLI11 would clamp an out-of-range seed
+  // and take "inf" or "nan" for a length of time.
+  auto strict = [](const char* name, auto parse, auto& into) {
+    return [name, parse, &into](const std::string& text) {
+      std::string why;
+      auto value = parse(text, &why);
+      if (!value) throw CLI::ValidationError(name, why);
+      into = *value;
+    };
+  };
+  const CLI::Validator nonEmpty(
+      [](std::string& text) {
+        return text.empty() ? std::string("must not be empty") : std::string();
+      },
+      "NONEMPTY");
   auto addPlayOptions = [&](CLI::App* c) {
     c->add_flag("--headless", play.headless, "No window and no sound; fixed 60 Hz frames");
-    c->add_flag("--automation", play.automation, "Read JSON-line commands on stdin, answer on stdout");
-    c->add_option("--data-dir", play.dataDir, "Folder of the player's data (default: $XDG_DATA_HOME/fusecraft)");
-    c->add_option("--seed", play.seed, "Seed of the random source, to replay a run");
-    c->add_option("--fake-clock", play.fakeClock, "Start a fake wall clock at this local time (yyyy-MM-ddTHH:mm:ss[+hh:mm])");
-    c->add_option("--seconds", play.seconds, "Headless: run this many seconds of frames, then quit");
+    c->add_flag("--automation", play.automation,
+                "Read JSON-line commands on stdin, answer on stdout");
+    c->add_option("--data-dir", play.dataDir,
+                  "Folder of the player's data (default: $XDG_DATA_HOME/fusecraft)")
+        ->check(nonEmpty);
+    c->add_option_function<std::string>("--seed", strict("--seed", fc::app::ParseSeed, play.seed),
+                                        "Seed of the random source (0 to 2^64-1), to replay a run");
+    c->add_option("--fake-clock", play.fakeClock,
+                  "Start a fake wall clock at this local time (yyyy-MM-ddTHH:mm:ss[+hh:mm])");
+    c->add_option_function<std::string>(
+        "--seconds", strict("--seconds", fc::app::ParseSeconds, play.seconds),
+        "Headless: run this many seconds of frames (above 0, at most a week), then quit");
     c->add_option("--scene", play.scene, "Start straight in this scene");
     c->add_option("--window", play.window, "Window size WxH (default 540x960)");
-    c->add_option("--screenshot", play.screenshot, "Render --frames frames, write a PNG here and exit");
+    c->add_option("--screenshot", play.screenshot,
+                  "Render --frames frames, write a PNG here and exit");
     c->add_option("--frames", play.frames, "Frames to render before the screenshot");
     c->add_option("--assets", play.assets, "Assets folder (default: the shipped one)");
   };

@@ -1,14 +1,19 @@
 #include "engine/automation/Driver.h"
 
-#include <cmath>
-#include <iostream>
-
 #include <fmt/format.h>
+
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <iostream>
+#include <mutex>
+#include <thread>
 
 #include "engine/automation/Widgets.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Scene.h"
 
 namespace fc {
@@ -17,6 +22,9 @@ using Json = AutomationDriver::Json;
 
 namespace {
 Json Fail(const std::string& why) { return Json{{"ok", false}, {"error", why}}; }
+
+// A text from the command as an error answer quotes it: a short prefix only.
+std::string Quoted(const std::string& text) { return "\"" + ShortPrefix(text, 64) + "\""; }
 
 void Collect(GameObject* g, const std::string& name, std::vector<GameObject*>& out) {
   if (g->destroyQueued()) return;
@@ -46,8 +54,43 @@ void AutomationDriver::Register(const std::string& name, Handler handler) {
   handlers_[name] = std::move(handler);
 }
 
+std::optional<int64_t> AutomationDriver::IntMember(const Json& cmd, const char* key,
+                                                   int64_t fallback, int64_t min, int64_t max,
+                                                   std::string* why) {
+  auto it = cmd.find(key);
+  if (it == cmd.end()) return fallback;
+  auto fail = [&]() -> std::optional<int64_t> {
+    *why = fmt::format("{} must be an integer from {} to {}", key, min, max);
+    return std::nullopt;
+  };
+  if (it->is_number_unsigned()) {
+    uint64_t u = it->get<uint64_t>();
+    if (max < 0 || u > static_cast<uint64_t>(max)) return fail();
+    return static_cast<int64_t>(u) < min ? fail() : std::optional<int64_t>(static_cast<int64_t>(u));
+  }
+  if (!it->is_number_integer()) return fail();
+  int64_t v = it->get<int64_t>();
+  if (v < min || v > max) return fail();
+  return v;
+}
+
+std::optional<double> AutomationDriver::NumberMember(const Json& cmd, const char* key,
+                                                     double fallback, double min, double max,
+                                                     std::string* why) {
+  auto it = cmd.find(key);
+  if (it == cmd.end()) return fallback;
+  double v = it->is_number() ? it->get<double>() : NAN;
+  if (!(v >= min && v <= max)) {
+    *why = fmt::format("{} must be a number from {} to {}", key, min, max);
+    return std::nullopt;
+  }
+  return v;
+}
+
 std::string AutomationDriver::HandleLine(const std::string& line) {
-  Json cmd = Json::parse(line, nullptr, false);
+  if (line.size() > kMaxLineBytes)
+    return Fail(fmt::format("line too long: more than {} bytes", kMaxLineBytes)).dump();
+  Json cmd = ParseJson(line);
   if (cmd.is_discarded()) return Fail("malformed JSON line").dump();
   Json answer = Handle(cmd);
   return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -58,15 +101,16 @@ Json AutomationDriver::Handle(const Json& cmd) {
   if (!cmd.contains("cmd") || !cmd["cmd"].is_string()) return Fail("missing \"cmd\"");
   const std::string name = cmd["cmd"];
   try {
+    std::string why;
     if (name == "step") {
-      int frames = cmd.value("frames", 1);
-      if (frames < 0) return Fail("frames must not be negative");
-      return Step(frames);
+      auto frames = IntMember(cmd, "frames", 1, 0, kMaxFrames, &why);
+      if (!frames) return Fail(why);
+      return Step(static_cast<int>(*frames));
     }
     if (name == "wait") {
-      double s = cmd.value("seconds", 0.0);
-      if (!(s >= 0)) return Fail("seconds must not be negative");
-      return Step(static_cast<int>(std::llround(s * 60.0)));
+      auto s = NumberMember(cmd, "seconds", 0.0, 0.0, kMaxSeconds, &why);
+      if (!s) return Fail(why);
+      return Step(static_cast<int>(std::llround(*s * 60.0)));
     }
     if (name == "waitFor") return WaitFor(cmd);
     if (name == "find") return Find(cmd);
@@ -92,7 +136,7 @@ Json AutomationDriver::Handle(const Json& cmd) {
       return Json{{"ok", true}, {"path", path}};
     }
     auto it = handlers_.find(name);
-    if (it == handlers_.end()) return Fail("unknown command \"" + name + "\"");
+    if (it == handlers_.end()) return Fail("unknown command " + Quoted(name));
     Json answer = it->second(cmd);
     if (!answer.is_object()) answer = Json{{"value", answer}};
     if (!answer.contains("ok")) answer["ok"] = true;
@@ -105,14 +149,12 @@ Json AutomationDriver::Handle(const Json& cmd) {
 
 Json AutomationDriver::FrameInfo() const {
   const TimeState& t = engine_.time();
-  return Json{{"ok", true},
-              {"frame", t.frameCount},
-              {"time", t.unscaledTime},
-              {"gameTime", t.time}};
+  return Json{
+      {"ok", true}, {"frame", t.frameCount}, {"time", t.unscaledTime}, {"gameTime", t.time}};
 }
 
 Json AutomationDriver::Step(int frames) {
-  for (int i = 0; i < frames && !engine_.quitRequested(); ++i) stepFrame();
+  for (int i = 0; i < frames && !engine_.quitRequested() && !stopRequested(); ++i) stepFrame();
   return FrameInfo();
 }
 
@@ -120,7 +162,10 @@ Json AutomationDriver::WaitFor(const Json& cmd) {
   std::string name = cmd.value("name", "");
   if (name.empty()) return Fail("missing \"name\"");
   bool wantActive = cmd.value("active", true);
-  double timeout = cmd.value("timeout", 10.0);
+  std::string why;
+  auto seconds = NumberMember(cmd, "timeout", 10.0, 0.0, kMaxSeconds, &why);
+  if (!seconds) return Fail(why);
+  double timeout = *seconds;
   int frames = static_cast<int>(std::llround(timeout * 60.0));
   auto satisfied = [&] {
     bool anyActive = false;
@@ -133,9 +178,12 @@ Json AutomationDriver::WaitFor(const Json& cmd) {
       j["waitedFrames"] = i;
       return j;
     }
-    if (i < frames) stepFrame();
+    if (i < frames) {
+      if (stopRequested()) break;
+      stepFrame();
+    }
   }
-  return Fail(fmt::format("timeout: \"{}\" not {} after {} s", name,
+  return Fail(fmt::format("timeout: {} not {} after {} s", Quoted(name),
                           wantActive ? "active" : "inactive", timeout));
 }
 
@@ -156,14 +204,16 @@ Json AutomationDriver::Find(const Json& cmd) {
 Json AutomationDriver::Tap(const Json& cmd) {
   std::string name = cmd.value("name", "");
   if (name.empty()) return Fail("missing \"name\"");
-  size_t index = cmd.value("index", 0);
+  std::string why;
+  auto wanted = IntMember(cmd, "index", 0, 0, INT32_MAX, &why);
+  if (!wanted) return Fail(why);
+  size_t index = static_cast<size_t>(*wanted);
   auto all = FindAllByName(name);
-  if (all.empty()) return Fail("no object named \"" + name + "\"");
+  if (all.empty()) return Fail("no object named " + Quoted(name));
   if (index >= all.size())
     return Fail("index " + std::to_string(index) + " out of range: " + std::to_string(all.size()) +
-                " objects named \"" + name + "\"");
+                " objects named " + Quoted(name));
   GameObject* target = all[index];
-  std::string why;
   Vec2 screen;
   if (!PrepareTap(target, &screen, &why)) return Fail(why);
   // As a finger would: press, one frame held, release.
@@ -188,10 +238,15 @@ Json AutomationDriver::Touch(const Json& cmd) {
   else
     return Fail("phase must be began, moved or ended");
   if (!cmd.contains("x") || !cmd.contains("y")) return Fail("missing \"x\" or \"y\"");
-  Vec2 canvas{cmd["x"].get<float>(), cmd["y"].get<float>()};
+  // Canvas pixels; a finger may stray off the canvas, but not to where floats lose meaning.
+  std::string why;
+  auto x = NumberMember(cmd, "x", 0, -1e6, 1e6, &why);
+  auto y = x ? NumberMember(cmd, "y", 0, -1e6, 1e6, &why) : std::nullopt;
+  auto frames = y ? IntMember(cmd, "frames", 1, 0, kMaxFrames, &why) : std::nullopt;
+  if (!frames) return Fail(why);
+  Vec2 canvas{static_cast<float>(*x), static_cast<float>(*y)};
   FeedScreenTouch(stage, CanvasToScreenPoint(canvas));
-  int frames = cmd.value("frames", 1);
-  return Step(std::max(0, frames));
+  return Step(static_cast<int>(*frames));
 }
 
 Json AutomationDriver::ClockCmd(const Json& cmd) {
@@ -199,7 +254,7 @@ Json AutomationDriver::ClockCmd(const Json& cmd) {
   if (cmd.contains("set")) {
     std::string text = cmd["set"];
     auto parsed = DateTime::ParseWithOffset(text);
-    if (!parsed) return Fail("not a date and time: \"" + text + "\"");
+    if (!parsed) return Fail("not a date and time: " + Quoted(text));
     if (!fake) {
       // A script that sets the clock wants a controllable one from here on.
       fake = std::make_shared<FakeClock>(parsed->first, parsed->second);
@@ -208,12 +263,18 @@ Json AutomationDriver::ClockCmd(const Json& cmd) {
       fake->Set(parsed->first);
     }
   } else if (cmd.contains("advanceSeconds")) {
-    if (!fake) return Fail("the clock is the system clock: start with --fake-clock or set it first");
-    fake->AdvanceSeconds(cmd["advanceSeconds"].get<double>());
+    if (!fake)
+      return Fail("the clock is the system clock: start with --fake-clock or set it first");
+    // A century either way is far beyond any scenario, and keeps the clock's ticks in range.
+    std::string why;
+    auto seconds = NumberMember(cmd, "advanceSeconds", 0, -3.2e9, 3.2e9, &why);
+    if (!seconds) return Fail(why);
+    fake->AdvanceSeconds(*seconds);
   } else {
     return Fail("clock needs \"set\" or \"advanceSeconds\"");
   }
-  return Json{{"ok", true}, {"now", Clock::Now().ToIsoString()}, {"utc", Clock::UtcNow().ToIsoString()}};
+  return Json{
+      {"ok", true}, {"now", Clock::Now().ToIsoString()}, {"utc", Clock::UtcNow().ToIsoString()}};
 }
 
 Json AutomationDriver::LogCmd(const Json& cmd) {
@@ -228,7 +289,7 @@ Json AutomationDriver::LogCmd(const Json& cmd) {
 int AutomationDriver::Run(std::istream& in, std::ostream& out) {
   out << Json{{"ready", true}}.dump() << "\n" << std::flush;
   std::string line;
-  while (!quit_ && std::getline(in, line)) {
+  while (!quit_ && !stopRequested() && ReadBoundedLine(in, &line, kMaxLineBytes)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     out << HandleLine(line) << "\n" << std::flush;
     if (engine_.quitRequested()) quit_ = true;
@@ -236,6 +297,75 @@ int AutomationDriver::Run(std::istream& in, std::ostream& out) {
   // End of input without quit: still run the quit sequence so records are saved.
   if (!engine_.quitRequested()) engine_.Quit();
   return 0;
+}
+
+int AutomationDriver::Serve(LineQueue& lines, std::ostream& out,
+                            const std::function<bool()>& idle) {
+  while (!quit_ && !stopRequested() && !engine_.quitRequested()) {
+    std::string line;
+    LineQueue::Next next = lines.Pop(&line, std::chrono::milliseconds(16));
+    if (next == LineQueue::Next::Ended) break;
+    if (next == LineQueue::Next::Empty) {
+      if (idle && !idle()) break;
+      continue;
+    }
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    out << HandleLine(line) << "\n" << std::flush;
+  }
+  // End of input, a signal or a closed window without quit: the quit sequence saves records.
+  if (!engine_.quitRequested()) engine_.Quit();
+  return 0;
+}
+
+bool ReadBoundedLine(std::istream& in, std::string* line, size_t max) {
+  line->clear();
+  std::streambuf* buf = in.rdbuf();
+  bool any = false;
+  for (;;) {
+    int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return any;
+    }
+    any = true;
+    if (c == '\n') return true;
+    if (line->size() <= max) line->push_back(static_cast<char>(c));
+  }
+}
+
+struct LineQueue::State {
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::deque<std::string> lines;
+  bool ended = false;
+};
+
+std::shared_ptr<LineQueue> LineQueue::Read(std::istream& in) {
+  auto queue = std::make_shared<LineQueue>();
+  queue->s_ = std::make_shared<State>();
+  std::thread([state = queue->s_, &in] {
+    std::string line;
+    while (ReadBoundedLine(in, &line, AutomationDriver::kMaxLineBytes)) {
+      std::lock_guard<std::mutex> lock(state->mutex);
+      state->lines.push_back(std::move(line));
+      state->ready.notify_one();
+    }
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->ended = true;
+    state->ready.notify_one();
+  }).detach();
+  return queue;
+}
+
+LineQueue::Next LineQueue::Pop(std::string* line, std::chrono::milliseconds wait) {
+  std::unique_lock<std::mutex> lock(s_->mutex);
+  s_->ready.wait_for(lock, wait, [&] { return !s_->lines.empty() || s_->ended; });
+  if (!s_->lines.empty()) {
+    *line = std::move(s_->lines.front());
+    s_->lines.pop_front();
+    return Next::Line;
+  }
+  return s_->ended ? Next::Ended : Next::Empty;
 }
 
 }  // namespace fc

@@ -3,12 +3,15 @@
 // steps them, so a script replays exactly. The game registers its own commands.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -17,6 +20,7 @@ namespace fc {
 
 class Engine;
 class GameObject;
+class LineQueue;
 
 class AutomationDriver {
  public:
@@ -33,15 +37,34 @@ class AutomationDriver {
   // Writes a screenshot; empty where no window exists.
   std::function<bool(const std::string& path, std::string* error)> screenshot;
 
+  // When set and true, commands stop stepping and the session ends (a termination signal).
+  const std::atomic<bool>* stop = nullptr;
+
   // Answers one line (any text: malformed lines are answered with an error).
   std::string HandleLine(const std::string& line);
   Json Handle(const Json& command);
 
   // Reads lines from `in` until end of input or quit; returns the exit status.
   int Run(std::istream& in, std::ostream& out);
+  // Answers lines from `lines` until their end, quit or `stop`; `idle` runs while no line waits
+  // (false ends the session). The caller writes the ready line.
+  int Serve(LineQueue& lines, std::ostream& out, const std::function<bool()>& idle);
   bool quitRequested() const { return quit_; }
+  bool stopRequested() const { return stop && *stop; }
 
   static constexpr double kFrame = 1.0 / 60.0;
+  // Limits on what one command may ask: a line of at most 1 MiB, at most an hour of frames.
+  static constexpr size_t kMaxLineBytes = size_t{1} << 20;
+  static constexpr int64_t kMaxFrames = 60 * 60 * 60;
+  static constexpr double kMaxSeconds = 3600.0;
+
+  // An integer member of a command: `fallback` when absent; otherwise a JSON integer (not a
+  // boolean, not a fraction) from `min` to `max`, else nothing and `why` says so.
+  static std::optional<int64_t> IntMember(const Json& cmd, const char* key, int64_t fallback,
+                                          int64_t min, int64_t max, std::string* why);
+  // A number member: `fallback` when absent; otherwise a finite number from `min` to `max`.
+  static std::optional<double> NumberMember(const Json& cmd, const char* key, double fallback,
+                                            double min, double max, std::string* why);
 
  private:
   Json Step(int frames);
@@ -58,6 +81,28 @@ class AutomationDriver {
   std::shared_ptr<MemorySink> log_;
   bool quit_ = false;
 };
+
+// Lines of a stream read on a thread of their own, so the session can wait for a line and still
+// draw frames or notice a termination signal. Each line is cut after kMaxLineBytes + 1 bytes
+// (the rest of it is skipped), so one endless line cannot exhaust memory. Shared with the
+// reader, which may outlive the session blocked in a read.
+class LineQueue {
+ public:
+  enum class Next { Line, Empty, Ended };
+  // Starts the reader on `in`, which must outlive the reader (standard input does).
+  static std::shared_ptr<LineQueue> Read(std::istream& in);
+  // A line if one is waiting or arrives within `wait`.
+  Next Pop(std::string* line, std::chrono::milliseconds wait);
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> s_;
+};
+
+// Reads one line (without its end) of at most `max` + 1 bytes; the rest of a longer line is
+// skipped. False at end of input with nothing read.
+bool ReadBoundedLine(std::istream& in, std::string* line, size_t max);
 
 // Every object in the loaded scenes with that name, in hierarchy order (active or not).
 std::vector<GameObject*> FindAllByName(const std::string& name);

@@ -11,8 +11,8 @@ using nlohmann::json;
 struct AutomationRun : ::testing::Test {
   void SetUp() override {
     game = std::make_unique<GameProcess>(std::vector<std::string>{
-        "play", "--headless", "--automation", "--data-dir", dir.path(), "--seed", "7", "--fake-clock",
-        "2024-03-05T09:00:00+07:00", "--scene", "Demo"});
+        "play", "--headless", "--automation", "--data-dir", dir.path(), "--seed", "7",
+        "--fake-clock", "2024-03-05T09:00:00+07:00", "--scene", "Demo"});
     ASSERT_EQ(game->ReadLine(), (json{{"ready", true}}));
   }
   TempDir dir;
@@ -62,8 +62,8 @@ TEST_F(AutomationRun, BadLinesAndBadCommandsAreAnsweredAndTheDriverGoesOn) {
       {"[1,2]", "JSON object"},
       {R"({"frames":3})", "missing \"cmd\""},
       {R"({"cmd":"fly"})", "unknown command"},
-      {R"({"cmd":"step","frames":"many"})", "bad command"},
-      {R"({"cmd":"step","frames":-1})", "negative"},
+      {R"({"cmd":"step","frames":"many"})", "frames must be an integer"},
+      {R"({"cmd":"step","frames":-1})", "frames must be an integer"},
       {R"({"cmd":"tap","name":"NoSuchThing"})", "no object named"},
       {R"({"cmd":"tap","name":"DemoButton","index":3})", "out of range"},
       {R"({"cmd":"touch","phase":"sideways","x":1,"y":1})", "phase"},
@@ -82,7 +82,8 @@ TEST_F(AutomationRun, BadLinesAndBadCommandsAreAnsweredAndTheDriverGoesOn) {
 }
 
 TEST_F(AutomationRun, WaitForClockAndPause) {
-  json w = game->Send({{"cmd", "waitFor"}, {"name", "DemoButton"}, {"active", true}, {"timeout", 1}});
+  json w =
+      game->Send({{"cmd", "waitFor"}, {"name", "DemoButton"}, {"active", true}, {"timeout", 1}});
   EXPECT_EQ(w["ok"], true);
   EXPECT_EQ(w["waitedFrames"], 0);
 
