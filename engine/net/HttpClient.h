@@ -35,6 +35,9 @@ struct HttpRequest {
   double timeoutSeconds = 30;
   // When set, the body is streamed into this file (see HttpClient::Download).
   std::string downloadPath;
+  // The largest body this caller accepts: decoded bytes kept in memory, or bytes written to the
+  // download's file. A larger answer fails the request. 0: the client's default for its kind.
+  uint64_t maxBytes = 0;
 };
 
 class HttpClient {

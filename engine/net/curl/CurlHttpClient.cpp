@@ -9,6 +9,7 @@
 #include <exception>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/net/DownloadFile.h"
@@ -19,6 +20,17 @@ namespace {
 
 // What a failed download keeps of the server's answer, for the caller's log.
 constexpr size_t kErrorBodyBytes = 64u << 10;
+// Bytes read from the socket at once for an answer kept in memory. Such answers may be
+// compressed, and one read is decompressed whole before the per-poll bound can pause the
+// transfer: at the format's best ratio (about 1000:1) a read this small inflates to about a
+// megabyte, a few milliseconds of work.
+constexpr long kCompressedReadBytes = 1024;
+
+// Body bytes taken in during the current Poll(), shared by its transfers.
+struct PollBudget {
+  size_t limit = 0;
+  size_t taken = 0;
+};
 
 // libcurl's global state is set up once for the process and never torn down: other clients may
 // still be alive at exit, and cleanup is not safe while any handle exists.
@@ -54,7 +66,9 @@ struct Transfer {
   DownloadFile file;
   long status = 0;  // of the response being received (redirects pass through several)
   std::string writeError;
-  size_t maxBodyBytes = 0;
+  uint64_t maxBytes = 0;  // of the body, in memory or in the file
+  PollBudget* budget = nullptr;
+  bool paused = false;
   int64_t reported = -1;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -88,16 +102,27 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t n = size * count;
+  if (!t->writeError.empty()) return 0;
+  if (t->budget && t->budget->taken >= t->budget->limit) {
+    // Unconsumed: libcurl keeps these bytes and hands them over again once unpaused.
+    t->paused = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
+  if (t->budget) t->budget->taken += n;
   if (t->downloading()) {
     if (Is2xx(t->status)) {
+      if (static_cast<uint64_t>(t->file.written()) + n > t->maxBytes) {
+        t->writeError = "download larger than " + std::to_string(t->maxBytes) + " bytes";
+        return 0;
+      }
       if (!t->file.Write(data, n, &t->writeError)) return 0;  // aborts with a write error
     } else if (t->response.body.size() < kErrorBodyBytes) {
       t->response.body.append(data, std::min(n, kErrorBodyBytes - t->response.body.size()));
     }
     return n;
   }
-  if (t->response.body.size() + n > t->maxBodyBytes) {
-    t->writeError = "response body larger than " + std::to_string(t->maxBodyBytes) + " bytes";
+  if (t->response.body.size() + n > t->maxBytes) {
+    t->writeError = "response body larger than " + std::to_string(t->maxBytes) + " bytes";
     return 0;
   }
   t->response.body.append(data, n);
@@ -122,6 +147,8 @@ struct CurlHttpClient::Impl {
   uint64_t nextId = 1;
   uint64_t nextSeq = 1;
   bool polling = false;
+  PollBudget budget;
+  size_t bytesLastPoll = 0;
 
   void Queue(uint64_t id, bool completion, std::function<void()> run) {
     events.push_back({id, completion, std::move(run), nextSeq++});
@@ -164,7 +191,13 @@ struct CurlHttpClient::Impl {
     set(curl_easy_setopt(e, CURLOPT_WRITEDATA, &t));
     // Compressed answers are welcome in memory; a download stores exactly what was sent and
     // its progress total matches the Content-Length.
-    if (!t.downloading()) set(curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""));
+    if (!t.downloading()) {
+      set(curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""));
+      set(curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kCompressedReadBytes));
+    } else {
+      // A declared length over the limit fails before any byte is written.
+      set(curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes)));
+    }
 
     if (r.method == "GET") {
       set(curl_easy_setopt(e, CURLOPT_HTTPGET, 1L));
@@ -201,6 +234,8 @@ struct CurlHttpClient::Impl {
   // Builds the answer of a finished transfer and queues its completion.
   void Finish(std::unique_ptr<Transfer> t, CURLcode code) {
     HttpResponse& response = t->response;
+    // A limit broken while libcurl flushed kept bytes may not surface as a transfer error.
+    if (code == CURLE_OK && !t->writeError.empty()) code = CURLE_WRITE_ERROR;
     if (code == CURLE_OK) {
       long status = 0;
       curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
@@ -280,7 +315,10 @@ uint64_t CurlHttpClient::Start(HttpRequest request, Callback callback, ProgressC
   t->request = std::move(request);
   t->callback = std::move(callback);
   t->progress = std::move(progress);
-  t->maxBodyBytes = m.options.maxBodyBytes;
+  t->maxBytes = t->request.maxBytes ? t->request.maxBytes
+                : t->downloading()  ? m.options.maxDownloadBytes
+                                    : m.options.maxBodyBytes;
+  t->budget = &m.budget;
   t->easy = curl_easy_init();
   std::string reason;
   if (!t->easy) reason = "cannot create a transfer";
@@ -315,7 +353,27 @@ void CurlHttpClient::Poll() {
   }
   m.polling = true;
 
+  m.budget.limit = std::max<size_t>(1, m.options.bytesPerPoll);
+  m.budget.taken = 0;
   if (m.multi && !m.transfers.empty()) {
+    // Transfers paused by the last Poll's bound go on (libcurl may hand over what it kept at
+    // once, within this Poll's bound).
+    std::vector<std::pair<uint64_t, CURLcode>> failed;
+    for (auto& [id, t] : m.transfers) {
+      if (!t->paused) continue;
+      t->paused = false;
+      // What libcurl hands over here may already break a limit; the transfer then ends.
+      CURLcode code = curl_easy_pause(t->easy, CURLPAUSE_CONT);
+      if (code != CURLE_OK || !t->writeError.empty())
+        failed.emplace_back(id, code != CURLE_OK ? code : CURLE_WRITE_ERROR);
+    }
+    for (auto [id, code] : failed) {
+      auto it = m.transfers.find(id);
+      std::unique_ptr<Transfer> t = std::move(it->second);
+      m.transfers.erase(it);
+      m.Remove(*t);
+      m.Finish(std::move(t), code);
+    }
     int running = 0;
     CURLMcode mc = curl_multi_perform(m.multi, &running);
     if (mc != CURLM_OK) Log::Errorf("http: transfer step failed: {}", curl_multi_strerror(mc));
@@ -341,6 +399,8 @@ void CurlHttpClient::Poll() {
     }
   }
 
+  m.bytesLastPoll = m.budget.taken;
+
   // Only what is queued now: anything a callback starts is delivered by the next Poll().
   const uint64_t end = m.nextSeq;
   while (!m.events.empty() && m.events.front().seq < end) {
@@ -363,9 +423,13 @@ size_t CurlHttpClient::pending() const {
   return impl_->transfers.size() + queued;
 }
 
+size_t CurlHttpClient::bytesLastPoll() const { return impl_->bytesLastPoll; }
+
 void CurlHttpClient::WaitForActivity(int timeoutMs) {
   Impl& m = *impl_;
   if (!m.multi || m.transfers.empty() || !m.events.empty()) return;
+  for (auto& [id, t] : m.transfers)
+    if (t->paused) return;  // waits for the next Poll, not for the network
   int fds = 0;
   curl_multi_poll(m.multi, nullptr, 0, std::max(0, timeoutMs), &fds);
 }

@@ -15,9 +15,16 @@ class CurlHttpClient : public HttpClient {
   struct Options {
     std::string userAgent = "Fusecraft/1.0";
     long maxRedirects = 5;
-    // A body kept in memory larger than this fails the request instead of exhausting memory
-    // on a misbehaving server. Downloads into files are not limited.
+    // A body kept in memory larger than this (after decompression) fails the request instead
+    // of exhausting memory on a misbehaving server; a request may ask for less or more
+    // (HttpRequest::maxBytes).
     size_t maxBodyBytes = 32u << 20;
+    // The same for a download into a file, so a server cannot fill the disk.
+    uint64_t maxDownloadBytes = uint64_t{256} << 20;
+    // Body bytes all transfers together take in during one Poll(); a transfer that reaches it
+    // waits for the next Poll(). Keeps a frame's network work short however fast (or however
+    // compressible) the answers are.
+    size_t bytesPerPoll = 1u << 20;
   };
 
   CurlHttpClient();
@@ -34,6 +41,9 @@ class CurlHttpClient : public HttpClient {
   // Blocks up to `timeoutMs` until a transfer has something to do, for tools and tests that
   // have no frame loop to pump Poll(). Never call it from a frame.
   void WaitForActivity(int timeoutMs);
+
+  // Body bytes the last Poll() took in (for diagnostics and tests of the per-poll bound).
+  size_t bytesLastPoll() const;
 
  protected:
   uint64_t Start(HttpRequest request, Callback callback, ProgressCallback progress) override;

@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <optional>
 
@@ -23,6 +24,27 @@ std::string BigBody() {
   std::string s;
   for (int i = 0; s.size() < 300000; ++i) s += std::to_string(i) + ",";
   return s;
+}
+
+// `size` zero bytes, gzip-compressed: a few kilobytes that inflate a thousandfold.
+std::string GzipBomb(size_t size) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  std::string zeros(1 << 16, '\0'), out;
+  char chunk[1 << 16];
+  for (size_t done = 0; done < size; done += zeros.size()) {
+    z.next_in = reinterpret_cast<Bytef*>(zeros.data());
+    z.avail_in = static_cast<uInt>(std::min(zeros.size(), size - done));
+    int flush = done + zeros.size() >= size ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(chunk);
+      z.avail_out = sizeof chunk;
+      deflate(&z, flush);
+      out.append(chunk, sizeof chunk - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return out;
 }
 
 // A loopback port with nothing listening: bound, so the system hands out a free one, then closed.
@@ -71,6 +93,10 @@ class CurlHttpClientTest : public ::testing::Test {
       server.Hold();
       res.set_content("late", "text/plain");
     });
+    s.Get("/bomb", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Content-Encoding", "gzip");
+      res.set_content(bomb, "application/json");
+    });
     s.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
       res.set_header("X-Echo-Type", req.get_header_value("Content-Type"));
       res.set_header("X-Echo-Custom", req.get_header_value("X-Custom"));
@@ -100,6 +126,7 @@ class CurlHttpClientTest : public ::testing::Test {
   }
 
   const std::string big = BigBody();
+  const std::string bomb = GzipBomb(size_t{24} << 20);
   LoopbackServer server;
   std::unique_ptr<CurlHttpClient> clientHolder = std::make_unique<CurlHttpClient>();
   CurlHttpClient& client = *clientHolder;
@@ -305,6 +332,66 @@ TEST_F(CurlHttpClientTest, AnOversizedBodyFailsInsteadOfFillingMemory) {
   EXPECT_EQ(got->status, 0);
   EXPECT_NE(got->error.find("larger than 1000"), std::string::npos) << got->error;
   EXPECT_EQ(got->body, "");
+}
+
+TEST_F(CurlHttpClientTest, ACompressedAnswerIsDecodedABoundedAmountPerPoll) {
+  // 24 MiB of zeros in about 24 KB: within the body limit, so the whole answer arrives, but no
+  // single Poll takes in more than the per-poll bound plus one read's worth of inflated bytes.
+  CurlHttpClient::Options options;
+  options.bytesPerPoll = 256u << 10;
+  CurlHttpClient bounded(options);
+  std::optional<HttpResponse> got;
+  bounded.Get(server.Url("/bomb"), [&](const HttpResponse& r) { got = r; });
+  size_t most = 0;
+  int polls = 0;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       !got && std::chrono::steady_clock::now() < end; ++polls) {
+    bounded.Poll();
+    most = std::max(most, bounded.bytesLastPoll());
+    bounded.WaitForActivity(50);
+  }
+  ASSERT_TRUE(got.has_value());
+  EXPECT_TRUE(got->ok()) << got->error;
+  EXPECT_EQ(got->body.size(), size_t{24} << 20);
+  EXPECT_LE(most, options.bytesPerPoll + (size_t{2} << 20));
+  EXPECT_GE(polls, 24 * 4 / 3);  // at least roughly 24 MiB / (256 KiB + 2 MiB) polls
+
+  // The same answer over a caller's limit fails instead of filling memory.
+  got.reset();
+  HttpRequest request;
+  request.url = server.Url("/bomb");
+  request.maxBytes = 1u << 20;
+  bounded.Send(request, [&](const HttpResponse& r) { got = r; });
+  ASSERT_TRUE(PumpUntil(bounded, [&] { return got.has_value(); }));
+  EXPECT_NE(got->error.find("larger than 1048576"), std::string::npos) << got->error;
+  EXPECT_EQ(got->body, "");
+}
+
+TEST_F(CurlHttpClientTest, ADownloadOverItsLimitLeavesNoFile) {
+  struct Case {
+    const char* name;
+    uint64_t clientLimit;
+    uint64_t requestLimit;
+    bool fits;
+  } cases[] = {
+      {"client limit", 1000, 0, false},
+      {"request limit", 0, 1000, false},
+      {"request limit above the client's", 1000, 1u << 20, true},
+  };
+  for (const Case& c : cases) {
+    CurlHttpClient::Options options;
+    if (c.clientLimit) options.maxDownloadBytes = c.clientLimit;
+    CurlHttpClient limited(options);
+    HttpRequest request;
+    request.url = server.Url("/file");
+    request.downloadPath = dir.File(std::string(c.name) + ".bin");
+    request.maxBytes = c.requestLimit;
+    std::optional<HttpResponse> got;
+    limited.Send(request, [&](const HttpResponse& r) { got = r; });
+    ASSERT_TRUE(PumpUntil(limited, [&] { return got.has_value(); })) << c.name;
+    EXPECT_EQ(got->ok(), c.fits) << c.name << ": " << got->error;
+    EXPECT_EQ(ReadFile(request.downloadPath).size(), c.fits ? big.size() : 0u) << c.name;
+  }
 }
 
 TEST_F(CurlHttpClientTest, DestroyingTheClientDropsWhatIsInFlight) {
