@@ -70,13 +70,32 @@ TEST_F(AutomationRun, BadLinesAndBadCommandsAreAnsweredAndTheDriverGoesOn) {
       {R"({"cmd":"clock","set":"yesterday"})", "not a date"},
       {R"({"cmd":"waitFor","name":"Ghost","timeout":0.25})", "timeout"},
       {R"({"cmd":"screenshot","path":"/tmp/none.png"})", "no window"},
+      // Numbers from the script: integers in range, finite seconds.
+      {R"({"cmd":"step","frames":1e300})", "frames must be an integer from 0 to 216000"},
+      {R"({"cmd":"step","frames":4294967297})", "frames must be an integer"},
+      {R"({"cmd":"step","frames":true})", "frames must be an integer"},
+      {R"({"cmd":"step","frames":1.5})", "frames must be an integer"},
+      {R"({"cmd":"wait","seconds":1e300})", "seconds must be a number from 0 to 3600"},
+      {R"({"cmd":"wait","seconds":-1})", "seconds must be a number"},
+      {R"({"cmd":"waitFor","name":"Ghost","timeout":1e300})", "timeout must be a number"},
+      {R"({"cmd":"tap","name":"DemoButton","index":-1})", "index must be an integer"},
+      {R"({"cmd":"tap","name":"DemoButton","index":0.5})", "index must be an integer"},
+      {R"({"cmd":"touch","phase":"began","x":1,"y":1,"frames":1e300})",
+       "frames must be an integer"},
+      {R"({"cmd":"touch","phase":"began","x":1e300,"y":1})", "x must be a number"},
+      {R"({"cmd":"clock","advanceSeconds":1e300})", "advanceSeconds must be a number"},
+      {std::string(70, '[') + std::string(70, ']'), "malformed"},
+      {"{\"cmd\":\"" + std::string(5000, 'x') + "\"}", "unknown command \"xxxx"},
+      {"{\"cmd\":\"step\",\"pad\":\"" + std::string(1100000, ' ') + "\"}", "line too long"},
   };
   for (auto& c : cases) {
     json answer = game->SendRaw(c.line);
     ASSERT_TRUE(answer.is_object()) << c.line;
     EXPECT_EQ(answer["ok"], false) << c.line;
     EXPECT_NE(answer.value("error", "").find(c.errorFragment), std::string::npos)
-        << c.line << " → " << answer.dump();
+        << c.line.substr(0, 100) << " → " << answer.dump().substr(0, 300);
+    // An answer quotes at most a short prefix of what it was sent.
+    EXPECT_LT(answer.dump().size(), 200u) << c.line.substr(0, 100);
   }
   EXPECT_EQ(game->Send({{"cmd", "step"}, {"frames", 1}})["ok"], true);
 }

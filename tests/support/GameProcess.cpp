@@ -115,6 +115,10 @@ void GameProcess::CloseInput() {
   in_ = -1;
 }
 
+void GameProcess::Signal(int signal) {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
 int GameProcess::Wait(double timeoutSeconds) {
   if (pid_ <= 0) return -1;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);

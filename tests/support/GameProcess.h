@@ -30,6 +30,8 @@ class GameProcess {
   // Everything the child writes until it closes its output.
   std::string ReadToEnd(double timeoutSeconds = 60);
   void CloseInput();
+  // Sends a signal to the child (SIGTERM, as a system shutting down would).
+  void Signal(int signal);
   // Waits for the exit status (−1 on timeout; the child is then killed).
   int Wait(double timeoutSeconds = 60);
   const std::string& stderrPath() const { return stderrPath_; }

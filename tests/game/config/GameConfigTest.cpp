@@ -91,11 +91,24 @@ TEST_F(GameConfigTest, BadAssetValuesAreLoggedAndKeepTheirValues) {
   EXPECT_TRUE(world.log().Contains("unknownField is not a configuration field"));
   EXPECT_TRUE(world.log().Contains("gachaRewards[1] left out: unknown reward \"Jackpot\""));
 
-  for (const char* text : {"not json", "null", "[1,2]", ""}) {
+  // A level outside the unit levels would make the offers' arithmetic overflow.
+  for (const char* text : {R"({"minOfferUnitLevel": -2147483648})", R"({"minOfferUnitLevel": 0})",
+                           R"({"minOfferUnitLevel": 12})"}) {
+    world.log().Clear();
+    EXPECT_EQ(GameConfig::FromAssetText(text).minOfferUnitLevel, 4) << text;
+    EXPECT_TRUE(world.log().Contains("minOfferUnitLevel is out of range (1 to 11); kept 4"))
+        << text;
+  }
+  EXPECT_EQ(GameConfig::FromAssetText(R"({"minOfferUnitLevel": 11})").minOfferUnitLevel, 11);
+
+  const std::string deep = R"({"gemGiftFirstOpen": 9, "gachaRewards": [{"reward": )" +
+                           std::string(50000, '[') + std::string(50000, ']') + "}]}";
+  for (const std::string& text :
+       {std::string("not json"), std::string("null"), std::string("[1,2]"), std::string(), deep}) {
     world.log().Clear();
     const GameConfig bad = GameConfig::FromAssetText(text);
-    EXPECT_EQ(bad.gemGiftFirstOpen, 5) << text;
-    EXPECT_TRUE(world.log().Contains("the asset is not a JSON object")) << text;
+    EXPECT_EQ(bad.gemGiftFirstOpen, 5) << text.substr(0, 40);
+    EXPECT_TRUE(world.log().Contains("the asset is not a JSON object")) << text.substr(0, 40);
   }
 }
 

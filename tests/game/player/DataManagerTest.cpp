@@ -107,6 +107,21 @@ TEST_F(DataManagerTest, ListenersAddedDuringAPassAreCalledInTheSamePass) {
   EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(DataManagerTest, AHugeStoredRecordIsLoggedByItsBeginningOnly) {
+  const std::string huge = R"({"Gem":7,"pad":")" + std::string(100000, 'x') + R"("})";
+  store.Set("UserData", huge);
+  world.log().Clear();
+  auto& again = Restart();
+  EXPECT_EQ(again.UserData->Gem(), 7);
+  bool logged = false;
+  for (const auto& line : world.log().Since(0)) {
+    EXPECT_LT(line.text.size(), 1200u) << line.text.substr(0, 80);
+    logged |= line.text.rfind("User Data: {\"Gem\":7", 0) == 0 &&
+              line.text.find("(" + std::to_string(huge.size()) + " bytes)") != std::string::npos;
+  }
+  EXPECT_TRUE(logged);
+}
+
 TEST_F(DataManagerTest, RestartReadsBackWhatWasWritten) {
   auto& dm = DataManager::Instance();
   dm.UserData->SetCurrentLevel(7);

@@ -84,15 +84,21 @@ TEST(HouseAdSettings, BadFileOrMembersAreLoggedAndKeepTheDefaults) {
   }
   HouseAdSettings s = HouseAdSettings::FromJson(nlohmann::json::parse(R"({
     "interstitial": {"latency": -1, "fill": 2, "colour": "red"},
-    "banner": "fast", "bogus": 1, "units": {"u": {"fill": [true, 3]}}
+    "banner": "fast", "bogus": 1, "units": {"u": {"fill": [true, 3]}},
+    "rewarded": {"countdown": 1e300, "latency": 3601}
   })"));
+  EXPECT_DOUBLE_EQ(s.kind(AdKind::Rewarded).countdown, 15) << "a countdown is at most an hour";
+  EXPECT_DOUBLE_EQ(s.kind(AdKind::Rewarded).latency,
+                   HouseAdSettings().kind(AdKind::Rewarded).latency);
   EXPECT_DOUBLE_EQ(s.kind(AdKind::Interstitial).latency, 0.5);
   EXPECT_EQ(Loads(s, AdKind::Interstitial, "u2", 1), std::vector<bool>({true}));
   EXPECT_EQ(Loads(s, AdKind::Interstitial, "u", 1), std::vector<bool>({true}));
   for (const char* fragment :
        {"interstitial.latency is not a number", "interstitial.fill: a fill rate is from 0 to 1",
         "unknown member interstitial.colour", "banner is not an object", "unknown member bogus",
-        "units.u.fill: a fill list holds only true and false"})
+        "units.u.fill: a fill list holds only true and false",
+        "rewarded.countdown is not a number of seconds from 0 to 3600",
+        "rewarded.latency is not a number of seconds from 0 to 3600"})
     EXPECT_TRUE(log->Contains(fragment)) << fragment;
   Log::RemoveSink(log);
 }
@@ -134,6 +140,23 @@ TEST(HouseAdSettings, AFaultyFillRequestChangesNothing) {
       {R"({"interstitial": false, "units": [1]})", "units must be an object"},
       {R"({"interstitial": false, "autoClose": 1})", "autoClose must be true or false"},
   };
+  // Sizes a script could ask for without bound: a fill list and the ad units.
+  const std::string longList = nlohmann::json{{"openAd", std::vector<bool>(1001, true)}}.dump();
+  nlohmann::json manyUnits = {{"interstitial", false}, {"units", nlohmann::json::object()}};
+  for (int i = 0; i <= 256; ++i) manyUnits["units"]["u" + std::to_string(i)] = true;
+  const std::string manyUnitsText = manyUnits.dump();
+  const struct {
+    const char* request;
+    const char* error;
+  } sizes[] = {{longList.c_str(), "openAd: a fill list holds at most 1000 answers"},
+               {manyUnitsText.c_str(), "at most 256 ad units"}};
+  for (const auto& c : sizes) {
+    HouseAdSettings s;
+    std::string error;
+    EXPECT_FALSE(s.ApplyFill(nlohmann::json::parse(c.request), &error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_TRUE(s.units.empty());
+  }
   for (const auto& c : cases) {
     HouseAdSettings s;
     std::string error;
