@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test bench asan format clean
+.PHONY: all deps build run test bench asan fuzz format clean
 
 all: build
 
@@ -41,11 +41,21 @@ asan: deps
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS)
 
+# libFuzzer harnesses (fuzz/), built with clang and the sanitizers, each run FUZZ_SECONDS seconds
+# from its committed seed corpus; new inputs go to build-fuzz/corpus, crashes to build-fuzz/findings.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@scripts/install-deps --fuzz --check >/dev/null 2>&1 || scripts/install-deps --fuzz
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DFUSECRAFT_TESTS=OFF -DFUSECRAFT_FUZZ=ON
+	cmake --build build-fuzz -j$(JOBS) --target fuzzers
+	scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
+
 format:
-	find engine platform src app tests bench -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i
+	find engine platform src app tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i
 
 clean:
-	rm -rf $(BUILD) build-asan build-bench
+	rm -rf $(BUILD) build-asan build-bench build-fuzz
 
 # PNGs of the game as a player sees it, drawn by the real renderer under a virtual X server
 # (xvfb): the demo, a level in preparation, a drag over a highlighted cell, the fight, the victory,
