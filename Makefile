@@ -42,14 +42,16 @@ asan: deps
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS)
 
 # libFuzzer harnesses (fuzz/), built with clang and the sanitizers, each run FUZZ_SECONDS seconds
-# from its committed seed corpus; new inputs go to build-fuzz/corpus, crashes to build-fuzz/findings.
+# from its committed seed corpus, FUZZ_JOBS of them at a time; new inputs go to build-fuzz/corpus,
+# crashes to build-fuzz/findings.
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
 fuzz: deps
 	@scripts/install-deps --fuzz --check >/dev/null 2>&1 || scripts/install-deps --fuzz
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ -DFUSECRAFT_TESTS=OFF -DFUSECRAFT_FUZZ=ON
 	cmake --build build-fuzz -j$(JOBS) --target fuzzers
-	scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
+	scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 format:
 	find engine platform src app tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i

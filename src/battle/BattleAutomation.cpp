@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/automation/Driver.h"
@@ -60,9 +61,11 @@ Json Drag(fc::AutomationDriver& driver, const Json& cmd) {
   if (!board) return Fail("no battle board in the loaded scenes");
   fc::Camera* cam = board->camera();
   if (!cam) return Fail("no camera");
-  if (!cmd.contains("fromCell") || !cmd["fromCell"].is_number_integer())
-    return Fail("fromCell (an integer) is needed");
-  const int from = cmd["fromCell"].get<int>();
+  if (!cmd.contains("fromCell")) return Fail("fromCell (an integer) is needed");
+  std::string why;
+  auto fromCell = fc::AutomationDriver::IntMember(cmd, "fromCell", 0, INT32_MIN, INT32_MAX, &why);
+  if (!fromCell) return Fail(why);
+  const int from = static_cast<int>(*fromCell);
   PlaceBox* origin = board->CellAt(from);
   if (!origin) return Fail(fmt::format("no cell {}", from));
   Unit* unit = origin->currentUnit.Get();
@@ -70,22 +73,27 @@ Json Drag(fc::AutomationDriver& driver, const Json& cmd) {
 
   fc::Vec3 target;
   if (cmd.contains("toCell")) {
-    if (!cmd["toCell"].is_number_integer()) return Fail("toCell must be an integer");
-    PlaceBox* to = board->CellAt(cmd["toCell"].get<int>());
-    if (!to) return Fail(fmt::format("no cell {}", cmd["toCell"].get<int>()));
+    auto toCell = fc::AutomationDriver::IntMember(cmd, "toCell", 0, INT32_MIN, INT32_MAX, &why);
+    if (!toCell) return Fail(why);
+    PlaceBox* to = board->CellAt(static_cast<int>(*toCell));
+    if (!to) return Fail(fmt::format("no cell {}", *toCell));
     // Where a carried unit floats above that cell.
     target = to->position() + fc::Vec3(0.f, FieldBase::kDragHeight, 0.f);
   } else if (cmd.contains("toWorld")) {
     const Json& w = cmd["toWorld"];
-    if (!w.is_array() || w.size() != 3 || !w[0].is_number() || !w[1].is_number() ||
-        !w[2].is_number())
-      return Fail("toWorld must be [x, y, z]");
+    auto finite = [](const Json& v) {
+      return v.is_number() && std::abs(v.get<double>()) <= 1e6;  // metres; NaN fails too
+    };
+    if (!w.is_array() || w.size() != 3 || !finite(w[0]) || !finite(w[1]) || !finite(w[2]))
+      return Fail("toWorld must be [x, y, z], each within 1e6");
     target = {w[0].get<float>(), w[1].get<float>(), w[2].get<float>()};
   } else {
     return Fail("toCell or toWorld is needed");
   }
-  int frames = cmd.value("frames", kDefaultMoveFrames);
-  if (frames < 1 || frames > 600) return Fail("frames must be 1 to 600");
+  auto moveFrames =
+      fc::AutomationDriver::IntMember(cmd, "frames", kDefaultMoveFrames, 1, 600, &why);
+  if (!moveFrames) return Fail(why);
+  const int frames = static_cast<int>(*moveFrames);
 
   fc::Vec3 start = cam->WorldToScreenPoint(GrabPoint(unit));
   fc::Vec3 end = cam->WorldToScreenPoint(target);

@@ -62,6 +62,18 @@ TEST_F(BattleAutomation, BuyMergeFightAndReadTheOutcome) {
   EXPECT_EQ(game->Send({{"cmd", "drag"}, {"fromCell", 5}, {"toCell", 6}})["ok"], false);
   EXPECT_EQ(game->Send({{"cmd", "drag"}, {"fromCell", 1}})["ok"], false);
   EXPECT_EQ(game->Send({{"cmd", "drag"}, {"fromCell", 1}, {"toWorld", {0, 0}}})["ok"], false);
+  // Numbers out of range or of the wrong kind are refused, never converted.
+  for (const char* line : {R"({"cmd":"drag","fromCell":1,"toCell":7,"frames":1e300})",
+                           R"({"cmd":"drag","fromCell":1,"toCell":7,"frames":true})",
+                           R"({"cmd":"drag","fromCell":4294967297,"toCell":7})",
+                           R"({"cmd":"drag","fromCell":1,"toCell":7.5})",
+                           R"({"cmd":"drag","fromCell":1,"toWorld":[1e300,0,0]})"}) {
+    json answer = game->SendRaw(line);
+    EXPECT_EQ(answer["ok"], false) << line;
+    EXPECT_NE(answer.value("error", "").find("must be"), std::string::npos) << answer.dump();
+  }
+  EXPECT_EQ(State()["board"],
+            (json{{"1", {{"level", 1}, {"race", 1}}}, {"7", {{"level", 0}, {"race", 0}}}}));
 
   ASSERT_EQ(game->Send({{"cmd", "tap"}, {"name", "FightButton"}})["ok"], true);
   s = State();
