@@ -64,6 +64,14 @@ HttpResponse FakeHttpClient::Answer(InFlight& f) {
     return response;
   }
   response = f.handler(f.request);
+  // A caller's body limit holds here as on the wire (the fake has no defaults of its own).
+  if (f.request.maxBytes && response.body.size() > f.request.maxBytes) {
+    const bool download = !f.request.downloadPath.empty();
+    HttpResponse refused;
+    refused.error = std::string(download ? "download" : "response body") + " larger than " +
+                    std::to_string(f.request.maxBytes) + " bytes";
+    return refused;
+  }
   if (f.request.downloadPath.empty() || !response.ok()) return response;
 
   // Same contract as the real client: the body lands in the file, never half of it.

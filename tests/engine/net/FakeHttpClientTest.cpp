@@ -141,6 +141,17 @@ TEST(FakeHttpClient, DownloadWritesOnlySuccessfulAnswers) {
   EXPECT_EQ(progress, (std::vector<std::pair<int64_t, int64_t>>{{6, 6}}));
   EXPECT_EQ(got[1].status, 404);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"v.mp4"});
+
+  // Over the caller's limit: an error, and no file.
+  HttpRequest big;
+  big.url = "http://game.test/video";
+  big.downloadPath = dir.File("big.mp4");
+  big.maxBytes = 5;
+  http.Send(big, keep);
+  http.Poll();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[2].error, "download larger than 5 bytes");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"v.mp4"});
 }
 
 TEST(FakeHttpClient, RejectsWhatTheRealClientRejects) {
