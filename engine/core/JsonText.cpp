@@ -40,11 +40,18 @@ nlohmann::json ParseJson(std::string_view text, std::string* error, int maxDepth
   return value;
 }
 
-std::string ShortPrefix(std::string_view text, size_t maxBytes) {
-  if (text.size() <= maxBytes) return std::string(text);
+size_t Utf8PrefixLength(std::string_view text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return text.size();
   size_t cut = maxBytes;
-  // Back off to the start of a UTF-8 sequence so the prefix stays valid text.
+  // Back off to the start of a UTF-8 sequence (continuation bytes are 10xxxxxx) so the prefix
+  // stays valid text.
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return cut;
+}
+
+std::string ShortPrefix(std::string_view text, size_t maxBytes) {
+  const size_t cut = Utf8PrefixLength(text, maxBytes);
+  if (cut == text.size()) return std::string(text);
   return std::string(text.substr(0, cut)) + "\xE2\x80\xA6 (" + std::to_string(text.size()) +
          " bytes)";
 }

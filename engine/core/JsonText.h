@@ -25,5 +25,8 @@ nlohmann::json ParseJson(std::string_view text, std::string* error = nullptr,
 // A text from outside as it may appear in a log line or an error answer: at most `maxBytes`
 // bytes of it (cut on a character boundary), followed by "… (N bytes)" when it was longer.
 std::string ShortPrefix(std::string_view text, size_t maxBytes = 200);
+// The length of the longest prefix of `text` of at most `maxBytes` that ends on a whole UTF-8
+// character (all of it when it fits).
+size_t Utf8PrefixLength(std::string_view text, size_t maxBytes);
 
 }  // namespace fc

@@ -420,17 +420,29 @@ void CheckConfig(const Json& config, const ValidationOptions& options, Findings&
           fmt::format("{} prizes for the {} cells of the gacha wheel", usable, options.gachaCells));
   }
 
+  if (config.contains("minOfferUnitLevel") && config["minOfferUnitLevel"].is_number_integer()) {
+    const int64_t stored = config["minOfferUnitLevel"].get<int64_t>();
+    if (stored < 1 || stored > CONST::MAX_UNIT_LEVEL)
+      add(E, "minOfferUnitLevel",
+          fmt::format("{} is out of range (1 to {}): the game keeps 4", stored,
+                      CONST::MAX_UNIT_LEVEL));
+  }
+
   auto offers = config.find("offerAdConfig");
   if (offers != config.end() && offers->is_array() && !offers->empty()) {
     for (size_t i = 0; i < offers->size(); ++i)
       if (!(*offers)[i].is_number_integer())
         add(E, fmt::format("offerAdConfig[{}]", i), "is not an integer");
     // The offers cover every unit level from minOfferUnitLevel (as shown, from 1) to the highest.
-    int32_t minLevel = 4;
-    if (config.contains("minOfferUnitLevel") && config["minOfferUnitLevel"].is_number_integer())
-      minLevel = config["minOfferUnitLevel"].get<int32_t>();
-    const int32_t needed = std::max(0, CONST::MAX_UNIT_LEVEL - minLevel + 1);
-    if (static_cast<int32_t>(offers->size()) < needed)
+    // A value the game refuses (outside 1 to MAX_UNIT_LEVEL) leaves the game's own 4; the
+    // arithmetic is 64-bit so no stored value can overflow it.
+    int64_t minLevel = 4;
+    if (config.contains("minOfferUnitLevel") && config["minOfferUnitLevel"].is_number_integer()) {
+      const int64_t stored = config["minOfferUnitLevel"].get<int64_t>();
+      if (stored >= 1 && stored <= CONST::MAX_UNIT_LEVEL) minLevel = stored;
+    }
+    const int64_t needed = std::max<int64_t>(0, CONST::MAX_UNIT_LEVEL - minLevel + 1);
+    if (static_cast<int64_t>(offers->size()) < needed)
       add(E, "offerAdConfig",
           fmt::format("{} entries for {} offers per race (unit levels {} to {})", offers->size(),
                       needed, minLevel, CONST::MAX_UNIT_LEVEL));

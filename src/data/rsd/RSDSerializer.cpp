@@ -45,13 +45,7 @@ std::optional<std::string> RSDCellText(const nlohmann::json& cell) {
   }
 }
 
-size_t RSDQuotePrefix(std::string_view text) {
-  if (text.size() <= kRSDQuoteBytes) return text.size();
-  size_t cut = kRSDQuoteBytes;
-  // Back to the first byte of a UTF-8 sequence (continuation bytes are 10xxxxxx).
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return cut;
-}
+size_t RSDQuotePrefix(std::string_view text) { return fc::Utf8PrefixLength(text, kRSDQuoteBytes); }
 
 std::string RSDQuoteCell(std::string_view text) {
   const size_t keep = RSDQuotePrefix(text);

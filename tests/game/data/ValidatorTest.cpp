@@ -199,6 +199,11 @@ const BreakCase kBreaks[] = {
     {"OfferAdsTooShort", &Fixture::config, R"("offerAdConfig":[])", R"("offerAdConfig":[2,3,5])",
      FindingSeverity::Error,
      "GameConfig: column offerAdConfig: 3 entries for 8 offers per race (unit levels 4 to 11)"},
+    {"OfferLevelOutOfRange", &Fixture::config, R"("minOfferUnitLevel":4,"offerAdConfig":[])",
+     R"("minOfferUnitLevel":-2147483648,"offerAdConfig":[2,3,5,7,9,11,13,15])",
+     FindingSeverity::Error,
+     "GameConfig: column minOfferUnitLevel: -2147483648 is out of range (1 to 11): the game keeps "
+     "4"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ValidatorFindingTest, ::testing::ValuesIn(kBreaks),
