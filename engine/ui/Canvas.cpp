@@ -9,6 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
 namespace fc {
@@ -101,8 +102,36 @@ std::vector<size_t> HierarchyKey(const GameObject* g, const std::vector<Scene*>&
   return key;
 }
 
-void Collect(GameObject* g, Canvas* tree, Canvas* root, CanvasGroup::State state, bool top,
-             std::vector<UIDrawItem>& out) {
+struct Clip {
+  bool on = false;
+  Rect rect;
+};
+
+// A RectMask on `g` narrows the clip its children are drawn in to its unrotated world rect.
+Clip Narrow(const GameObject* g, Clip clip) {
+  auto* mask = g->GetComponent<RectMask>();
+  RectTransform* rt = RectTransform::Of(g);
+  if (!mask || !mask->isActiveAndEnabled() || !rt) return clip;
+  Rect r = rt->WorldRect();
+  if (clip.on) {
+    Vec2 lo = glm::max(r.min(), clip.rect.min()), hi = glm::min(r.max(), clip.rect.max());
+    r = Rect::MinMax(lo, glm::max(lo, hi));
+  }
+  return {true, r};
+}
+
+// The clip in force at `g` from the masks on its ancestors (a canvas' own tree may start below
+// a mask when it sorts apart).
+Clip ClipAbove(const GameObject* g) {
+  std::vector<const GameObject*> chain;
+  for (const GameObject* p = g ? g->parent() : nullptr; p; p = p->parent()) chain.push_back(p);
+  Clip clip;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) clip = Narrow(*it, clip);
+  return clip;
+}
+
+void Collect(GameObject* g, Canvas* tree, Canvas* root, CanvasGroup::State state, Clip clip,
+             bool top, std::vector<UIDrawItem>& out) {
   if (!g->activeInHierarchy() || g->destroyQueued()) return;
   if (!top) {
     if (Canvas* c = g->GetComponent<Canvas>(); c && c->overrideSorting && c->isActiveAndEnabled())
@@ -113,13 +142,28 @@ void Collect(GameObject* g, Canvas* tree, Canvas* root, CanvasGroup::State state
     if (!gr->isActiveAndEnabled()) continue;
     RectTransform* rt = gr->rectTransform();
     if (!rt) continue;
-    out.push_back(
-        {gr, tree, root, rt->WorldRect(), state.alpha, state.interactable, state.blocksRaycasts});
+    RectTransform::Frame f = rt->frame();
+    UIDrawItem item{gr, tree, root, rt->WorldRect(), f.rotation, f.translation, clip.on, clip.rect};
+    item.alpha = state.alpha;
+    item.interactable = state.interactable;
+    item.blocksRaycasts = state.blocksRaycasts;
+    out.push_back(item);
   }
+  Clip inner = Narrow(g, clip);
   for (size_t i = 0; i < g->childCount(); ++i)
-    Collect(g->GetChild(i), tree, root, state, false, out);
+    Collect(g->GetChild(i), tree, root, state, inner, false, out);
 }
 }  // namespace
+
+Vec2 UIDrawItem::Unrotate(Vec2 canvasPoint) const {
+  return pivot + RotateDegrees(canvasPoint - pivot, -rotation);
+}
+
+bool UIDrawItem::Hit(Vec2 canvasPoint) const {
+  if (clipped && !clip.Contains(canvasPoint)) return false;
+  Vec2 local = Unrotate(canvasPoint);
+  return rect.Contains(local) && graphic && graphic->Raycast(local);
+}
 
 std::vector<Canvas*> Canvas::DrawOrder() {
   std::vector<Canvas*> out;
@@ -145,7 +189,8 @@ std::vector<Canvas*> Canvas::DrawOrder() {
 }
 
 void Canvas::CollectDrawList(std::vector<UIDrawItem>& out) {
-  Collect(gameObject(), this, rootCanvas(), CanvasGroup::StateAt(gameObject()), true, out);
+  Collect(gameObject(), this, rootCanvas(), CanvasGroup::StateAt(gameObject()),
+          ClipAbove(gameObject()), true, out);
 }
 
 std::vector<UIDrawItem> Canvas::DrawList() {

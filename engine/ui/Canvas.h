@@ -31,10 +31,20 @@ struct UIDrawItem {
   Graphic* graphic = nullptr;
   Canvas* canvas = nullptr;    // the tree it is sorted in
   Canvas* root = nullptr;      // the canvas whose pixels `rect` is in
-  Rect rect;                   // world rect in canvas pixels
+  Rect rect;                   // world rect in canvas pixels, before rotation
+  float rotation = 0;          // degrees counter-clockwise about `pivot`
+  Vec2 pivot{0.f};             // canvas pixels
+  bool clipped = false;        // drawn and hit only inside `clip` (a RectMask above it)
+  Rect clip;                   // canvas pixels
   float alpha = 1;             // product of the CanvasGroup alphas above it
   bool interactable = true;    // the CanvasGroups above allow interaction
   bool blocksRaycasts = true;  // the CanvasGroups above let it be hit
+
+  // The canvas point in the unrotated frame of `rect`.
+  Vec2 Unrotate(Vec2 canvasPoint) const;
+  // Whether a canvas point lands on the item as drawn: rotation and clip honoured, and the
+  // graphic's own shape (Graphic::Raycast).
+  bool Hit(Vec2 canvasPoint) const;
 };
 
 class Canvas : public Component {

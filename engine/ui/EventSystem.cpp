@@ -51,8 +51,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPoint) const {
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if (!it->graphic->raycastTarget || !it->blocksRaycasts || !it->root) continue;
     Vec2 p = it->root->ScreenToCanvas(screenPoint);
-    if (it->rect.Contains(p) && it->graphic->Raycast(p))
-      out.push_back({it->graphic->gameObject(), it->graphic, it->canvas, p});
+    if (it->Hit(p)) out.push_back({it->graphic->gameObject(), it->graphic, it->canvas, p});
   }
   return out;
 }

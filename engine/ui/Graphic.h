@@ -30,7 +30,8 @@ class Graphic : public Component {
   // What the renderer draws: color × tint, alpha also times the CanvasGroups above.
   Vec4 EffectiveColor() const;
 
-  // Whether a point inside the graphic's rect (canvas pixels) hits it; the whole rect by default.
+  // Whether a point inside the graphic's rect (canvas pixels, in the unrotated frame of its world
+  // rect) hits it; the whole rect by default.
   virtual bool Raycast(Vec2 /*canvasPoint*/) const { return true; }
 
  protected:

@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 
@@ -34,6 +36,13 @@ RectTransform::Frame CanvasFrame(const Canvas* c, Vec2 pivot) {
 Vec2 SafeDivide(Vec2 a, Vec2 b) { return {b.x != 0 ? a.x / b.x : a.x, b.y != 0 ? a.y / b.y : a.y}; }
 }  // namespace
 
+Vec2 RotateDegrees(Vec2 v, float degrees) {
+  if (degrees == 0.f) return v;
+  const float r = glm::radians(degrees);
+  const float c = std::cos(r), s = std::sin(r);
+  return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
 RectTransform::Frame RectTransform::FrameOf(const GameObject* g) {
   if (!g) return {};
   if (RectTransform* rt = Of(g)) return rt->frame();
@@ -52,8 +61,9 @@ RectTransform::Frame RectTransform::frame() const {
   Vec2 pivotInParent = aMin + (aMax - aMin) * pivot + anchoredPosition;
   Vec3 s = g->transform().localScale();
   Frame f;
-  f.translation = parent.translation + parent.scale * pivotInParent;
+  f.translation = parent.translation + RotateDegrees(parent.scale * pivotInParent, parent.rotation);
   f.scale = parent.scale * Vec2(s.x, s.y);
+  f.rotation = parent.rotation + localRotation();
   f.local = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
   f.valid = parent.valid;
   return f;
@@ -67,6 +77,28 @@ Rect RectTransform::WorldRect() const {
                       f.translation + f.scale * f.local.max());
 }
 
+bool RectTransform::Contains(Vec2 canvasPoint) const {
+  return WorldRect().Contains(Unrotate(canvasPoint));
+}
+
+float RectTransform::localRotation() const {
+  const Quat q = gameObject()->transform().localRotation();
+  if (q.w >= 1.f) return 0.f;  // the common unrotated element, without the angle maths
+  float z = EulerAngles(gameObject()->transform().localRotation()).z;
+  return z > 180.f ? z - 360.f : z;
+}
+
+void RectTransform::SetLocalRotation(float degrees) {
+  gameObject()->transform().SetLocalRotation(Euler(0.f, 0.f, degrees));
+}
+
+float RectTransform::worldRotation() const { return frame().rotation; }
+
+Vec2 RectTransform::Unrotate(Vec2 canvasPoint) const {
+  Frame f = frame();
+  return f.translation + RotateDegrees(canvasPoint - f.translation, -f.rotation);
+}
+
 Vec2 RectTransform::worldPivot() const { return frame().translation; }
 
 Vec2 RectTransform::worldScale() const { return frame().scale; }
@@ -78,7 +110,9 @@ void RectTransform::SetWorldPivot(Vec2 canvasPoint) {
   Vec2 aMin = parent.local.min() + anchorMin * ps;
   Vec2 aMax = parent.local.min() + anchorMax * ps;
   Vec2 reference = aMin + (aMax - aMin) * pivot;
-  anchoredPosition = SafeDivide(canvasPoint - parent.translation, parent.scale) - reference;
+  anchoredPosition =
+      SafeDivide(RotateDegrees(canvasPoint - parent.translation, -parent.rotation), parent.scale) -
+      reference;
 }
 
 Vec2 RectTransform::parentSize() const { return ParentFrame(gameObject()).local.size(); }

@@ -3,10 +3,14 @@
 // corner of the reference canvas, y up).
 //
 // The element's scale is its GameObject Transform's localScale (x, y); it scales the rect about
-// its pivot, and its children with it. Rotation and the Transform's position are not used by
-// interface objects: rects are axis-aligned and placed only by these fields. An object without a
-// RectTransform between two elements is see-through: its children are placed in the nearest
-// rectangle above it.
+// its pivot, and its children with it. Its rotation is the Transform's local rotation about the
+// axis facing the viewer (z, degrees, counter-clockwise): it turns the rect about its pivot, and
+// its children with it. The Transform's position is not used: rects are placed only by these
+// fields. An object without a RectTransform between two elements is see-through: its children
+// are placed in the nearest rectangle above it.
+//
+// WorldRect is the rect before its own and its parents' rotations about its pivot (axis-aligned,
+// placed where the rotated parents put the pivot); worldRotation() turns it about worldPivot().
 #pragma once
 
 #include "engine/core/Component.h"
@@ -16,6 +20,9 @@ namespace fc {
 
 class Canvas;
 class GameObject;
+
+// `v` turned counter-clockwise by `degrees`.
+Vec2 RotateDegrees(Vec2 v, float degrees);
 
 class RectTransform : public Component {
  public:
@@ -35,9 +42,19 @@ class RectTransform : public Component {
 
   // The rectangle in the element's own space: relative to the pivot, unscaled.
   Rect rect() const;
-  // The rectangle in canvas pixels, after the parents' placement and every scale above.
+  // The rectangle in canvas pixels, after the parents' placement and every scale above, before
+  // the rotations (see above).
   Rect WorldRect() const;
-  bool Contains(Vec2 canvasPoint) const { return WorldRect().Contains(canvasPoint); }
+  // Whether the canvas point lies on the element as drawn: rotations honoured.
+  bool Contains(Vec2 canvasPoint) const;
+  // The rotation about the axis facing the viewer, in degrees counter-clockwise: this element's
+  // own, and the total from the canvas down to it.
+  float localRotation() const;
+  void SetLocalRotation(float degrees);
+  float worldRotation() const;
+  // A canvas point in the unrotated frame of WorldRect (the drawn point turned back about the
+  // pivot by worldRotation).
+  Vec2 Unrotate(Vec2 canvasPoint) const;
   // The pivot in canvas pixels; setting it moves the element (its anchoredPosition).
   Vec2 worldPivot() const;
   void SetWorldPivot(Vec2 canvasPoint);
@@ -59,11 +76,13 @@ class RectTransform : public Component {
   // The root canvas whose coordinates WorldRect uses, or null when not under a canvas.
   Canvas* canvas() const;
 
-  // Maps between canvas pixels and a rectangle's own space: canvas = translation + scale * local.
+  // Maps between canvas pixels and a rectangle's own space:
+  // canvas = translation + R(rotation) * (scale * local).
   struct Frame {
     Vec2 translation{0.f};
     Vec2 scale{1.f};
-    Rect local;  // the rect in its own space
+    float rotation = 0.f;  // degrees, counter-clockwise
+    Rect local;            // the rect in its own space
     bool valid = false;
   };
   // The frame children of `g` are placed in: g's own rect, a root canvas' visible rect, or, for

@@ -54,7 +54,18 @@ void UiBatch::SetTexture(GLuint texture) {
   texture_ = texture;
 }
 
+void UiBatch::SetRotation(Vec2 pivot, float degrees) {
+  rotated_ = degrees != 0.f;
+  pivot_ = pivot;
+  cos_ = std::cos(glm::radians(degrees));
+  sin_ = std::sin(glm::radians(degrees));
+}
+
 void UiBatch::Vertex(Vec2 p, Vec2 uv, Vec4 c, Vec2 local, Vec4 shape, float mode) {
+  if (rotated_) {
+    Vec2 d = p - pivot_;
+    p = pivot_ + Vec2(cos_ * d.x - sin_ * d.y, sin_ * d.x + cos_ * d.y);
+  }
   verts_.insert(verts_.end(), {p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a, local.x, local.y, shape.x,
                                shape.y, shape.z, shape.w, mode});
 }

@@ -48,6 +48,9 @@ class UiBatch {
     texture_ = white;
   }
   void SetTexture(GLuint texture);
+  // Turns every later vertex by `degrees` counter-clockwise about `pivot` (viewport pixels);
+  // 0 draws them as given.
+  void SetRotation(Vec2 pivot, float degrees);
   // `shape`: half width, half height, corner radius, lip or blur; `mode`: 0 textured, 1 rounded
   // panel, 2 soft shadow. `local` is the corner's position relative to the shape's centre.
   void Vertex(Vec2 pos, Vec2 uv, Vec4 color, Vec2 local = Vec2(0.f), Vec4 shape = Vec4(0.f),
@@ -64,6 +67,9 @@ class UiBatch {
   std::vector<float> verts_;
   GLuint texture_ = 0;
   GLuint white_ = 0;
+  Vec2 pivot_{0.f};
+  float cos_ = 1.f, sin_ = 0.f;
+  bool rotated_ = false;
 };
 
 struct GLRenderer::Impl {

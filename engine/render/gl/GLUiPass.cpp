@@ -2,8 +2,11 @@
 // rectangles, sprites (whole, nine-sliced or filled) or, for sliced and filled images without a
 // sprite, as rounded shapes computed per pixel (sliced ones with a soft shadow, and buttons with
 // a darker lip that sinks while pressed). Text is laid out in its rect (wrapping, best fit,
-// alignment) and drawn with its outline and a faint drop shadow.
+// alignment) and drawn with its outline and a faint drop shadow. Arc fills draw as ring sectors.
+// Every item is turned about its pivot by its rotation, and clipped (a scissor) to the rect of
+// the masks above it.
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <unordered_map>
 
@@ -57,8 +60,30 @@ void GLRenderer::Impl::DrawUi() {
   BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   uiProgram.Use();
   uiProgram.Set("uScreen", Vec2(float(targetW), float(targetH)));
-  for (const UIDrawItem& item : Canvas::DrawList()) DrawUiItem(item);
+  bool clipping = false;
+  Rect clip;
+  for (const UIDrawItem& item : Canvas::DrawList()) {
+    if (item.clipped != clipping || (item.clipped && !(item.clip == clip))) {
+      ui.Flush();
+      clipping = item.clipped;
+      clip = item.clip;
+      if (clipping && item.root) {
+        Vec2 a = item.root->CanvasToScreen(clip.min()), b = item.root->CanvasToScreen(clip.max());
+        Enable(GL_SCISSOR_TEST);
+        Scissor(GLint(std::floor(a.x)), GLint(std::floor(a.y)),
+                GLsizei(std::max(0.f, std::ceil(b.x) - std::floor(a.x))),
+                GLsizei(std::max(0.f, std::ceil(b.y) - std::floor(a.y))));
+      } else {
+        Disable(GL_SCISSOR_TEST);
+      }
+    }
+    if (item.rotation != 0.f && item.root)
+      ui.SetRotation(item.root->CanvasToScreen(item.pivot), item.rotation);
+    DrawUiItem(item);
+    if (item.rotation != 0.f) ui.SetRotation({0.f, 0.f}, 0.f);
+  }
   ui.Flush();
+  if (clipping) Disable(GL_SCISSOR_TEST);
   Layouts().Trim();
 }
 
@@ -143,6 +168,26 @@ void GLRenderer::Impl::DrawUiItem(const UIDrawItem& item) {
           Vec2 uv = (p - mn) / size;
           ui.Vertex(p, uv, color, p - centre, shape, mode);
         };
+        if (img->fillMethod == Image::FillMethod::Arc) {
+          // A ring sector in steps of at most 3°, its outer radius half the shorter side.
+          float outer = std::min(half.x, half.y);
+          float inner = outer * std::clamp(img->arcInner, 0.f, 1.f);
+          float start = glm::radians(img->arcStart);
+          float sweep = glm::radians(img->arcSweep * amount);
+          int steps = std::max(2, int(std::ceil(std::abs(img->arcSweep * amount) / 3.f)));
+          auto at = [&](float r, float a) { return centre + Vec2(std::cos(a), std::sin(a)) * r; };
+          for (int i = 0; i < steps; ++i) {
+            float a0 = start + sweep * float(i) / float(steps);
+            float a1 = start + sweep * float(i + 1) / float(steps);
+            vert(at(inner, a0));
+            vert(at(outer, a0));
+            vert(at(outer, a1));
+            vert(at(inner, a0));
+            vert(at(outer, a1));
+            vert(at(inner, a1));
+          }
+          return;
+        }
         if (img->fillMethod == Image::FillMethod::Radial360) {
           float start = glm::half_pi<float>() * float(((img->fillOrigin % 4) + 4) % 4) -
                         glm::half_pi<float>();
