@@ -14,10 +14,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "src/art/textures/ArtTextures.h"
 #include "src/ads/ButtonAd.h"
+#include "src/art/textures/ArtTextures.h"
 #include "src/battle/BattleAutomation.h"
 #include "src/battle/LevelSceneManager.h"
 #include "src/battle/UIGameController.h"
@@ -160,56 +161,115 @@ void BuildHud() {
   root->SetActive(true);
 }
 
-// Draws the arrow as a row of dots from the pivot along the wheel's arrow angle: interface
-// images are drawn unrotated, so the arrow's rotation is shown by where its dots sit.
-class WheelArrowView : public fc::Component {
+// The dial's segments by multiplier, from the plain ×2 at the ends to the bright ×5 centre.
+fc::Vec4 SegmentColor(int multiply) {
+  switch (multiply) {
+    case 2: return {0.33f, 0.56f, 0.95f, 1.f};
+    case 3: return {0.30f, 0.78f, 0.45f, 1.f};
+    case 4: return {0.98f, 0.62f, 0.18f, 1.f};
+    default: return {0.95f, 0.26f, 0.42f, 1.f};
+  }
+}
+
+// The segment under the needle is drawn at full strength, the others a little darker, so the
+// multiplier the spin would take reads at a glance.
+class WheelDialView : public fc::Component {
  public:
-  static constexpr int kDots = 7;
-  static constexpr float kLength = 330.f;
   fc::Ref<FortuneWheel> wheel;
-  std::vector<fc::Ref<fc::RectTransform>> dots;
+  std::vector<fc::Ref<fc::Image>> segments;  // in the order of wheel->rewards
 
  protected:
   void LateUpdate() override {
     if (!wheel) return;
-    const float rad = wheel->ArrowAngle() * 3.14159265f / 180.f;
-    for (size_t i = 0; i < dots.size(); ++i) {
-      if (!dots[i]) continue;
-      const float r = kLength * static_cast<float>(i + 1) / static_cast<float>(dots.size());
-      dots[i]->anchoredPosition = {-r * std::sin(rad), r * std::cos(rad)};
+    const auto current = wheel->GetResult(wheel->ArrowAngle());
+    for (size_t i = 0; i < segments.size() && i < wheel->rewards.size(); ++i) {
+      if (!segments[i]) continue;
+      const fc::Vec4 base = SegmentColor(wheel->rewards[i].multiply);
+      const bool lit = current && *current == wheel->rewards[i];
+      segments[i]->color = lit ? base : fc::Vec4(fc::Vec3(base) * 0.62f, 1.f);
     }
   }
 };
 
-// The wheel: a half disc of segments and the arrow swinging over it.
+// An arc of the dial centred on the wheel's pivot (its lower edge's middle).
+fc::Image* DialArc(const std::string& name, GameObject* wheel, float radius, float inner,
+                   float start, float sweep, fc::Vec4 color) {
+  GameObject* g = ui::Rect(name, wheel, {0.5f, 0.f}, {0.f, 0.f}, {2.f * radius, 2.f * radius});
+  auto* image = g->AddComponent<fc::Image>();
+  image->type = fc::Image::Type::Filled;
+  image->fillMethod = fc::Image::FillMethod::Arc;
+  image->arcStart = start;
+  image->arcSweep = sweep;
+  image->arcInner = inner;
+  image->color = color;
+  image->raycastTarget = false;
+  return image;
+}
+
+// The wheel: a half dial of coloured segments (×2 at the ends, ×5 at the top) and a needle that
+// turns with the wheel's arrow angle about the dial's centre. The arrow angle a (counter-
+// clockwise from straight up) points at 90 + a degrees from the right; the segment table is
+// written against -a, so a segment [from, to) covers 90 - to … 90 - from.
 FortuneWheel* BuildWheel(GameObject* panel) {
-  GameObject* wheelObj = ui::Rect("FortuneWheel", panel, {0.5f, 0.5f}, {0.f, 120.f}, {760.f, 400.f});
-  auto* disc = wheelObj->AddComponent<fc::Image>();
-  disc->color = ui::kPanelInner;
-  disc->raycastTarget = false;
+  constexpr float kOuter = 370.f, kInner = 0.52f, kLabelRadius = 290.f;
+  GameObject* wheelObj =
+      ui::Rect("FortuneWheel", panel, {0.5f, 0.5f}, {0.f, 100.f}, {780.f, 400.f});
   auto* wheel = wheelObj->AddComponent<FortuneWheel>();
+  DialArc("DialRim", wheelObj, kOuter + 16.f, kInner - 0.06f, -2.f, 184.f,
+          {0.98f, 0.85f, 0.30f, 1.f});
+  auto* view = wheelObj->AddComponent<WheelDialView>();
+  view->wheel = wheel;
   int i = 0;
   for (const auto& segment : wheel->rewards) {
-    // Segments are written against the negated angle: the left of the dial is the positive side.
-    const float mid = -(segment.fromAngle + std::min(segment.toAngle, 90.f)) / 2.f;
-    const float rad = mid * 3.14159265f / 180.f;
-    ui::Label("x" + std::to_string(segment.multiply) + "_" + std::to_string(i++), wheelObj,
-              "x" + std::to_string(segment.multiply), 46, {0.5f, 0.f},
-              {-300.f * std::sin(rad), 300.f * std::cos(rad) + 10.f}, {110.f, 70.f});
+    const float from = 90.f - std::min(segment.toAngle, 90.f);
+    const float to = 90.f - std::max(segment.fromAngle, -90.f);
+    const std::string label = "x" + std::to_string(segment.multiply);
+    const std::string id = label + "_" + std::to_string(i++);
+    // A hair narrower than the segment: the rim shows through as a divider.
+    view->segments.emplace_back(DialArc("Segment_" + id, wheelObj, kOuter, kInner, from + 0.6f,
+                                        to - from - 1.2f, SegmentColor(segment.multiply)));
+    const float mid = (from + to) * 0.5f * 3.14159265f / 180.f;
+    ui::Label(id, wheelObj, label, segment.multiply == 5 ? 62 : 52, {0.5f, 0.f},
+              {kLabelRadius * std::cos(mid), kLabelRadius * std::sin(mid)}, {130.f, 80.f});
   }
-  GameObject* pivot = ui::Rect("ArrowPivot", wheelObj, {0.5f, 0.f}, {0.f, 10.f}, {10.f, 10.f});
-  wheel->arrow = pivot;
-  auto* view = wheelObj->AddComponent<WheelArrowView>();
-  view->wheel = wheel;
-  for (int d = 0; d < WheelArrowView::kDots; ++d) {
-    const float size = d + 1 == WheelArrowView::kDots ? 44.f : 26.f;
-    GameObject* dot = ui::Rect("ArrowDot" + std::to_string(d), wheelObj, {0.5f, 0.f}, {0.f, 10.f}, {size, size});
-    auto* image = dot->AddComponent<fc::Image>();
-    image->color = {1.f, 0.85f, 0.2f, 1.f};
-    image->raycastTarget = false;
-    view->dots.emplace_back(fc::RectTransform::Of(dot));
-  }
+  DialArc("DialHole", wheelObj, kOuter * kInner, 0.f, 0.f, 180.f, ui::kPanelInner);
+
+  // The needle: a rounded bar from the pivot towards the ring with a diamond tip, turned by the
+  // wheel (its arrow), and a hub over its foot.
+  constexpr float kNeedle = kOuter * kInner + 10.f;
+  GameObject* needle = ui::Rect("Needle", wheelObj, {0.5f, 0.f}, {0.f, 0.f}, {26.f, kNeedle});
+  fc::RectTransform::Of(needle)->pivot = {0.5f, 0.f};
+  auto* bar = needle->AddComponent<fc::Image>();
+  bar->type = fc::Image::Type::Sliced;
+  bar->color = {1.f, 0.97f, 0.9f, 1.f};
+  bar->raycastTarget = false;
+  GameObject* tip = ui::Rect("NeedleTip", needle, {0.5f, 1.f}, {0.f, -12.f}, {46.f, 46.f});
+  fc::RectTransform::Of(tip)->SetLocalRotation(45.f);
+  auto* tipImage = tip->AddComponent<fc::Image>();
+  tipImage->color = {1.f, 0.97f, 0.9f, 1.f};
+  tipImage->raycastTarget = false;
+  wheel->arrow = needle;
+  DialArc("Hub", wheelObj, 46.f, 0.f, 0.f, 360.f, {0.98f, 0.85f, 0.30f, 1.f});
+  DialArc("HubCap", wheelObj, 26.f, 0.f, 0.f, 360.f, {0.55f, 0.36f, 0.10f, 1.f});
   return wheel;
+}
+
+// The watch-an-ad marker: a white badge with a dark play triangle (a square turned 45° whose left
+// half a mask cuts away).
+GameObject* AdMarker(GameObject* parent, Vec2 position) {
+  GameObject* badge = ui::Rect("AdIcon", parent, {0.f, 0.5f}, position, {96.f, 80.f});
+  auto* image = badge->AddComponent<fc::Image>();
+  image->type = fc::Image::Type::Sliced;
+  image->color = {1.f, 1.f, 1.f, 1.f};
+  image->raycastTarget = false;
+  GameObject* window = ui::Rect("PlayMask", badge, {0.5f, 0.5f}, {14.f, 0.f}, {40.f, 60.f});
+  window->AddComponent<fc::RectMask>();
+  GameObject* square = ui::Rect("Play", window, {0.f, 0.5f}, {0.f, 0.f}, {40.f, 40.f});
+  fc::RectTransform::Of(square)->SetLocalRotation(45.f);
+  auto* play = square->AddComponent<fc::Image>();
+  play->color = {0.85f, 0.40f, 0.08f, 1.f};
+  play->raycastTarget = false;
+  return badge;
 }
 
 template <class P>
@@ -229,11 +289,16 @@ void BuildVictoryContent(P& popup, const std::string& name) {
   auto* ad = more->gameObject()->AddComponent<ButtonAd>();
   ad->button = more;
   popup.moreGemButton = more;
-  popup.watchAdsGemText = ui::Label("WatchAdsGem", more->gameObject(), "0", 64, {0.5f, 0.5f}, {40.f, 0.f}, {360.f, 120.f});
-  GameObject* adIcon = ui::Rect("AdIcon", more->gameObject(), {0.f, 0.5f}, {80.f, 0.f}, {90.f, 90.f});
-  adIcon->AddComponent<fc::Image>()->color = {1.f, 1.f, 1.f, 1.f};
-  ui::Label("AdText", adIcon, "AD", 40, {0.5f, 0.5f}, {0.f, 0.f}, {90.f, 90.f})->color = {0.2f, 0.2f, 0.2f, 1.f};
-  popup.adIcon = adIcon;
+  // "SPIN" over the amount the spin would pay, the ad marker at the left when an ad is needed.
+  ui::Label("SpinLabel", more->gameObject(), "SPIN", 64, {0.5f, 0.5f}, {40.f, 30.f}, {360.f, 80.f});
+  popup.watchAdsGemText = ui::Label("WatchAdsGem", more->gameObject(), "0", 50, {0.5f, 0.5f},
+                                    {60.f, -38.f}, {300.f, 64.f});
+  auto* gem = ui::Rect("SpinGem", more->gameObject(), {0.5f, 0.5f}, {-50.f, -36.f}, {50.f, 50.f})
+                  ->AddComponent<fc::Image>();
+  gem->sprite = art::kGemIcon;
+  gem->preserveAspect = true;
+  gem->raycastTarget = false;
+  popup.adIcon = AdMarker(more->gameObject(), {80.f, 0.f});
   popup.skipButton = ui::BigButton(name + "_skipButton", panel, "COLLECT", ui::kGo, {0.5f, 0.f},
                                    {0.f, 200.f}, {420.f, 140.f});
   for (auto* field : {&popup.effect, &popup.effect2}) {
@@ -246,7 +311,8 @@ void BuildVictoryContent(P& popup, const std::string& name) {
     e->SetActive(false);
     *field = e;
   }
-  GameObject* tutorial = ui::Rect("Tutorial", panel, {0.5f, 0.f}, {0.f, 560.f}, {500.f, 90.f});
+  // Under the spin button, where the collect button is when the spin is not free.
+  GameObject* tutorial = ui::Rect("Tutorial", panel, {0.5f, 0.f}, {0.f, 280.f}, {600.f, 90.f});
   ui::Label(tutorial, "Tap to spin for free!", 44);
   tutorial->SetActive(false);
   popup.tutorial = tutorial;

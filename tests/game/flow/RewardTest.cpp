@@ -4,6 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "src/ads/ButtonAd.h"
 #include "src/battle/hud/GemBox.h"
@@ -34,8 +36,8 @@ TEST_F(Wheel, SegmentsCoverTheSwingWithFiveAtTheCentre) {
   struct Case {
     float angle;
     int multiply;
-  } cases[] = {{0.f, 5}, {10.f, 5}, {10.5f, 4}, {-10.f, 4}, {-30.f, 3}, {30.f, 4}, {30.5f, 3},
-               {90.f, 2}, {-90.f, 2}, {-60.f, 2}, {60.f, 3}};
+  } cases[] = {{0.f, 5},   {10.f, 5}, {10.5f, 4}, {-10.f, 4}, {-30.f, 3}, {30.f, 4},
+               {30.5f, 3}, {90.f, 2}, {-90.f, 2}, {-60.f, 2}, {60.f, 3}};
   for (const auto& c : cases) {
     auto s = wheel->GetResult(c.angle);
     ASSERT_TRUE(s) << c.angle;
@@ -62,7 +64,9 @@ TEST_F(Wheel, X5CallbackWithinTenDegreesAndValueChangesOnceASegment) {
   int x5 = 0;
   std::vector<int> changes;
   wheel->OnX5 = [&] { ++x5; };
-  wheel->OnValueChange = [&](const FortuneWheelConfig* s) { changes.push_back(s ? s->multiply : 0); };
+  wheel->OnValueChange = [&](const FortuneWheelConfig* s) {
+    changes.push_back(s ? s->multiply : 0);
+  };
   for (float a : {10.f, -10.f, 0.f}) wheel->SetArrowAngle(a);
   EXPECT_EQ(x5, 3);
   wheel->SetArrowAngle(10.5f);
@@ -104,7 +108,9 @@ struct Rewards : ::testing::Test {
   }
   UserData& User() { return *f->run.Data().UserData; }
   SaveGameData& Save() { return *f->run.Data().SaveGameData; }
-  static bool Active(const fc::Ref<fc::Button>& b) { return b && b->gameObject()->activeInHierarchy(); }
+  static bool Active(const fc::Ref<fc::Button>& b) {
+    return b && b->gameObject()->activeInHierarchy();
+  }
 
   fc::MemoryStore store;
   std::unique_ptr<FlowRun> f;
@@ -155,7 +161,8 @@ TEST_F(Rewards, LaterVictoryOffersCollectAndAnAdSpin) {
   EXPECT_TRUE(f->Shown("PopupAlert"));
   EXPECT_EQ(f->Popups().PopupAlert->DescText->text, PopupAlert::kAdsNotReady);
   EXPECT_FALSE(victory->fortuneWheel->isSpining);
-  EXPECT_EQ(f->hud->buttonAdsTrigger.Get(), victory->moreGemButton->gameObject()->GetComponent<ButtonAd>());
+  EXPECT_EQ(f->hud->buttonAdsTrigger.Get(),
+            victory->moreGemButton->gameObject()->GetComponent<ButtonAd>());
   f->Popups().PopupAlert->Hide();
   f->run.Seconds(2);
   EXPECT_EQ(User().Gem(), 100);
@@ -179,6 +186,43 @@ TEST_F(Rewards, WheelValueChangesRewriteTheAdAmount) {
   EXPECT_EQ(victory->watchAdsGemText->text, MyFunc::FormatMoney(victory->GemEarn * 5));
   victory->fortuneWheel->SetArrowAngle(-75.f);
   EXPECT_EQ(victory->watchAdsGemText->text, MyFunc::FormatMoney(victory->GemEarn * 2));
+}
+
+TEST_F(Rewards, TheDialsNeedleTurnsWithTheArrowOverTheSegmentItSelects) {
+  victory->Show(false);
+  f->run.Frames(1);
+  FortuneWheel* wheel = victory->fortuneWheel.Get();
+  wheel->SetEnabled(false);
+  auto* needle = fc::RectTransform::Of(wheel->arrow.Get());
+  ASSERT_NE(needle, nullptr);
+  const fc::Rect dial = fc::RectTransform::Of(wheel->gameObject())->WorldRect();
+  // The segments by their multiplier, as drawn.
+  std::vector<std::pair<int, fc::Image*>> segments;
+  for (auto* image : wheel->gameObject()->GetComponentsInChildren<fc::Image>())
+    if (image->gameObject()->name().rfind("Segment_x", 0) == 0)
+      segments.emplace_back(image->gameObject()->name()[9] - '0', image);
+  ASSERT_EQ(segments.size(), wheel->rewards.size());
+  for (float a : {88.f, 75.f, 40.f, 20.f, 0.f, -5.f, -25.f, -50.f, -89.f}) {
+    wheel->SetArrowAngle(a);
+    // The needle pivots at the dial's centre (the middle of its lower edge) and turns by a.
+    EXPECT_NEAR(needle->worldPivot().x, dial.center().x, 0.01f) << a;
+    EXPECT_NEAR(needle->worldPivot().y, dial.y, 0.01f) << a;
+    EXPECT_NEAR(needle->worldRotation(), a, 0.01f) << a;
+    // A point a little beyond the needle's tip lies on the segment the wheel answers.
+    const fc::Vec2 beyond =
+        needle->worldPivot() + fc::RotateDegrees({0.f, needle->rect().height + 40.f}, a);
+    int under = 0;
+    for (auto& [multiply, image] : segments)
+      if (image->OnArc(fc::RectTransform::Of(image->gameObject())->WorldRect(), beyond))
+        under = multiply;
+    EXPECT_EQ(under, wheel->GetResult(a)->multiply) << a;
+  }
+  // The spin button says what it does, above the amount.
+  fc::Text* spin = nullptr;
+  for (auto* t : victory->moreGemButton->gameObject()->GetComponentsInChildren<fc::Text>())
+    if (t->gameObject()->name() == "SpinLabel") spin = t;
+  ASSERT_NE(spin, nullptr);
+  EXPECT_EQ(spin->text, "SPIN");
 }
 
 TEST_F(Rewards, BossVictoryClosesTheOfferAndReplaysTheLevel) {
