@@ -17,6 +17,7 @@ struct PlayOptions {
   std::optional<double> seconds;  // headless: run this long, then quit
   std::string scene;
   std::string window = "540x960";
+  std::string safeArea;  // "T,B": safe insets at the top and bottom, in window pixels
   std::string screenshot;
   int frames = 60;
   std::string assets;

@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Screen.h"
 #include "engine/net/Reachability.h"
 #include "engine/net/curl/CurlHttpClient.h"
 #include "engine/storage/MemoryStore.h"
@@ -133,6 +134,17 @@ int RunPlay(const PlayOptions& opt) {
       return 2;
     }
     Clock::Use(std::make_shared<FakeClock>(parsed->first, parsed->second));
+  }
+  if (!opt.safeArea.empty()) {
+    float top = 0.f, bottom = 0.f;
+    if (!ParseSafeArea(opt.safeArea, &top, &bottom)) {
+      std::fprintf(stderr,
+                   "fusecraft: --safe-area %s: expected TOP,BOTTOM in pixels, each 0 to 2000 "
+                   "(like 120,90)\n",
+                   opt.safeArea.c_str());
+      return 2;
+    }
+    Screen::SetSafeInsets(top, bottom);
   }
   uint64_t seed = opt.seed ? *opt.seed : static_cast<uint64_t>(Clock::UtcNow().Ticks());
 

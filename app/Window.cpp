@@ -28,6 +28,17 @@ bool ParseWindowSize(const std::string& text, int* w, int* h) {
   return true;
 }
 
+bool ParseSafeArea(const std::string& text, float* top, float* bottom) {
+  float a = 0, b = 0;
+  char comma = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%f%c%f%c", &a, &comma, &b, &extra) != 3 || comma != ',')
+    return false;
+  if (!(a >= 0.f && a <= 2000.f && b >= 0.f && b <= 2000.f)) return false;
+  *top = a;
+  *bottom = b;
+  return true;
+}
+
 struct GameWindow::State {
   std::unique_ptr<GLWindow> window;
   std::unique_ptr<GLRenderer> owned;  // until the engine takes it

@@ -18,6 +18,8 @@ namespace fc::app {
 
 // "540x960" → 540, 960. False for anything else or sizes outside 64..8192.
 bool ParseWindowSize(const std::string& text, int* width, int* height);
+// "T,B": two whole or decimal numbers of pixels, each 0 to 2000.
+bool ParseSafeArea(const std::string& text, float* top, float* bottom);
 
 class GameWindow {
  public:

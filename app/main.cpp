@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
         "Headless: run this many seconds of frames (above 0, at most a week), then quit");
     c->add_option("--scene", play.scene, "Start straight in this scene");
     c->add_option("--window", play.window, "Window size WxH (default 540x960)");
+    c->add_option("--safe-area", play.safeArea,
+                  "Safe insets T,B in window pixels, as a notched phone reports (default 0,0)");
     c->add_option("--screenshot", play.screenshot,
                   "Render --frames frames, write a PNG here and exit");
     c->add_option("--frames", play.frames, "Frames to render before the screenshot");

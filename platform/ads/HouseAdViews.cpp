@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 
 namespace fc::platform {
@@ -198,7 +199,10 @@ void HouseAdBannerView::Show(BannerSize size, BannerPosition position) {
     rt->sizeDelta = {0.f, h};
   }
   rt->pivot = {0.5f, edge};
-  rt->anchoredPosition = {0.f, 0.f};
+  // Clear of the screen's safe insets, as a platform banner is placed.
+  const float inset = edge > 0.5f ? -SafeArea::TopInset(rt->canvas())
+                                  : SafeArea::BottomInset(rt->canvas());
+  rt->anchoredPosition = {0.f, inset};
   root_->SetActive(true);
 }
 

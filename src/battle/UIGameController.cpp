@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TransformTweens.h"
@@ -248,8 +249,8 @@ void UIGameController::SetSizeBannerAd(float height) {
   if (!rect) return;
   auto* canvas = rect->canvas();
   const float scale = canvas && canvas->scaleFactor() > 0.f ? canvas->scaleFactor() : 1.f;
-  // The platform reports no safe-area inset on the desktop: its y is 0.
-  const float safeAreaY = 0.f;
+  // The bottom safe inset, in pixels (0 on the desktop unless --safe-area sets one).
+  const float safeAreaY = fc::Screen::safeInsetBottom();
   rect->SetSizeWithCurrentAnchors(fc::RectTransform::Axis::Vertical,
                                   (safeAreaY + height) / scale + 10.f);
   fc::Vec2 min = rect->offsetMin();

@@ -18,8 +18,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 #include "src/ads/ButtonAd.h"
+#include "src/battle/BattleCamera.h"
 #include "src/battle/BattleLayers.h"
 #include "src/battle/BattleSetup.h"
 #include "src/battle/Field.h"
@@ -29,6 +31,7 @@
 #include "src/battle/LevelBase.h"
 #include "src/battle/PlaceBox.h"
 #include "src/battle/WinConfettiEffect.h"
+#include "src/battle/hud/HudLayout.h"
 #include "src/combat/BossManager.h"
 #include "src/combat/BossTemplates.h"
 #include "src/combat/CameraShake.h"
@@ -68,6 +71,7 @@ const Vec4 kPlayerBar{0.30f, 0.85f, 0.35f, 1.f};
 const Vec4 kEnemyBar{0.92f, 0.28f, 0.25f, 1.f};
 
 struct Wiring {
+  BattleCameraRig* cameraRig = nullptr;
   GameObject* unitsRoot = nullptr;
   FieldBase* board = nullptr;
   FieldEnemy* fieldEnemy = nullptr;
@@ -81,7 +85,7 @@ struct Wiring {
   LevelBase* levelBase = nullptr;
 };
 
-void BuildCamera() {
+BattleCameraRig* BuildCamera() {
   GameObject* holder = GameObject::Create("CameraHolder");
   holder->transform().SetPosition(kCameraPosition);
   holder->AddComponent<CameraShake>();
@@ -92,10 +96,12 @@ void BuildCamera() {
   camera->fieldOfView = kCameraFov;
   camera->nearClipPlane = 0.3f;
   camera->farClipPlane = 100.f;
+  auto* rig = cam->AddComponent<BattleCameraRig>();
 
   GameObject* sun = GameObject::Create("Directional Light");
   sun->transform().SetEulerAngles({50.f, -30.f, 0.f});
   sun->AddComponent<Light>();
+  return rig;
 }
 
 GameObject* GroundBox(const std::string& name, GameObject* parent, Vec3 center, Vec3 size) {
@@ -200,23 +206,29 @@ GameObject* BuildCanvas(Wiring& w, bool withShop) {
   GameObject* canvas = GameObject::Create("Canvas");
   canvas->AddComponent<RectTransform>();
   canvas->AddComponent<Canvas>();
+  // The row stands on the banner strip, inside the safe area (see HudLayout).
+  GameObject* safe = GameObject::Create("SafeArea", canvas);
+  safe->AddComponent<SafeArea>();
 
-  w.fightButton = MakeButton(canvas, "FightButton", {0, 210}, {330, 190}, kGreen, "FIGHT");
-  if (!withShop) return canvas;
-  w.buyMelee = MakeButton(canvas, "BuyMeleeButton", {-360, 210}, {320, 190}, kBlue, "Melee");
+  const float row = HudLayout::RowCentre();
+  const float height = HudLayout::kRowHeight;
+  w.fightButton = MakeButton(safe, "FightButton", {0, row}, {330, height}, kGreen, "FIGHT");
+  if (!withShop) return safe;
+  w.buyMelee = MakeButton(safe, "BuyMeleeButton", {-360, row}, {320, height}, kBlue, "Melee");
   w.buyMeleePrice = Label(w.buyMelee->gameObject(), "BuyMeleePrice", "", 44, {0, -45});
-  w.buyRanger = MakeButton(canvas, "BuyRangerButton", {360, 210}, {320, 190}, kBlue, "Ranger");
+  w.buyRanger = MakeButton(safe, "BuyRangerButton", {360, row}, {320, height}, kBlue, "Ranger");
   w.buyRangerPrice = Label(w.buyRanger->gameObject(), "BuyRangerPrice", "", 44, {0, -45});
-  return canvas;
+  return safe;
 }
 
+// `canvas`: the safe area of the level's canvas.
 void BuildLevelBase(Wiring& w, GameObject* canvas, bool withShop) {
   GameObject* g = GameObject::Create("LevelBase");
   g->SetActive(false);
   auto* lb = g->AddComponent<LevelBase>();
 
   // The transition panel: drawn over the field while a fade runs, never in the way of a tap.
-  GameObject* panel = Rect("PanelLoader", canvas, {0.5f, 0.5f}, {0, 0}, {1080, 1920});
+  GameObject* panel = Rect("PanelLoader", canvas->parent(), {0.5f, 0.5f}, {0, 0}, {1080, 1920});
   auto* shade = panel->AddComponent<Image>();
   shade->color = {0.05f, 0.06f, 0.1f, 1.f};
   shade->sprite = "UI/Circle";  // a dark disc that grows over the field
@@ -253,17 +265,20 @@ void BuildLevelBase(Wiring& w, GameObject* canvas, bool withShop) {
 
   if (withShop) {
     // Ad buttons sit where the gem buttons are; the shop shows one or the other.
+    const float row = HudLayout::RowCentre();
+    const float height = HudLayout::kRowHeight;
     lb->buyMeleeAd =
-        MakeButton(canvas, "BuyMeleeAdButton", {-360, 210}, {320, 190}, kOrange, "Melee");
+        MakeButton(canvas, "BuyMeleeAdButton", {-360, row}, {320, height}, kOrange, "Melee");
     lb->buyRangerAd =
-        MakeButton(canvas, "BuyRangerAdButton", {360, 210}, {320, 190}, kOrange, "Ranger");
+        MakeButton(canvas, "BuyRangerAdButton", {360, row}, {320, height}, kOrange, "Ranger");
     for (Button* ad : {lb->buyMeleeAd.Get(), lb->buyRangerAd.Get()}) {
       // The loading state the HUD drives while the rewarded ad is asked for.
       ad->gameObject()->AddComponent<ButtonAd>()->button = ad;
       ad->gameObject()->SetActive(false);
     }
-    lb->meleeOffer = Rect("MeleeOffer", canvas, {0.5f, 0.f}, {-360, 420}, {200, 200});
-    lb->rangerOffer = Rect("RangerOffer", canvas, {0.5f, 0.f}, {360, 420}, {200, 200});
+    const float offer = HudLayout::OfferCentre();
+    lb->meleeOffer = Rect("MeleeOffer", canvas, {0.5f, 0.f}, {-360, offer}, {200, 200});
+    lb->rangerOffer = Rect("RangerOffer", canvas, {0.5f, 0.f}, {360, offer}, {200, 200});
   }
   g->SetActive(true);
   w.levelBase = lb;
@@ -274,7 +289,7 @@ template <class Board>
 Wiring BuildBattlefield(bool withShop) {
   EnsureBattleSingletons();
   Wiring w;
-  BuildCamera();
+  w.cameraRig = BuildCamera();
   BuildGround();
   w.board = BuildBoard<Board>();
   w.fieldEnemy = BuildEnemySide();
@@ -293,6 +308,7 @@ void WireCommon(Controller* c, const Wiring& w) {
   c->PlayerHealthBarManager = w.playerBars;
   c->EnemyHealthBarManager = w.enemyBars;
   c->fightButton = w.fightButton;
+  w.cameraRig->controller = c;
 }
 
 void BuildLevelScene(bool bossMode) {

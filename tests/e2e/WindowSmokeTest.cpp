@@ -140,6 +140,9 @@ TEST(WindowFallback, BadDisplaysFallBackToHeadlessAndBadSizesAreRefused) {
        "--window 20x20: expected WIDTHxHEIGHT"},
       {{"--window", "wide", "--seconds", "0.1"}, "DISPLAY=:98765", 2, "expected WIDTHxHEIGHT"},
       {{"--screenshot", dir.path() + "/x.png"}, "DISPLAY=", 2, "--screenshot needs a window"},
+      {{"--safe-area", "120", "--seconds", "0.1"}, "DISPLAY=", 2, "--safe-area 120: expected TOP,BOTTOM"},
+      {{"--safe-area", "-5,90", "--seconds", "0.1"}, "DISPLAY=", 2, "expected TOP,BOTTOM"},
+      {{"--safe-area", "120,90", "--seconds", "0.1"}, "DISPLAY=", 0, "no display found"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {FUSECRAFT_BINARY, "play", "--data-dir", data};

@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 #include "src/ads/ButtonAd.h"
 #include "src/art/textures/ArtTextures.h"
@@ -24,6 +25,7 @@
 #include "src/battle/UIGameController.h"
 #include "src/battle/hud/FloatGem.h"
 #include "src/battle/hud/GemBox.h"
+#include "src/battle/hud/HudLayout.h"
 #include "src/battle/hud/LevelProgress.h"
 #include "src/battle/hud/VisualEffects.h"
 #include "src/battle/shop/GameBattleServices.h"
@@ -61,7 +63,7 @@ fc::Prefab CoinPrefab() {
 
 fc::Prefab LevelStatusPrefab() {
   return {"LevelStatus", [](GameObject* parent) {
-            GameObject* g = ui::Rect("LevelStatus", parent, {0.5f, 0.5f}, {0.f, 0.f}, {56.f, 28.f});
+            GameObject* g = ui::Rect("LevelStatus", parent, {0.5f, 0.5f}, {0.f, 0.f}, {42.f, 26.f});
             auto* image = g->AddComponent<fc::Image>();
             image->raycastTarget = false;
             auto* status = g->AddComponent<LevelStatus>();
@@ -85,7 +87,7 @@ fc::Prefab FloatGemPrefab() {
 // Places the steps of the progress strip side by side (the strip is laid out once, at Init).
 void LayOutSteps(LevelProgress& progress) {
   const auto& steps = progress.steps();
-  const float width = 64.f;
+  const float width = 50.f;
   const float start = -width * (static_cast<float>(steps.size()) - 1.f) / 2.f;
   for (size_t i = 0; i < steps.size(); ++i)
     if (steps[i])
@@ -113,14 +115,16 @@ void BuildHud() {
   root->AddComponent<fc::Canvas>()->sortingOrder = kHudSortingOrder;
   auto* hud = root->AddComponent<UIGameController>();
 
+  // Two columns of side buttons at the edges, clear of the progress strip between them; the
+  // lowest ends HudLayout::kTopBlock below the safe top edge.
   hud->BtnSetting = ui::BigButton("UIGame_BtnSetting", root, "SET", ui::kNeutral, {0.f, 1.f},
-                                  {100.f, -110.f}, {150.f, 130.f});
+                                  {100.f, -95.f}, {150.f, 110.f});
   hud->BtnCollection = ui::BigButton("UIGame_BtnCollection", root, "UNITS", ui::kNeutral, {0.f, 1.f},
-                                     {100.f, -260.f}, {150.f, 130.f});
+                                     {100.f, -225.f}, {150.f, 110.f});
   hud->BtnGacha = ui::BigButton("UIGame_BtnGacha", root, "GACHA", ui::kWatchAd, {0.f, 1.f},
-                                {100.f, -410.f}, {150.f, 130.f});
-  hud->BtnHint = ui::BigButton("UIGame_BtnHint", root, "?", ui::kGo, {1.f, 1.f}, {-100.f, -260.f},
-                               {130.f, 130.f});
+                                {100.f, -355.f}, {150.f, 110.f});
+  hud->BtnHint = ui::BigButton("UIGame_BtnHint", root, "?", ui::kGo, {1.f, 1.f}, {-100.f, -225.f},
+                               {130.f, 110.f});
   hud->BtnHint->gameObject()->SetActive(false);
   // The hint button's action: the how-to-play popup that lives with the popup registry.
   hud->BtnHint->onClick.AddListener([] {
@@ -129,7 +133,7 @@ void BuildHud() {
     if (auto* hint = main->Popup->gameObject()->GetComponentInChildren<PopupHint>(true)) hint->Show();
   });
   hud->BtnDebug = ui::BigButton("UIGame_BtnDebug", root, "DBG", ui::kNeutral, {1.f, 1.f},
-                                {-100.f, -410.f}, {130.f, 130.f});
+                                {-100.f, -355.f}, {130.f, 110.f});
 
   GameObject* gemObj = ui::Rect("GemBox", root, {1.f, 1.f}, {-190.f, -100.f}, {320.f, 110.f});
   ui::Panel(gemObj, ui::kPanel);
@@ -143,11 +147,11 @@ void BuildHud() {
 
   hud->LevelTitle = ui::Label("LevelTitle", root, "Level 1", 84, {0.5f, 1.f}, {0.f, -110.f}, {560.f, 120.f});
 
-  GameObject* strip = ui::Rect("LevelProgress", root, {0.5f, 1.f}, {0.f, -215.f}, {820.f, 80.f});
+  GameObject* strip = ui::Rect("LevelProgress", root, {0.5f, 1.f}, {0.f, -215.f}, {700.f, 80.f});
   auto* progress = strip->AddComponent<LevelProgress>();
   progress->leftTheme = ui::Rect("LeftTheme", strip, {0.f, 0.5f}, {40.f, 0.f}, {72.f, 72.f})->AddComponent<fc::Image>();
   progress->rightTheme = ui::Rect("RightTheme", strip, {1.f, 0.5f}, {-40.f, 0.f}, {72.f, 72.f})->AddComponent<fc::Image>();
-  progress->levels = ui::Rect("Levels", strip, {0.5f, 0.5f}, {0.f, 0.f}, {660.f, 60.f});
+  progress->levels = ui::Rect("Levels", strip, {0.5f, 0.5f}, {0.f, 0.f}, {500.f, 60.f});
   progress->levelStatusTemplate = LevelStatusPrefab();
   hud->levelProgress = progress;
   root->AddComponent<StepLayout>()->progress = progress;
@@ -157,6 +161,16 @@ void BuildHud() {
   bannerImage->color = {0.f, 0.f, 0.f, 0.25f};
   bannerImage->raycastTarget = false;
   hud->PanelBannerAd = banner;
+  // The strip reserves the banner's full height over the bottom inset; the level's buttons stand
+  // on it. Everything else keeps to the safe area.
+  hud->SetSizeBannerAd(HudLayout::kBannerHeight * root->GetComponent<fc::Canvas>()->scaleFactor());
+  GameObject* safe = GameObject::Create("SafeArea", root);
+  safe->AddComponent<fc::SafeArea>();
+  std::vector<GameObject*> placed;
+  for (size_t i = 0; i < root->childCount(); ++i)
+    if (GameObject* child = root->GetChild(i); child != banner && child != safe)
+      placed.push_back(child);
+  for (GameObject* child : placed) child->SetParent(safe, false);
 
   root->SetActive(true);
 }
