@@ -200,8 +200,8 @@ void HouseAdBannerView::Show(BannerSize size, BannerPosition position) {
   }
   rt->pivot = {0.5f, edge};
   // Clear of the screen's safe insets, as a platform banner is placed.
-  const float inset = edge > 0.5f ? -SafeArea::TopInset(rt->canvas())
-                                  : SafeArea::BottomInset(rt->canvas());
+  const float inset =
+      edge > 0.5f ? -SafeArea::TopInset(rt->canvas()) : SafeArea::BottomInset(rt->canvas());
   rt->anchoredPosition = {0.f, inset};
   root_->SetActive(true);
 }

@@ -149,14 +149,21 @@ void BattleCameraRig::Place(Vec3 world, const std::vector<Vec3>& points) {
   const Vec3 f = transform().forward();
   float nearest = std::numeric_limits<float>::max();
   for (const Vec3& p : points) nearest = std::min(nearest, glm::dot(p - world, f));
-  cam->nearClipPlane = std::clamp(nearest - kNearPlaneRoom, kMinNearPlane, cam->farClipPlane * 0.5f);
+  cam->nearClipPlane =
+      std::clamp(nearest - kNearPlaneRoom, kMinNearPlane, cam->farClipPlane * 0.5f);
+}
+
+fc::Rect BattleCameraRig::FramingArea() {
+  const fc::Rect free = HudLayout::FreeViewport();
+  const float room = std::min(kEdgeRoom, std::min(free.width, free.height) * 0.25f);
+  return {free.x + room, free.y + room, free.width - 2.f * room, free.height - 2.f * room};
 }
 
 Vec3 BattleCameraRig::TargetPosition() const {
   fc::Camera* cam = camera();
   if (!cam) return restPosition();
   return CameraFraming::Solve(FramedPoints(), transform().rotation(), cam->fieldOfView,
-                              cam->aspect(), HudLayout::FreeViewport(), restPosition());
+                              cam->aspect(), FramingArea(), restPosition());
 }
 
 void BattleCameraRig::Snap() { Place(TargetPosition(), FramedPoints()); }
@@ -166,7 +173,7 @@ void BattleCameraRig::LateUpdate() {
   if (!cam) return;
   const std::vector<Vec3> points = FramedPoints();
   if (points.empty()) return;
-  const fc::Rect free = HudLayout::FreeViewport();
+  const fc::Rect free = FramingArea();
   const fc::Quat rotation = transform().rotation();
   const Vec3 from = restPosition();
   const Vec3 target =

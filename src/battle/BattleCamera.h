@@ -46,6 +46,11 @@ class BattleCameraRig : public fc::Component {
   // The least half width (world units, about the framed units' middle) a fight is framed with,
   // so two last units do not fill the screen.
   static constexpr float kMinHalfWidth = 4.f;
+  // Room kept inside the free area (a fraction of the screen), so units that move after the
+  // camera has been placed in a frame stay inside it until the next frame.
+  static constexpr float kEdgeRoom = 0.015f;
+  // The free area less that room: where the framed points are put.
+  static fc::Rect FramingArea();
   // The near plane: this much before the nearest framed point, and never nearer than the least.
   static constexpr float kNearPlaneRoom = 3.f;
   static constexpr float kMinNearPlane = 0.3f;

@@ -140,7 +140,10 @@ TEST(WindowFallback, BadDisplaysFallBackToHeadlessAndBadSizesAreRefused) {
        "--window 20x20: expected WIDTHxHEIGHT"},
       {{"--window", "wide", "--seconds", "0.1"}, "DISPLAY=:98765", 2, "expected WIDTHxHEIGHT"},
       {{"--screenshot", dir.path() + "/x.png"}, "DISPLAY=", 2, "--screenshot needs a window"},
-      {{"--safe-area", "120", "--seconds", "0.1"}, "DISPLAY=", 2, "--safe-area 120: expected TOP,BOTTOM"},
+      {{"--safe-area", "120", "--seconds", "0.1"},
+       "DISPLAY=",
+       2,
+       "--safe-area 120: expected TOP,BOTTOM"},
       {{"--safe-area", "-5,90", "--seconds", "0.1"}, "DISPLAY=", 2, "expected TOP,BOTTOM"},
       {{"--safe-area", "120,90", "--seconds", "0.1"}, "DISPLAY=", 0, "no display found"},
   };

@@ -119,8 +119,8 @@ void BuildHud() {
   // lowest ends HudLayout::kTopBlock below the safe top edge.
   hud->BtnSetting = ui::BigButton("UIGame_BtnSetting", root, "SET", ui::kNeutral, {0.f, 1.f},
                                   {100.f, -95.f}, {150.f, 110.f});
-  hud->BtnCollection = ui::BigButton("UIGame_BtnCollection", root, "UNITS", ui::kNeutral, {0.f, 1.f},
-                                     {100.f, -225.f}, {150.f, 110.f});
+  hud->BtnCollection = ui::BigButton("UIGame_BtnCollection", root, "UNITS", ui::kNeutral,
+                                     {0.f, 1.f}, {100.f, -225.f}, {150.f, 110.f});
   hud->BtnGacha = ui::BigButton("UIGame_BtnGacha", root, "GACHA", ui::kWatchAd, {0.f, 1.f},
                                 {100.f, -355.f}, {150.f, 110.f});
   hud->BtnHint = ui::BigButton("UIGame_BtnHint", root, "?", ui::kGo, {1.f, 1.f}, {-100.f, -225.f},
