@@ -135,17 +135,22 @@ void BuildHud() {
   hud->BtnDebug = ui::BigButton("UIGame_BtnDebug", root, "DBG", ui::kNeutral, {1.f, 1.f},
                                 {-100.f, -355.f}, {130.f, 110.f});
 
-  GameObject* gemObj = ui::Rect("GemBox", root, {1.f, 1.f}, {-190.f, -100.f}, {320.f, 110.f});
+  GameObject* gemObj = ui::Rect("GemBox", root, {1.f, 1.f}, {-165.f, -95.f}, {280.f, 110.f});
   ui::Panel(gemObj, ui::kPanel);
   auto* gemBox = gemObj->AddComponent<GemBox>();
-  gemBox->gemValue = ui::Label("GemValue", gemObj, "0", 60, {0.5f, 0.5f}, {20.f, 0.f}, {260.f, 100.f});
+  gemBox->gemValue =
+      ui::Label("GemValue", gemObj, "0", 60, {0.5f, 0.5f}, {25.f, 0.f}, {210.f, 100.f});
   auto* gemIcon = ui::Rect("GemIcon", gemObj, {0.f, 0.5f}, {40.f, 0.f}, {60.f, 60.f})->AddComponent<fc::Image>();
   gemIcon->sprite = art::kGemIcon;
   gemIcon->preserveAspect = true;
   gemBox->coinTemplate = CoinPrefab();
   hud->GemBox = gemBox;
 
-  hud->LevelTitle = ui::Label("LevelTitle", root, "Level 1", 84, {0.5f, 1.f}, {0.f, -110.f}, {560.f, 120.f});
+  // Between the settings button and the gem counter; "LEVEL BOSS" shrinks to fit.
+  hud->LevelTitle =
+      ui::Label("LevelTitle", root, "Level 1", 84, {0.5f, 1.f}, {-20.f, -95.f}, {460.f, 120.f});
+  hud->LevelTitle->bestFit = true;
+  hud->LevelTitle->minFontSize = 48;
 
   GameObject* strip = ui::Rect("LevelProgress", root, {0.5f, 1.f}, {0.f, -215.f}, {700.f, 80.f});
   auto* progress = strip->AddComponent<LevelProgress>();
@@ -156,7 +161,8 @@ void BuildHud() {
   hud->levelProgress = progress;
   root->AddComponent<StepLayout>()->progress = progress;
 
-  GameObject* banner = ui::Rect("PanelBannerAd", root, {0.5f, 0.f}, {0.f, 60.f}, {1080.f, 120.f});
+  GameObject* banner = ui::Rect("PanelBannerAd", root, {0.5f, 0.f}, {0.f, 0.f}, {1080.f, 120.f});
+  fc::RectTransform::Of(banner)->pivot = {0.5f, 0.f};  // grows up from the screen's bottom edge
   auto* bannerImage = banner->AddComponent<fc::Image>();
   bannerImage->color = {0.f, 0.f, 0.f, 0.25f};
   bannerImage->raycastTarget = false;
