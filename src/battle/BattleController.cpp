@@ -219,7 +219,7 @@ void BattleControllerBase::OnUnitHitHandle(Unit* unit, Unit* fromUnit) {
   try {
     if (!unit || !fromUnit || !fromUnit->stat) return;
     fc::Vec3 at = MyFunc::GetRandomPosition(unit->transform().position(), 0.4f, 0.f, 0.4f);
-    Context().Battle().ShowFloatingNumber(at, fromUnit->stat->damage);
+    Context().Battle().ShowHitNumber(unit, fromUnit, at, fromUnit->stat->damage);
   } catch (...) {
   }
 }

@@ -20,6 +20,8 @@ class GameObject;
 
 namespace game {
 
+class Unit;
+
 struct UnitStat;
 struct UnitTemplate;
 
@@ -59,6 +61,13 @@ class BattleServices {
   virtual void SetButtonAdsTrigger(fc::GameObject* /*button*/) {}
   // A floating number over the 3D scene (the pooled "FloatGem").
   virtual void ShowFloatingNumber(fc::Vec3 /*position*/, int64_t /*value*/) {}
+  // The damage number of a hit on `target` by `from` (neither null) at `position`: a floating
+  // number unless the services gather hits (see DamageNumbers).
+  virtual void ShowHitNumber(Unit* target, Unit* from, fc::Vec3 position, int64_t value) {
+    (void)target;
+    (void)from;
+    ShowFloatingNumber(position, value);
+  }
 
   // --- lucky reward ---
   virtual void CheckAndShowReward() {}

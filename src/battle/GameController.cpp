@@ -196,6 +196,7 @@ Unit* GameController::MakeBoss(const BossData& data, fc::Vec3 position) {
   g->SetLayer(BattleLayers::Unit());
   g->transform().SetPosition(position);
   boss->team = Team::Enemy;
+  boss->isBoss = true;
   // Its own record, so two bosses of one template keep their own values.
   auto stat = std::make_shared<UnitStat>(boss->stat ? *boss->stat : UnitStat{});
   stat->health = data.health;

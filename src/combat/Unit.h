@@ -56,6 +56,7 @@ class Unit : public fc::Component, public fc::ITriggerListener {
   std::string attackSound;   // resource path; empty: none
   std::string dieSound;      // resource path; empty: none (played by no code)
   bool customDie = false;    // explode and sink instead of the death animation
+  bool isBoss = false;       // made from the boss table (its hits and the hits on it stand out)
   bool hasAttackFx = false;  // spawn attackFx at each Melee attack
   float attackDelay = 0.2f;  // wind-up between the start of an attack and the hit or shot
   fc::Prefab projectile;     // what a Ranger shoots; empty: none

@@ -31,6 +31,7 @@
 #include "src/battle/LevelBase.h"
 #include "src/battle/PlaceBox.h"
 #include "src/battle/WinConfettiEffect.h"
+#include "src/battle/hud/DamageNumbers.h"
 #include "src/battle/hud/HudLayout.h"
 #include "src/combat/BossManager.h"
 #include "src/combat/BossTemplates.h"
@@ -294,6 +295,7 @@ Wiring BuildBattlefield(bool withShop) {
   w.board = BuildBoard<Board>();
   w.fieldEnemy = BuildEnemySide();
   w.unitsRoot = GameObject::Create("Units");
+  w.unitsRoot->AddComponent<DamageNumbers>();
   w.playerBars = BuildBars("PlayerHealthBars", Team::Player, kPlayerBar);
   w.enemyBars = BuildBars("EnemyHealthBars", Team::Enemy, kEnemyBar);
   GameObject* canvas = BuildCanvas(w, withShop);

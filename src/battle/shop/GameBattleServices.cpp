@@ -6,7 +6,9 @@
 #include "src/ads/ButtonAd.h"
 #include "src/battle/FlowAnalytics.h"
 #include "src/battle/UIGameController.h"
+#include "src/battle/hud/DamageNumbers.h"
 #include "src/battle/hud/FloatGem.h"
+#include "src/combat/Unit.h"
 #include "src/player/DataManager.h"
 #include "src/rewards/PopupDefeat.h"
 #include "src/rewards/PopupOffer.h"
@@ -98,6 +100,14 @@ void GameBattleServices::ShowFloatingNumber(fc::Vec3 position, int64_t value) {
       fc::ObjectPool::Instance().Spawn(FloatGem::kPrefabName, position, fc::QuatIdentity());
   if (!g) return;
   if (auto* floating = g->GetComponent<FloatGem>()) floating->Show(value);
+}
+
+void GameBattleServices::ShowHitNumber(Unit* target, Unit* from, fc::Vec3 position, int64_t value) {
+  if (auto* numbers =
+          target ? target->gameObject()->GetComponentInParent<DamageNumbers>() : nullptr)
+    numbers->Show(target, from, value);
+  else
+    ShowFloatingNumber(position, value);
 }
 
 void GameBattleServices::ShowRewardAds(std::function<void()> onReward) {

@@ -20,6 +20,8 @@ class GameBattleServices : public BattleServices {
   void SetUIOnWin() override;
   void SetButtonAdsTrigger(fc::GameObject* button) override;
   void ShowFloatingNumber(fc::Vec3 position, int64_t value) override;
+  // Through the scene's DamageNumbers (on the units' root) when it has one.
+  void ShowHitNumber(Unit* target, Unit* from, fc::Vec3 position, int64_t value) override;
   void ShowRewardAds(std::function<void()> onReward) override;
   void SetAdVideoPositionName(const std::string& name) override;
   void LogEconomySpend(const std::string& posName, const std::string& type, int64_t val) override;
