@@ -369,13 +369,36 @@ std::shared_ptr<fc::Mesh> TeamRingMesh(Team team) {
   // A soft shadow at the centre, then the ring: a bright band with soft edges.
   auto alpha = [](Vec4 v, float a) { return Vec4(v.r, v.g, v.b, a); };
   const Vec4 shadow{0.f, 0.f, 0.f, 0.3f};
-  auto mesh = std::make_shared<fc::Mesh>(FlatRings({{0.f, shadow},
-                                                    {0.66f, alpha(shadow, 0.2f)},
-                                                    {0.76f, alpha(c, 0.3f)},
-                                                    {0.84f, alpha(Lighten(c, 0.3f), 0.95f)},
-                                                    {0.94f, alpha(c, 0.95f)},
-                                                    {1.f, alpha(c, 0.f)}},
-                                                   48, std::string("TeamRing") + TeamName(team)));
+  // The enemy's disc is filled with its colour: a second cue besides the ring's hue.
+  const Vec4 inner = team == Team::Enemy ? alpha(c, 0.42f) : shadow;
+  auto mesh = std::make_shared<fc::Mesh>(
+      FlatRings({{0.f, inner},
+                 {0.66f, alpha(inner, team == Team::Enemy ? 0.5f : 0.2f)},
+                 {0.76f, alpha(c, 0.3f)},
+                 {0.84f, alpha(Lighten(c, 0.3f), 0.95f)},
+                 {0.94f, alpha(c, 0.95f)},
+                 {1.f, alpha(c, 0.f)}},
+                48, std::string("TeamRing") + TeamName(team)));
+  fc::Resources::Add<fc::Mesh>(path, mesh);
+  return mesh;
+}
+
+std::shared_ptr<fc::Mesh> EnemyBannerMesh() {
+  const std::string path = "Models/Marks/EnemyBanner";
+  if (auto cached = fc::Resources::Load<fc::Mesh>(path)) return cached;
+  // A pennant on a pole: a dark pole, a white border and a red cloth with a dark band, so it
+  // reads on grass, sand and snow whatever the colour of the unit beside it.
+  const Vec4 red = TeamColor(Team::Enemy);
+  fc::MeshBuilder b;
+  b.Add(fc::meshgen::Cylinder(0.035f, 0.03f, 1.25f, 10), fc::TRS({0.f, 0.625f, 0.f}),
+        {0.22f, 0.16f, 0.12f, 1.f});
+  b.Add(fc::meshgen::Sphere(0.06f, 10, 8), fc::TRS({0.f, 1.27f, 0.f}), {1.f, 0.85f, 0.3f, 1.f});
+  b.Add(fc::meshgen::Box({0.50f, 0.36f, 0.03f}), fc::TRS({0.27f, 1.04f, 0.f}),
+        {1.f, 1.f, 1.f, 1.f});
+  b.Add(fc::meshgen::Box({0.44f, 0.30f, 0.05f}), fc::TRS({0.27f, 1.04f, 0.f}), red);
+  b.Add(fc::meshgen::Box({0.44f, 0.07f, 0.06f}), fc::TRS({0.27f, 1.04f, 0.f}),
+        {0.45f, 0.06f, 0.06f, 1.f});
+  auto mesh = std::make_shared<fc::Mesh>(b.Build("EnemyBanner"));
   fc::Resources::Add<fc::Mesh>(path, mesh);
   return mesh;
 }

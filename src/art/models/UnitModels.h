@@ -28,6 +28,8 @@ std::string UnitModelPath(Race race, int level);
 fc::Vec4 TeamColor(Team team);
 // A flat ring of radius 1 around the unit's feet, in the team's colour (scale it to the unit).
 std::shared_ptr<fc::Mesh> TeamRingMesh(Team team);
+// The pennant that stands beside every enemy (its pole's foot at the origin, the cloth to +x).
+std::shared_ptr<fc::Mesh> EnemyBannerMesh();
 // A dark disc of radius 1 fading at its edge, under anything standing on the ground.
 std::shared_ptr<fc::Mesh> BlobShadowMesh();
 

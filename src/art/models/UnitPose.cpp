@@ -179,7 +179,9 @@ void TeamMark::LateUpdate() {
     _team = static_cast<int>(team);
     ring->mesh = TeamRingMesh(team);
   }
-  ring->visible = !(u && u->isDead());
+  const bool alive = !(u && u->isDead());
+  ring->visible = alive;
+  if (banner) banner->visible = alive && team == Team::Enemy;
 }
 
 void FaceMotion::OnEnable() { _has = false; }

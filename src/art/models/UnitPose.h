@@ -60,9 +60,12 @@ class UnitPose : public fc::Component {
 
 // The team ring under a unit: shows the ring of the unit's current team (the team is set after
 // the unit is built) and fades out with the dead.
+// The team's marks under and beside a unit: the ring (blue or red), and for enemies a pennant
+// beside the ring, hidden when the unit dies.
 class TeamMark : public fc::Component {
  public:
   fc::MeshRenderer* ring = nullptr;
+  fc::MeshRenderer* banner = nullptr;  // shown for enemies only
   // The team shown for an object without a Unit (a gallery figure).
   Team defaultTeam = Team::Player;
 

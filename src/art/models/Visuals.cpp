@@ -36,7 +36,17 @@ void AddTeamRing(fc::GameObject* root, float radius) {
   fc::MeshRenderer* r = Renderer(g, TeamRingMesh(Team::Player));
   r->material.unlit = true;
   r->material.transparent = true;
-  g->AddComponent<TeamMark>()->ring = r;
+  auto* mark = g->AddComponent<TeamMark>();
+  mark->ring = r;
+  // The enemy's pennant, at the back left of the ring and leaning out a little (the ring's
+  // scale sizes it with the unit).
+  fc::GameObject* pennant = fc::GameObject::Create(kEnemyBannerChild, g);
+  pennant->transform().SetLocalPosition({-0.78f, 0.f, 0.55f});
+  pennant->transform().SetLocalEulerAngles({0.f, 0.f, 8.f});
+  pennant->transform().SetLocalScale(Vec3(1.f / std::max(radius, 0.3f)) *
+                                     std::min(radius * 1.6f, 1.2f));
+  mark->banner = Renderer(pennant, EnemyBannerMesh());
+  mark->banner->visible = false;
 }
 
 void AddGlow(fc::GameObject* root, Vec4 color, float height, float radius) {

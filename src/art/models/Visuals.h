@@ -17,6 +17,7 @@ namespace game::art {
 // Names of the children the look is built from.
 inline constexpr const char* kModelChild = "Model";
 inline constexpr const char* kTeamRingChild = "TeamRing";
+inline constexpr const char* kEnemyBannerChild = "EnemyBanner";  // under the ring
 inline constexpr const char* kGlowChild = "Glow";
 
 // Each returns the model child it made (null when nothing could be made, logged).

@@ -103,18 +103,25 @@ TEST_F(VisualsTest, TheRingFollowsTheTeamSetAfterBuildingAndLeavesWithTheDead) {
   Unit* unit = g->GetComponent<Unit>();
   unit->team = Team::Enemy;  // set after creation, as the battle does
   world.Frames(1);
-  auto* ring = g->FindChild(kTeamRingChild)->GetComponent<fc::MeshRenderer>();
+  fc::GameObject* ringObj = g->FindChild(kTeamRingChild);
+  auto* ring = ringObj->GetComponent<fc::MeshRenderer>();
+  // The enemy's pennant stands beside the ring; the player's units carry none.
+  auto* banner = ringObj->FindChild(kEnemyBannerChild)->GetComponent<fc::MeshRenderer>();
   EXPECT_EQ(ring->mesh, TeamRingMesh(Team::Enemy));
   EXPECT_NE(TeamRingMesh(Team::Enemy), TeamRingMesh(Team::Player));
+  EXPECT_TRUE(banner->visible);
   unit->team = Team::Player;
   world.Frames(1);
   EXPECT_EQ(ring->mesh, TeamRingMesh(Team::Player));
   EXPECT_TRUE(ring->visible);
+  EXPECT_FALSE(banner->visible);
 
+  unit->team = Team::Enemy;
   fc::GameObject* other = Blueprint(Race::Melee, 0).Build(nullptr);
   unit->TakeDamage(other->GetComponent<Unit>(), 1000);
   world.Frames(1);
   EXPECT_FALSE(ring->visible);
+  EXPECT_FALSE(banner->visible);
 }
 
 TEST_F(VisualsTest, PosePopsInFlashesOnHitsAndFadesAfterDeath) {
