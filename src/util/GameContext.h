@@ -44,6 +44,7 @@ class UnitManager;
 class EnvironmentManager;
 class BossManager;
 class CameraShake;
+class DamageNumbers;
 
 // What the platform hands the game: none of it is owned, and any of it may be absent.
 struct Host {
@@ -80,6 +81,7 @@ class GameContext : public fc::EngineService {
   fc::Ref<game::EnvironmentManager> EnvironmentManager;
   fc::Ref<game::BossManager> BossManager;
   fc::Ref<game::CameraShake> CameraShake;
+  fc::Ref<game::DamageNumbers> DamageNumbers;
 
   // --- parts behind an interface with a do-nothing default ---
   // The battle's services: the installed ones, or the default that does nothing.

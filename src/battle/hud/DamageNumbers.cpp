@@ -9,6 +9,7 @@
 #include "src/battle/hud/FloatGem.h"
 #include "src/combat/HealthBar.h"
 #include "src/combat/Unit.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
@@ -18,6 +19,12 @@ const fc::Vec4 kOnPlayer{1.f, 0.55f, 0.45f, 1.f};
 const fc::Vec4 kOnBoss{1.f, 0.84f, 0.22f, 1.f};
 const fc::Vec4 kByBoss{1.f, 0.32f, 0.22f, 1.f};
 }  // namespace
+
+void DamageNumbers::Awake() { Context().DamageNumbers = this; }
+
+DamageNumbers::~DamageNumbers() {
+  if (Context().DamageNumbers == this) Context().DamageNumbers = nullptr;
+}
 
 fc::Vec4 DamageNumbers::ColorOf(const Unit& target, const Unit& from) {
   if (target.isBoss) return kOnBoss;

@@ -5,7 +5,7 @@
 // one's. Hits by or on a boss are larger and coloured. At most kMaxNumbers are on screen: a new
 // one beyond that takes the place of the oldest.
 //
-// One per battle scene, on the units' root: the game's services find it from the hit unit.
+// One per battle scene (on the units' root), reached through the game's context.
 #pragma once
 
 #include <cstdint>
@@ -45,9 +45,14 @@ class DamageNumbers : public fc::Component {
   // How many numbers were started (merges add to a number and start none).
   int started() const { return _started; }
 
+  ~DamageNumbers() override;
+
   // The colour and world height of a hit's number.
   static fc::Vec4 ColorOf(const Unit& target, const Unit& from);
   static float SizeOf(const Unit& target, const Unit& from);
+
+ protected:
+  void Awake() override;
 
  private:
   struct Entry {

@@ -20,6 +20,7 @@
 #include "src/shell/PopupAlert.h"
 #include "src/shell/PopupBoss.h"
 #include "src/shell/PopupController.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
@@ -103,8 +104,7 @@ void GameBattleServices::ShowFloatingNumber(fc::Vec3 position, int64_t value) {
 }
 
 void GameBattleServices::ShowHitNumber(Unit* target, Unit* from, fc::Vec3 position, int64_t value) {
-  if (auto* numbers =
-          target ? target->gameObject()->GetComponentInParent<DamageNumbers>() : nullptr)
+  if (DamageNumbers* numbers = Context().DamageNumbers.Get())
     numbers->Show(target, from, value);
   else
     ShowFloatingNumber(position, value);

@@ -20,7 +20,7 @@ class GameBattleServices : public BattleServices {
   void SetUIOnWin() override;
   void SetButtonAdsTrigger(fc::GameObject* button) override;
   void ShowFloatingNumber(fc::Vec3 position, int64_t value) override;
-  // Through the scene's DamageNumbers (on the units' root) when it has one.
+  // Through the scene's DamageNumbers when it has one.
   void ShowHitNumber(Unit* target, Unit* from, fc::Vec3 position, int64_t value) override;
   void ShowRewardAds(std::function<void()> onReward) override;
   void SetAdVideoPositionName(const std::string& name) override;
