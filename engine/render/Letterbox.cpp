@@ -23,6 +23,11 @@ Viewport Letterbox(int w, int h, float aspect) {
   return v;
 }
 
+Viewport FitPortrait(int w, int h, float tallest, float widest) {
+  if (w <= 0 || h <= 0) return {};
+  return Letterbox(w, h, std::clamp(float(w) / float(h), tallest, widest));
+}
+
 Vec2 WindowToGame(Vec2 p, int windowHeight, const Viewport& v) {
   return {p.x - float(v.x), (float(windowHeight) - p.y) - float(v.y)};
 }

@@ -21,6 +21,14 @@ struct Viewport {
 Viewport Letterbox(int windowWidth, int windowHeight, float aspect);
 
 inline constexpr float kPortraitAspect = 1080.f / 1920.f;
+// The portrait shapes the game fills a window with as they are, from tall phones (9:21) to
+// tablets (3:4); a window outside gets bars down to the nearest of the two.
+inline constexpr float kTallestAspect = 9.f / 21.f;
+inline constexpr float kWidestAspect = 3.f / 4.f;
+
+// The window's own aspect when it lies between `tallest` and `widest`, else the nearest bound.
+Viewport FitPortrait(int windowWidth, int windowHeight, float tallest = kTallestAspect,
+                     float widest = kWidestAspect);
 
 // A window pixel position (top-left origin, y down) to the game screen (viewport pixels, origin
 // at its bottom-left, y up). Points over the bars land outside 0..width / 0..height.

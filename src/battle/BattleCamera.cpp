@@ -12,9 +12,11 @@
 #include "src/battle/BattleController.h"
 #include "src/battle/FieldBase.h"
 #include "src/battle/PlaceBox.h"
+#include "src/battle/hud/DamageNumbers.h"
 #include "src/battle/hud/HudLayout.h"
 #include "src/combat/HealthBar.h"
 #include "src/combat/Unit.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
@@ -116,6 +118,8 @@ std::vector<Vec3> BattleCameraRig::FramedPoints() const {
           points.push_back(p + Vec3(0.f, 2.4f, 0.f));
         }
   } else if (!points.empty()) {
+    // The damage numbers rising over the fight stay on screen too.
+    if (DamageNumbers* numbers = Context().DamageNumbers.Get()) numbers->AddLivePoints(points);
     float lo = points.front().x, hi = lo;
     for (const Vec3& p : points) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
     const float mid = (lo + hi) * 0.5f;

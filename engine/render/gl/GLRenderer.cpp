@@ -145,7 +145,7 @@ void GLRenderer::SetDrawableSize(int w, int h) {
   impl_->sized = true;
   impl_->drawableW = std::max(1, w);
   impl_->drawableH = std::max(1, h);
-  impl_->viewport = Letterbox(w, h, kPortraitAspect);
+  impl_->viewport = FitPortrait(w, h);
 }
 
 const fc::Viewport& GLRenderer::viewport() const { return impl_->viewport; }

@@ -55,6 +55,14 @@ int64_t DamageNumbers::TotalOn(const Unit* target) const {
   return 0;
 }
 
+void DamageNumbers::AddLivePoints(std::vector<fc::Vec3>& out) const {
+  for (const Entry& e : _entries)
+    if (e.number && e.number->activeInHierarchy()) {
+      out.push_back(e.anchor);
+      out.push_back(e.anchor + fc::Vec3(0.f, FloatGem::kRise + kBossSize * 0.5f, 0.f));
+    }
+}
+
 FloatGem* DamageNumbers::Spawn(fc::Vec3 at) {
   if (!fc::Prefab::Find(FloatGem::kPrefabName)) return nullptr;
   fc::GameObject* g =

@@ -42,6 +42,8 @@ class DamageNumbers : public fc::Component {
   size_t liveCount() const;
   // The total shown for a target's most recent number (0 when it has none on screen).
   int64_t TotalOn(const Unit* target) const;
+  // Where the numbers on screen start and where they end their rise (for the camera to keep).
+  void AddLivePoints(std::vector<fc::Vec3>& out) const;
   // How many numbers were started (merges add to a number and start none).
   int started() const { return _started; }
 

@@ -54,6 +54,21 @@ TEST(Letterbox, WindowPointsMapToTheGameScreenWithYUp) {
   EXPECT_FALSE(tall.Contains({10.f, 1100.f}));
 }
 
+TEST(Letterbox, PortraitWindowsFromTallPhonesToTabletsFillTheWindow) {
+  struct Case {
+    int w, h;
+    Viewport expected;
+  } cases[] = {
+      {1080, 1920, {0, 0, 1080, 1920}},   // 9:16
+      {1080, 2340, {0, 0, 1080, 2340}},   // 9:19.5
+      {1440, 1920, {0, 0, 1440, 1920}},   // 3:4
+      {900, 2400, {0, 150, 900, 2100}},   // taller than 9:21: bars above and below
+      {1920, 1080, {555, 0, 810, 1080}},  // landscape: bars at the sides, 3:4 between
+      {0, 100, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FitPortrait(c.w, c.h), c.expected) << c.w << "x" << c.h;
+}
+
 TEST(Letterbox, ClampKeepsPointsOnThePicture) {
   Viewport v{0, 0, 100, 200};
   EXPECT_EQ(ClampToGame({-5.f, 250.f}, v), Vec2(0.f, 199.f));
