@@ -107,6 +107,8 @@ std::vector<Vec3> BattleCameraRig::FramedPoints() const {
     if (!fighting && u->team == Team::Player && u->transform().position().y > 0.5f) continue;
     CameraFraming::AddUnit(*u, up, points);
   }
+  // The damage numbers rising over the fight (and fading after its end) stay on screen too.
+  if (DamageNumbers* numbers = Context().DamageNumbers.Get()) numbers->AddLivePoints(points);
   if (!fighting) {
     // The whole board, with room over every cell for the bar of a unit put there.
     if (FieldBase* board = c->board())
@@ -118,8 +120,6 @@ std::vector<Vec3> BattleCameraRig::FramedPoints() const {
           points.push_back(p + Vec3(0.f, 2.4f, 0.f));
         }
   } else if (!points.empty()) {
-    // The damage numbers rising over the fight stay on screen too.
-    if (DamageNumbers* numbers = Context().DamageNumbers.Get()) numbers->AddLivePoints(points);
     float lo = points.front().x, hi = lo;
     for (const Vec3& p : points) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
     const float mid = (lo + hi) * 0.5f;

@@ -8,6 +8,7 @@
 #include "engine/render/TextMesh.h"
 #include "src/battle/hud/DamageNumbers.h"
 #include "src/battle/hud/FloatGem.h"
+#include "src/battle/hud/HudLayout.h"
 #include "src/battle/shop/GameBattleServices.h"
 #include "tests/game/battle/BattleTestSupport.h"
 
@@ -68,6 +69,15 @@ TEST_F(DamageNumbersTest, AFifteenAgainstFifteenFightStaysWithinTheBound) {
     most = std::max(most, Numbers().liveCount());
     ASSERT_LE(Numbers().liveCount(), DamageNumbers::kMaxNumbers) << "frame " << frame;
     ASSERT_LE(ActiveFloats().size(), DamageNumbers::kMaxNumbers) << "frame " << frame;
+    // The camera keeps the numbers in sight as they rise.
+    std::vector<fc::Vec3> points;
+    Numbers().AddLivePoints(points);
+    const fc::Rect free = HudLayout::FreeViewport();
+    for (const fc::Vec3& p : points) {
+      const fc::Vec3 v = Cam().WorldToViewportPoint(p);
+      ASSERT_TRUE(v.y >= free.y - 0.01f && v.y <= free.yMax() + 0.01f)
+          << "frame " << frame << " number at viewport y " << v.y;
+    }
   }
   EXPECT_NE(Controller().outcome(), BattleOutcome::None);
   EXPECT_GT(most, 4u);  // the fight did show numbers
