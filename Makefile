@@ -60,8 +60,7 @@ clean:
 	rm -rf $(BUILD) build-asan build-bench build-fuzz
 
 # PNGs of the game as a player sees it, drawn by the real renderer under a virtual X server
-# (xvfb): the demo, a level in preparation, a drag over a highlighted cell, the fight, the victory,
-# the loading screen, the HUD at a level start and the victory wheel.
+# (xvfb): every picture in docs/screenshots (see scripts/screenshots for the list).
 SHOTS ?= docs/screenshots
 .PHONY: screenshots
 screenshots: build
