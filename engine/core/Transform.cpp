@@ -12,16 +12,21 @@ Transform* Transform::parent() const {
 }
 
 void Transform::Refresh() const {
-  Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.f), localScale_);
+  // T·R·S written out, and the parent's matrix applied as the affine map it is: the same sums
+  // in the same order as the general products, without their multiplications by 0 and 1.
+  glm::mat3 r = glm::mat3_cast(localRotation_);
+  const Vec4 c0(r[0] * localScale_.x, 0.f), c1(r[1] * localScale_.y, 0.f),
+      c2(r[2] * localScale_.z, 0.f);
   if (Transform* p = parent()) {
     const WorldValues& pw = p->World();
-    world_.matrix = pw.matrix * local;
-    world_.position = Vec3(pw.matrix * Vec4(localPosition_, 1.f));
+    const Mat4& m = pw.matrix;
+    auto apply = [&m](const Vec4& c) { return m[0] * c.x + m[1] * c.y + m[2] * c.z; };
+    world_.matrix = Mat4(apply(c0), apply(c1), apply(c2), apply(Vec4(localPosition_, 0.f)) + m[3]);
+    world_.position = Vec3(world_.matrix[3]);
     world_.rotation = glm::normalize(pw.rotation * localRotation_);
     world_.scale = pw.scale * localScale_;
   } else {
-    world_.matrix = local;
+    world_.matrix = Mat4(c0, c1, c2, Vec4(localPosition_, 1.f));
     world_.position = localPosition_;
     world_.rotation = localRotation_;
     world_.scale = localScale_;
