@@ -27,13 +27,19 @@ BENCH_FLAGS := --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFUSECRAFT_TESTS=OFF -DFUSECRAFT_BENCH=ON
-	cmake --build build-bench -j$(JOBS) --target fusecraft_bench fusecraft
+	cmake --build build-bench -j$(JOBS) --target fusecraft_bench fusecraft fusecraft_empty_window
 	build-bench/fusecraft_bench --benchmark_filter='-$(RENDER_BENCH)' $(BENCH_FLAGS)
 	@# The render benchmarks need a display (Xvfb when there is none) and run in a process of their own.
 	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
 	  xvfb-run -a -s "-screen 0 1080x1920x24" build-bench/fusecraft_bench --benchmark_filter='$(RENDER_BENCH)' $(BENCH_FLAGS); \
 	else \
 	  build-bench/fusecraft_bench --benchmark_filter='$(RENDER_BENCH)' $(BENCH_FLAGS); \
+	fi
+	@# Start-up and peak memory of the game against an empty window, each in a process of its own.
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+	  xvfb-run -a -s "-screen 0 1080x1920x24" scripts/bench-startup build-bench; \
+	else \
+	  scripts/bench-startup build-bench; \
 	fi
 
 asan: deps

@@ -21,6 +21,7 @@ struct PlayOptions {
   std::string screenshot;
   int frames = 60;
   std::string assets;
+  std::string firstPicture;  // "", "bright" or "drawn"
 };
 
 struct ValidateOptions {

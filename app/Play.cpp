@@ -169,6 +169,9 @@ int RunPlay(const PlayOptions& opt) {
         Log::Error("fusecraft: cannot open the game window (" + why + "): running headless");
     }
     headless = !window;
+    if (window && !opt.firstPicture.empty())
+      window->reportFirstPicture = opt.firstPicture == "bright" ? GameWindow::FirstPicture::Bright
+                                                                : GameWindow::FirstPicture::Drawn;
   }
 
   Engine engine;

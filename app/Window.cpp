@@ -116,6 +116,30 @@ bool GameWindow::PumpEvents(Engine& engine) {
 void GameWindow::Frame(Engine& engine, double dt) {
   engine.Step(dt);  // draws in its Render phase
   s_->window->Swap();
+  if (reportFirstPicture != FirstPicture::Off) CheckFirstPicture(engine);
+}
+
+void GameWindow::CheckFirstPicture(Engine& engine) {
+  Image8 picture;
+  if (!s_->renderer->ReadPixels(picture, nullptr)) return;
+  // On a sparse grid of pixels: drawn once they are not all one colour, bright once a fifth of
+  // them is also brighter than a dark screen.
+  size_t bright = 0, samples = 0;
+  bool varied = false;
+  const uint8_t* first = picture.pixels.data();
+  for (int y = 0; y < picture.height; y += 16)
+    for (int x = 0; x < picture.width; x += 16, ++samples) {
+      const uint8_t* p = picture.pixels.data() + (size_t(y) * picture.width + x) * 4;
+      if (int(p[0]) * 3 + int(p[1]) * 6 + int(p[2]) > 64 * 10) ++bright;
+      if (p[0] != first[0] || p[1] != first[1] || p[2] != first[2]) varied = true;
+    }
+  if (!varied || (reportFirstPicture == FirstPicture::Bright && bright * 5 < samples)) return;
+  reportFirstPicture = FirstPicture::Off;
+  std::cout
+      << AutomationDriver::Json{{"firstPicture", {{"frame", engine.time().frameCount}}}}.dump()
+      << "\n"
+      << std::flush;
+  if (!engine.quitRequested()) engine.Quit();
 }
 
 int GameWindow::Play(Engine& engine, const std::atomic<bool>& stop) {

@@ -40,9 +40,16 @@ class GameWindow {
   // the window stays responsive in between.
   int Automate(Engine& engine, AutomationDriver& driver, const std::atomic<bool>& stop);
 
+  // After each presented frame, checks the picture; at the first one that is not blank (Drawn),
+  // or neither blank nor dark (Bright), prints {"firstPicture":{"frame":N}} on stdout and quits
+  // (start-up measurements).
+  enum class FirstPicture { Off, Drawn, Bright };
+  FirstPicture reportFirstPicture = FirstPicture::Off;
+
   struct State;
 
  private:
+  void CheckFirstPicture(Engine& engine);
   GameWindow();
   bool PumpEvents(Engine& engine);
   void ApplyLayout();

@@ -51,6 +51,10 @@ int main(int argc, char** argv) {
                   "Render --frames frames, write a PNG here and exit");
     c->add_option("--frames", play.frames, "Frames to render before the screenshot");
     c->add_option("--assets", play.assets, "Assets folder (default: the shipped one)");
+    c->add_option("--first-picture", play.firstPicture,
+                  "Windowed: print {\"firstPicture\":...} at the first frame that is not blank "
+                  "(drawn) or not blank nor dark (bright), then quit")
+        ->check(CLI::IsMember({"bright", "drawn"}));
   };
   CLI::App* playCmd = cli.add_subcommand("play", "Play the game (the default)");
   addPlayOptions(playCmd);

@@ -1,6 +1,7 @@
 #include "engine/bt/Blackboard.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -11,7 +12,8 @@
 namespace fc {
 
 namespace {
-constexpr const char* kTypeNames[] = {"bool", "int", "float", "string", "Vec3", "GameObject", "GameObjectList"};
+constexpr const char* kTypeNames[] = {"bool", "int",        "float",         "string",
+                                      "Vec3", "GameObject", "GameObjectList"};
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -43,6 +45,12 @@ BlackboardValue DefaultValue(VariableType type) {
 
 // ---- Blackboard ----
 
+uint64_t Blackboard::NextGeneration() {
+  // Unique across boards too: a board made where another was freed is not taken for it.
+  static std::atomic<uint64_t> next{1};
+  return next++;
+}
+
 void Blackboard::Declare(const std::string& name, BlackboardValue initial) {
   auto it = values_.find(name);
   if (it == values_.end()) {
@@ -50,8 +58,9 @@ void Blackboard::Declare(const std::string& name, BlackboardValue initial) {
     return;
   }
   if (it->second.index() == initial.index()) return;
-  Log::Warningf("Blackboard: variable \"{}\" held a {} and is now declared {}; its value is reset", name,
-                VariableTypeName(fc::TypeOf(it->second)), VariableTypeName(fc::TypeOf(initial)));
+  Log::Warningf("Blackboard: variable \"{}\" held a {} and is now declared {}; its value is reset",
+                name, VariableTypeName(fc::TypeOf(it->second)),
+                VariableTypeName(fc::TypeOf(initial)));
   it->second = std::move(initial);
 }
 
@@ -88,7 +97,8 @@ std::vector<std::string> Blackboard::Names() const {
   return out;
 }
 
-void Blackboard::ReportMismatch(std::string_view name, VariableType wanted, VariableType held) const {
+void Blackboard::ReportMismatch(std::string_view name, VariableType wanted,
+                                VariableType held) const {
   Log::Errorf("Blackboard: variable \"{}\" is a {}, read as a {}", name, VariableTypeName(held),
               VariableTypeName(wanted));
 }
@@ -146,7 +156,8 @@ bool ParseText(std::string_view text, Vec3& out) {
   return true;
 }
 
-std::optional<BlackboardValue> ParseValue(VariableType type, std::string_view text, std::string& error) {
+std::optional<BlackboardValue> ParseValue(VariableType type, std::string_view text,
+                                          std::string& error) {
   auto parse = [&](auto value) -> std::optional<BlackboardValue> {
     if (ParseText(text, value)) return BlackboardValue(std::move(value));
     error = fmt::format("\"{}\" is not a {}", text, VariableTypeName(type));
@@ -161,7 +172,8 @@ std::optional<BlackboardValue> ParseValue(VariableType type, std::string_view te
     case VariableType::GameObject:
     case VariableType::GameObjectList: break;
   }
-  error = fmt::format("a {} cannot be written in a tree; the game sets it at run time", VariableTypeName(type));
+  error = fmt::format("a {} cannot be written in a tree; the game sets it at run time",
+                      VariableTypeName(type));
   return std::nullopt;
 }
 

@@ -2,10 +2,12 @@
 // same variable see the same value; the game reads and writes them through the Behavior.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -27,7 +29,9 @@ enum class VariableType { Bool, Int, Float, String, Vec3, GameObject, GameObject
 // "GameObjectList".
 const char* VariableTypeName(VariableType type);
 std::optional<VariableType> ParseVariableType(std::string_view name);
-inline VariableType TypeOf(const BlackboardValue& v) { return static_cast<VariableType>(v.index()); }
+inline VariableType TypeOf(const BlackboardValue& v) {
+  return static_cast<VariableType>(v.index());
+}
 BlackboardValue DefaultValue(VariableType type);
 
 // A value from what the game has at hand: objects by pointer, texts as C strings.
@@ -73,6 +77,12 @@ class Blackboard {
 
   bool Has(std::string_view name) const { return Find(name) != nullptr; }
   const BlackboardValue* Find(std::string_view name) const;
+  BlackboardValue* Find(std::string_view name) {
+    return const_cast<BlackboardValue*>(std::as_const(*this).Find(name));
+  }
+  // Changes whenever a value found before may be gone (the board was cleared). Values found
+  // otherwise stay where they are, so readers may keep a pointer to them meanwhile.
+  uint64_t generation() const { return generation_; }
   std::optional<VariableType> TypeOf(std::string_view name) const;
 
   // The value as T, or T{} when the variable is missing or holds another type (logged: a tree
@@ -89,12 +99,17 @@ class Blackboard {
   // Writes a value. A missing variable is created with the value's type; a variable of another
   // type is left as it is, and the refusal is logged and returned as false.
   bool Set(const std::string& name, BlackboardValue value);
-  bool Set(const std::string& name, GameObject* object) { return Set(name, Ref<GameObject>(object)); }
+  bool Set(const std::string& name, GameObject* object) {
+    return Set(name, Ref<GameObject>(object));
+  }
   bool Set(const std::string& name, const char* text) { return Set(name, std::string(text)); }
 
   std::vector<std::string> Names() const;  // sorted
   size_t size() const { return values_.size(); }
-  void Clear() { values_.clear(); }
+  void Clear() {
+    values_.clear();
+    generation_ = NextGeneration();
+  }
 
  private:
   void ReportMismatch(std::string_view name, VariableType wanted, VariableType held) const;
@@ -103,7 +118,10 @@ class Blackboard {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
+  static uint64_t NextGeneration();
+  // Nodes of an unordered_map keep their address while others are added.
   std::unordered_map<std::string, BlackboardValue, Hash, std::equal_to<>> values_;
+  uint64_t generation_ = NextGeneration();
 };
 
 }  // namespace fc

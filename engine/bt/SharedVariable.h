@@ -20,7 +20,10 @@ class SharedVariableBase {
   virtual ~SharedVariableBase() = default;
 
   // Binds to the blackboard variable `name`; an empty name unbinds (back to the local value).
-  void Bind(std::string name) { name_ = std::move(name); }
+  void Bind(std::string name) {
+    name_ = std::move(name);
+    slotBoard_ = nullptr;
+  }
   const std::string& name() const { return name_; }
   bool isShared() const { return !name_.empty(); }
 
@@ -32,10 +35,23 @@ class SharedVariableBase {
   explicit SharedVariableBase(Task* owner) : owner_(owner) {}
   // The blackboard of the tree the owning task runs in, or null before the task joins one.
   Blackboard* board() const;
+  // The bound variable's value on `b`, looked up by name once and kept while the board holds
+  // it; null while the board has no such variable.
+  BlackboardValue* Slot(Blackboard* b) const {
+    if (slotBoard_ != b || slotGeneration_ != b->generation()) {
+      slot_ = b->Find(name_);
+      slotBoard_ = slot_ ? b : nullptr;
+      slotGeneration_ = b->generation();
+    }
+    return slot_;
+  }
 
  private:
   Task* owner_;
   std::string name_;
+  mutable BlackboardValue* slot_ = nullptr;
+  mutable const Blackboard* slotBoard_ = nullptr;
+  mutable uint64_t slotGeneration_ = 0;
 };
 
 template <class T>
@@ -43,17 +59,27 @@ class SharedVariable : public SharedVariableBase {
   static_assert(kIsBlackboardType<T>, "a shared variable holds a blackboard type");
 
  public:
-  explicit SharedVariable(Task* owner, T initial = T{}) : SharedVariableBase(owner), local_(std::move(initial)) {}
+  explicit SharedVariable(Task* owner, T initial = T{})
+      : SharedVariableBase(owner), local_(std::move(initial)) {}
 
   // A bound variable missing from the blackboard reads as T{}; writing creates it.
   T Get() const {
     if (isShared())
-      if (Blackboard* b = board()) return b->Get<T>(name());
+      if (Blackboard* b = board()) {
+        if (const BlackboardValue* v = Slot(b))
+          if (const T* t = std::get_if<T>(v)) return *t;
+        return b->Get<T>(name());  // missing, or of another type (reported there)
+      }
     return local_;
   }
   void Set(T value) {
     if (isShared())
       if (Blackboard* b = board()) {
+        if (BlackboardValue* v = Slot(b))
+          if (T* t = std::get_if<T>(v)) {
+            *t = std::move(value);
+            return;
+          }
         b->Set(name(), BlackboardValue(std::move(value)));
         return;
       }

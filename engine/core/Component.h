@@ -44,8 +44,10 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The engine calls these every frame. A component without its own learns so from the first
+  // call of these empty ones, and is not called again; overrides therefore never chain to them.
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -63,6 +65,8 @@ class Component : public Object {
   bool started_ = false;
   bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyQueued_ = false;
+  bool noUpdate_ = false;      // the class has no Update of its own
+  bool noLateUpdate_ = false;  // nor a LateUpdate
   size_t registryIndex_ = static_cast<size_t>(-1);
 };
 

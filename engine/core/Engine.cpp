@@ -68,11 +68,7 @@ void Engine::Unregister(Component* c) {
   std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
 }
 
-void Engine::ForEachComponent(const std::function<void(Component*)>& fn) {
-  size_t n = registry_.size();
-  for (size_t i = 0; i < n && i < registry_.size(); ++i)
-    if (Component* c = registry_[i]) fn(c);
-}
+void Engine::ForEachComponent(const std::function<void(Component*)>& fn) { ForEachRegistered(fn); }
 
 void Engine::Step(double unscaledDt) {
   g_current = this;
@@ -97,15 +93,15 @@ void Engine::Step(double unscaledDt) {
   }
   std::erase_if(pendingStart_, [](Component* c) { return !c || c->started_; });
 
-  ForEachComponent([](Component* c) {
-    if (c->started_ && c->isActiveAndEnabled()) c->Update();
+  ForEachRegistered([](Component* c) {
+    if (!c->noUpdate_ && c->started_ && c->isActiveAndEnabled()) c->Update();
   });
   ResumeRoutines(false);
   RunSystems(Phase::Tweens);
   RunSystems(Phase::Physics);
   RunSystems(Phase::Navigation);
-  ForEachComponent([](Component* c) {
-    if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+  ForEachRegistered([](Component* c) {
+    if (!c->noLateUpdate_ && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
   });
   RunSystems(Phase::Render);
   ResumeRoutines(true);

@@ -108,6 +108,13 @@ class Engine {
   void SweepRoutines();
   void RunDestroys();
   void ForEachComponent(const std::function<void(Component*)>& fn);
+  // The components registered when the walk begins (those added meanwhile wait a frame).
+  template <class Fn>
+  void ForEachRegistered(Fn&& fn) {
+    size_t n = registry_.size();
+    for (size_t i = 0; i < n && i < registry_.size(); ++i)
+      if (Component* c = registry_[i]) fn(c);
+  }
 
   TimeState time_;
   SceneManager scenes_;

@@ -109,11 +109,13 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     scene_ = oldScene;
     oldScene->roots_.push_back(std::move(self));
   }
+  transform_.MarkSubtreeStale();  // the world values now come from another parent
   if (worldPositionStays) {
     transform_.SetPosition(pos);
     transform_.SetRotation(rot);
     Vec3 ps = newParent ? newParent->transform_.lossyScale() : Vec3(1.f);
-    transform_.SetLocalScale(Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+    transform_.SetLocalScale(Vec3(ps.x != 0 ? scale.x / ps.x : scale.x,
+                                  ps.y != 0 ? scale.y / ps.y : scale.y,
                                   ps.z != 0 ? scale.z / ps.z : scale.z));
   }
   bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);

@@ -77,6 +77,7 @@ void MemorySink::Clear() {
 }
 
 void Log::Write(LogLevel level, const std::string& text) {
+  if (!HasSinks()) return;
   std::vector<std::shared_ptr<LogSink>> sinks;
   {
     std::lock_guard lock(g_sinksMutex);
@@ -88,17 +89,20 @@ void Log::Write(LogLevel level, const std::string& text) {
 void Log::AddSink(std::shared_ptr<LogSink> sink) {
   std::lock_guard lock(g_sinksMutex);
   Sinks().push_back(std::move(sink));
+  sinkCount_ = Sinks().size();
 }
 
 void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
   std::lock_guard lock(g_sinksMutex);
   auto& v = Sinks();
   std::erase(v, sink);
+  sinkCount_ = v.size();
 }
 
 void Log::ClearSinks() {
   std::lock_guard lock(g_sinksMutex);
   Sinks().clear();
+  sinkCount_ = 0;
 }
 
 }  // namespace fc

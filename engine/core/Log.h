@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -69,21 +70,26 @@ class Log {
   static void Error(const std::string& text) { Write(LogLevel::Error, text); }
   template <class... A>
   static void Infof(fmt::format_string<A...> f, A&&... a) {
-    Info(fmt::format(f, std::forward<A>(a)...));
+    if (HasSinks()) Info(fmt::format(f, std::forward<A>(a)...));
   }
   template <class... A>
   static void Warningf(fmt::format_string<A...> f, A&&... a) {
-    Warning(fmt::format(f, std::forward<A>(a)...));
+    if (HasSinks()) Warning(fmt::format(f, std::forward<A>(a)...));
   }
   template <class... A>
   static void Errorf(fmt::format_string<A...> f, A&&... a) {
-    Error(fmt::format(f, std::forward<A>(a)...));
+    if (HasSinks()) Error(fmt::format(f, std::forward<A>(a)...));
   }
   static void Write(LogLevel level, const std::string& text);
 
   static void AddSink(std::shared_ptr<LogSink> sink);
   static void RemoveSink(const std::shared_ptr<LogSink>& sink);
   static void ClearSinks();
+  // Whether any sink listens: with none, lines are not even formatted.
+  static bool HasSinks() { return sinkCount_.load(std::memory_order_relaxed) > 0; }
+
+ private:
+  static inline std::atomic<size_t> sinkCount_{0};
 };
 
 }  // namespace fc

@@ -11,16 +11,44 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
-Mat4 Transform::localToWorld() const {
-  Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.f), localScale_);
-  if (Transform* p = parent()) return p->localToWorld() * local;
-  return local;
+void Transform::Refresh() const {
+  // T·R·S written out, and the parent's matrix applied as the affine map it is: the same sums
+  // in the same order as the general products, without their multiplications by 0 and 1.
+  glm::mat3 r = glm::mat3_cast(localRotation_);
+  const Vec4 c0(r[0] * localScale_.x, 0.f), c1(r[1] * localScale_.y, 0.f),
+      c2(r[2] * localScale_.z, 0.f);
+  if (Transform* p = parent()) {
+    const WorldValues& pw = p->World();
+    const Mat4& m = pw.matrix;
+    auto apply = [&m](const Vec4& c) { return m[0] * c.x + m[1] * c.y + m[2] * c.z; };
+    world_.matrix = Mat4(apply(c0), apply(c1), apply(c2), apply(Vec4(localPosition_, 0.f)) + m[3]);
+    world_.position = Vec3(world_.matrix[3]);
+    world_.rotation = glm::normalize(pw.rotation * localRotation_);
+    world_.scale = pw.scale * localScale_;
+  } else {
+    world_.matrix = Mat4(c0, c1, c2, Vec4(localPosition_, 1.f));
+    world_.position = localPosition_;
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+  }
+  stale_ = false;
+  inverseStale_ = true;
 }
 
-Vec3 Transform::position() const {
-  if (Transform* p = parent()) return p->TransformPoint(localPosition_);
-  return localPosition_;
+void Transform::MarkSubtreeStale() {
+  stale_ = true;
+  if (!owner_) return;
+  for (size_t i = 0, n = owner_->childCount(); i < n; ++i)
+    owner_->GetChild(i)->transform().MarkStale();
+}
+
+Mat4 Transform::worldToLocal() const {
+  const WorldValues& w = World();
+  if (inverseStale_) {
+    world_.inverse = glm::inverse(w.matrix);
+    inverseStale_ = false;
+  }
+  return world_.inverse;
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -28,11 +56,7 @@ void Transform::SetPosition(Vec3 world) {
     localPosition_ = p->InverseTransformPoint(world);
   else
     localPosition_ = world;
-}
-
-Quat Transform::rotation() const {
-  if (Transform* p = parent()) return glm::normalize(p->rotation() * localRotation_);
-  return localRotation_;
+  MarkStale();
 }
 
 void Transform::SetRotation(Quat world) {
@@ -40,11 +64,7 @@ void Transform::SetRotation(Quat world) {
     localRotation_ = glm::normalize(glm::inverse(p->rotation()) * world);
   else
     localRotation_ = glm::normalize(world);
-}
-
-Vec3 Transform::lossyScale() const {
-  if (Transform* p = parent()) return p->lossyScale() * localScale_;
-  return localScale_;
+  MarkStale();
 }
 
 void Transform::LookAt(Vec3 target, Vec3 worldUp) {

@@ -1,4 +1,6 @@
 // Position, rotation and scale of a GameObject relative to its parent, and their world values.
+// The world values are cached: a change of a local value (or of the parent) marks the transform
+// and its descendants stale, and the next read computes them once from the parent's cache.
 #pragma once
 
 #include "engine/math/Math.h"
@@ -15,21 +17,30 @@ class Transform {
   Transform* parent() const;
 
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    MarkStale();
+  }
   Quat localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = glm::normalize(q);
+    MarkStale();
+  }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    MarkStale();
+  }
   Vec3 localEulerAngles() const { return EulerAngles(localRotation_); }
   void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Euler(e.x, e.y, e.z)); }
 
-  Vec3 position() const;
+  Vec3 position() const { return World().position; }
   void SetPosition(Vec3 world);
-  Quat rotation() const;
+  Quat rotation() const { return World().rotation; }
   void SetRotation(Quat world);
   Vec3 eulerAngles() const { return EulerAngles(rotation()); }
   void SetEulerAngles(Vec3 e) { SetRotation(Euler(e.x, e.y, e.z)); }
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const { return World().scale; }
 
   Vec3 forward() const { return rotation() * kForward; }
   Vec3 right() const { return rotation() * kRight; }
@@ -39,14 +50,39 @@ class Transform {
   void LookAt(Vec3 target, Vec3 worldUp = kUp);
   void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
 
-  Mat4 localToWorld() const;
-  Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+  Mat4 localToWorld() const { return World().matrix; }
+  Mat4 worldToLocal() const;
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
   Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
 
  private:
+  friend class GameObject;
+
+  struct WorldValues {
+    Mat4 matrix{1.f};
+    Mat4 inverse{1.f};
+    Vec3 position{0.f};
+    Quat rotation = QuatIdentity();
+    Vec3 scale{1.f};
+  };
+  const WorldValues& World() const {
+    if (stale_) Refresh();
+    return world_;
+  }
+  void Refresh() const;
+  // This transform and every descendant must compute their world values again. A stale
+  // transform's descendants are all stale already (a read refreshes the ancestors first), so the
+  // walk stops there.
+  void MarkStale() {
+    if (!stale_) MarkSubtreeStale();
+  }
+  void MarkSubtreeStale();
+
   GameObject* owner_;
+  mutable WorldValues world_;
+  mutable bool stale_ = true;
+  mutable bool inverseStale_ = true;
   Vec3 localPosition_{0.f};
   Quat localRotation_ = QuatIdentity();
   Vec3 localScale_{1.f};

@@ -19,6 +19,10 @@ constexpr int kAvoidanceQuality = 3;
 // not jump through each other.
 constexpr float kMaxStep = 0.1f;
 constexpr float kMovedTolerance = 1e-3f;
+// Obstacle avoidance is the crowd's dearest part. An agent samples avoiding velocities only while
+// it walks and another agent is within this gap of it (between their radii); farther agents are
+// more than a second's walk away and the next steps decide for them again.
+constexpr float kAvoidanceGap = 2.f;
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -93,20 +97,22 @@ void NavigationWorld::Remove(NavMeshAgent* a) {
 void NavigationWorld::Place(NavMeshAgent* a, Vec3 position) {
   if (!crowd_) return;  // placed when a mesh arrives
   if (!Finite(position)) {
-    Log::Warning(fmt::format("NavMeshAgent \"{}\": position is not a finite number", a->gameObject()->name()));
+    Log::Warning(fmt::format("NavMeshAgent \"{}\": position is not a finite number",
+                             a->gameObject()->name()));
     return;
   }
   dtCrowdAgentParams params{};
   int idx = crowd_->addAgent(&position.x, &params);
   if (idx < 0) {
-    Log::Error(fmt::format("NavMeshAgent \"{}\": the crowd already holds {} agents", a->gameObject()->name(),
-                           kMaxAgents));
+    Log::Error(fmt::format("NavMeshAgent \"{}\": the crowd already holds {} agents",
+                           a->gameObject()->name(), kMaxAgents));
     return;
   }
   const dtCrowdAgent* ag = crowd_->getAgent(idx);
   if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
     crowd_->removeAgent(idx);
-    Log::Warning(fmt::format("NavMeshAgent \"{}\": not close enough to the navigation mesh", a->gameObject()->name()));
+    Log::Warning(fmt::format("NavMeshAgent \"{}\": not close enough to the navigation mesh",
+                             a->gameObject()->name()));
     return;
   }
   a->crowdIndex_ = idx;
@@ -124,7 +130,8 @@ void NavigationWorld::Unplace(NavMeshAgent* a) {
 bool NavigationWorld::RequestDestination(NavMeshAgent* a, Vec3 target) {
   const std::string& name = a->gameObject()->name();
   if (!crowd_ || a->crowdIndex_ < 0) {
-    Log::Warning(fmt::format("NavMeshAgent \"{}\": SetDestination on an agent that is not on a navigation mesh", name));
+    Log::Warning(fmt::format(
+        "NavMeshAgent \"{}\": SetDestination on an agent that is not on a navigation mesh", name));
     return false;
   }
   if (!Finite(target)) {
@@ -134,10 +141,12 @@ bool NavigationWorld::RequestDestination(NavMeshAgent* a, Vec3 target) {
   dtPolyRef ref = 0;
   float nearest[3];
   Vec3 ext = glm::abs(destinationSearchExtents);
-  dtStatus st = crowd_->getNavMeshQuery()->findNearestPoly(&target.x, &ext.x, crowd_->getFilter(0), &ref, nearest);
+  dtStatus st = crowd_->getNavMeshQuery()->findNearestPoly(&target.x, &ext.x, crowd_->getFilter(0),
+                                                           &ref, nearest);
   if (dtStatusFailed(st) || !ref) {
-    Log::Warning(fmt::format("NavMeshAgent \"{}\": no navigation mesh near ({:.2f}, {:.2f}, {:.2f})", name, target.x,
-                             target.y, target.z));
+    Log::Warning(
+        fmt::format("NavMeshAgent \"{}\": no navigation mesh near ({:.2f}, {:.2f}, {:.2f})", name,
+                    target.x, target.y, target.z));
     return false;
   }
   if (!crowd_->requestMoveTarget(a->crowdIndex_, ref, nearest)) return false;
@@ -198,7 +207,8 @@ void NavigationWorld::PushParameters(NavMeshAgent* a) {
   p.collisionQueryRange = p.radius * 12.f;
   p.pathOptimizationRange = p.radius * 30.f;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+                  DT_CROWD_SEPARATION;
+  if (a->avoidNeighbours_ && maxSpeed > 0.f) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   p.obstacleAvoidanceType = kAvoidanceQuality;
   p.separationWeight = 2.f;
   p.queryFilterType = 0;
@@ -214,12 +224,31 @@ void NavigationWorld::Step(float dt) {
     // Game code moved the object since the last step: the agent continues from there.
     Vec3 pos = a->transform().position();
     if (glm::length(pos - a->written_) > kMovedTolerance) Warp(a, pos);
-    if (a->crowdIndex_ >= 0) PushParameters(a);
   }
+  MarkCloseNeighbours();
+  for (NavMeshAgent* a : agents)
+    if (a->crowdIndex_ >= 0) PushParameters(a);
   int steps = std::max(1, static_cast<int>(std::ceil(dt / kMaxStep)));
   for (int i = 0; i < steps; ++i) crowd_->update(dt / static_cast<float>(steps), nullptr);
   for (NavMeshAgent* a : agents_)
     if (a->crowdIndex_ >= 0) ReadBack(a, dt);
+}
+
+void NavigationWorld::MarkCloseNeighbours() {
+  for (NavMeshAgent* a : agents_) a->avoidNeighbours_ = false;
+  for (size_t i = 0; i < agents_.size(); ++i) {
+    NavMeshAgent* a = agents_[i];
+    if (a->crowdIndex_ < 0) continue;
+    const float* pa = crowd_->getAgent(a->crowdIndex_)->npos;
+    for (size_t j = i + 1; j < agents_.size(); ++j) {
+      NavMeshAgent* b = agents_[j];
+      if (b->crowdIndex_ < 0 || (a->avoidNeighbours_ && b->avoidNeighbours_)) continue;
+      const float* pb = crowd_->getAgent(b->crowdIndex_)->npos;
+      float reach = std::max(a->radius, 0.f) + std::max(b->radius, 0.f) + kAvoidanceGap;
+      float dx = pa[0] - pb[0], dz = pa[2] - pb[2];
+      if (dx * dx + dz * dz < reach * reach) a->avoidNeighbours_ = b->avoidNeighbours_ = true;
+    }
+  }
 }
 
 void NavigationWorld::ReadBack(NavMeshAgent* a, float dt) {
@@ -237,10 +266,10 @@ void NavigationWorld::ReadBack(NavMeshAgent* a, float dt) {
         a->hasPath_ = false;
         a->hasDestination_ = false;
         a->status_ = NavMeshPathStatus::PathInvalid;
-        Log::Warning(fmt::format("NavMeshAgent \"{}\": no path to the destination", a->gameObject()->name()));
+        Log::Warning(fmt::format("NavMeshAgent \"{}\": no path to the destination",
+                                 a->gameObject()->name()));
         break;
-      default:
-        break;  // still searching
+      default: break;  // still searching
     }
   }
   Vec3 onMesh = ToVec(ag->npos) + kUp * a->baseOffset;
@@ -252,7 +281,8 @@ void NavigationWorld::ReadBack(NavMeshAgent* a, float dt) {
     Vec3 flat{a->velocity_.x, 0.f, a->velocity_.z};
     if (glm::length(flat) > 1e-3f) {
       Quat goal = LookRotation(flat);
-      a->transform().SetRotation(RotateTowards(a->transform().rotation(), goal, std::max(a->angularSpeed, 0.f) * dt));
+      a->transform().SetRotation(
+          RotateTowards(a->transform().rotation(), goal, std::max(a->angularSpeed, 0.f) * dt));
     }
   }
 }
@@ -262,11 +292,14 @@ float NavigationWorld::PathLeft(NavMeshAgent* a) const {
   const dtPathCorridor& corridor = ag->corridor;
   const float* pos = corridor.getPos();
   const float* target = corridor.getTarget();
+  // Within one polygon the path is the straight line to its end.
+  if (corridor.getPathCount() <= 1) return glm::length(ToVec(target) - ToVec(pos));
   constexpr int kMaxCorners = 256;
   float corners[kMaxCorners * 3];
   int n = 0;
-  dtStatus st = mesh_->query()->findStraightPath(pos, target, corridor.getPath(), corridor.getPathCount(), corners,
-                                                 nullptr, nullptr, &n, kMaxCorners);
+  dtStatus st =
+      mesh_->query()->findStraightPath(pos, target, corridor.getPath(), corridor.getPathCount(),
+                                       corners, nullptr, nullptr, &n, kMaxCorners);
   if (dtStatusFailed(st) || n == 0) return glm::length(ToVec(target) - ToVec(pos));
   float sum = 0.f;
   Vec3 prev = ToVec(pos);

@@ -33,9 +33,11 @@ void Collider::OnDisable() {
 }
 
 Shape SphereCollider::WorldShape() const {
-  Placement p = Place(transform(), center);
-  float s = std::max({p.scale.x, p.scale.y, p.scale.z});
-  return Shape::Sphere(p.origin, std::abs(radius) * s);
+  // A sphere needs no axes.
+  const Transform& t = transform();
+  Vec3 scale = glm::abs(t.lossyScale());
+  float s = std::max({scale.x, scale.y, scale.z});
+  return Shape::Sphere(t.TransformPoint(center), std::abs(radius) * s);
 }
 
 Shape BoxCollider::WorldShape() const {

@@ -60,38 +60,51 @@ bool PhysicsWorld::StillIn(const Ref<Collider>& c, uint64_t id) {
 }
 
 void PhysicsWorld::Step() {
-  struct Item {
-    Collider* c;
-    Shape shape;
-    Bounds box;
-  };
-  std::vector<Item> items;
-  items.reserve(colliders_.size());
+  items_.clear();
   for (Collider* c : colliders_)
     if (Counts(c)) {
       Shape s = c->WorldShape();
-      items.push_back({c, s, ShapeBounds(s)});
+      items_.push_back({c, s, ShapeBounds(s), c->isTrigger});
     }
 
-  // Sort and sweep along x: only boxes whose x ranges meet go to the exact test.
-  std::sort(items.begin(), items.end(),
-            [](const Item& l, const Item& r) { return l.box.min().x < r.box.min().x; });
-  std::map<Key, Contact> now;
-  for (size_t i = 0; i < items.size(); ++i) {
-    Bounds bi = items[i].box;
+  // Sort and sweep along x: only boxes whose x ranges meet go to the exact test. The sweep
+  // walks a compact list of x ranges; the shapes are read only for pairs that may touch.
+  sweep_.clear();
+  for (size_t i = 0; i < items_.size(); ++i) {
+    Bounds widened = items_[i].box;
+    widened.Expand(2.f * kContactSlop);
+    sweep_.push_back(
+        {items_[i].box.min().x, widened.max().x, static_cast<uint32_t>(i), items_[i].trigger});
+  }
+  std::sort(sweep_.begin(), sweep_.end(),
+            [](const Sweep& l, const Sweep& r) { return l.minX < r.minX; });
+  touching_.clear();
+  for (size_t i = 0; i < sweep_.size(); ++i) {
+    const Sweep& si = sweep_[i];
+    const Item& ii = items_[si.index];
+    Bounds bi = ii.box;
     bi.Expand(2.f * kContactSlop);
-    float maxX = bi.max().x;
-    for (size_t j = i + 1; j < items.size() && items[j].box.min().x <= maxX; ++j) {
-      Collider* a = items[i].c;
-      Collider* b = items[j].c;
-      if (!a->isTrigger && !b->isTrigger) continue;
+    for (size_t j = i + 1; j < sweep_.size() && sweep_[j].minX <= si.maxX; ++j) {
+      if (!si.trigger && !sweep_[j].trigger) continue;
+      const Item& ij = items_[sweep_[j].index];
+      Collider* a = ii.c;
+      Collider* b = ij.c;
       if (a->gameObject() == b->gameObject()) continue;
-      if (!bi.Intersects(items[j].box)) continue;
-      if (!ShapesOverlap(items[i].shape, items[j].shape)) continue;
+      if (!bi.Intersects(ij.box)) continue;
+      if (!ShapesOverlap(ii.shape, ij.shape)) continue;
       if (a->enableId_ > b->enableId_) std::swap(a, b);
-      now.emplace(Key{a->enableId_, b->enableId_}, Contact{a, b, a->enableId_, b->enableId_});
+      touching_.push_back({Key{a->enableId_, b->enableId_}, a, b});
     }
   }
+  std::sort(touching_.begin(), touching_.end(),
+            [](const Touch& l, const Touch& r) { return l.key < r.key; });
+  // Most frames the same pairs touch as in the last one: nothing starts or ends.
+  if (touching_.size() == contacts_.size() &&
+      std::equal(touching_.begin(), touching_.end(), contacts_.begin(),
+                 [](const Touch& t, const auto& c) { return t.key == c.first; }))
+    return;
+  std::map<Key, Contact> now;
+  for (const Touch& t : touching_) now.emplace(t.key, Contact{t.a, t.b, t.key.first, t.key.second});
 
   std::vector<Contact> ended, started;
   for (auto& [key, contact] : contacts_)
@@ -138,7 +151,8 @@ bool PhysicsWorld::Deliver(const Ref<Collider>& self, uint64_t selfId, const Ref
   return true;
 }
 
-bool PhysicsWorld::Usable(const Collider* c, int layerMask, QueryTriggerInteraction triggers) const {
+bool PhysicsWorld::Usable(const Collider* c, int layerMask,
+                          QueryTriggerInteraction triggers) const {
   if (!Counts(c)) return false;
   if (c->isTrigger && triggers == QueryTriggerInteraction::Ignore) return false;
   return LayerMask::Contains(layerMask, c->gameObject()->layer());
@@ -155,8 +169,9 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
       hits.push_back({ray.origin + dir * h->distance, h->normal, h->distance, c});
   }
   // Equal distances keep the order the colliders joined the world, so results are repeatable.
-  std::stable_sort(hits.begin(), hits.end(),
-                   [](const RaycastHit& l, const RaycastHit& r) { return l.distance < r.distance; });
+  std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& l, const RaycastHit& r) {
+    return l.distance < r.distance;
+  });
   return hits;
 }
 

@@ -16,7 +16,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Bounds.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Shape.h"
 
 namespace fc {
 
@@ -64,6 +66,26 @@ class PhysicsWorld : public EngineService {
   int system_ = 0;
   std::vector<Collider*> colliders_;
   std::map<Key, Contact> contacts_;
+  // Scratch of Step, kept between frames so a step allocates nothing.
+  struct Item {
+    Collider* c;
+    Shape shape;
+    Bounds box;
+    bool trigger;
+  };
+  struct Touch {
+    Key key;
+    Collider* a;
+    Collider* b;
+  };
+  struct Sweep {
+    float minX, maxX;  // maxX of the box widened by the contact slop
+    uint32_t index;    // into items_
+    bool trigger;
+  };
+  std::vector<Item> items_;
+  std::vector<Sweep> sweep_;
+  std::vector<Touch> touching_;
   uint64_t nextEnableId_ = 1;
 };
 

@@ -79,16 +79,17 @@ TEST_P(ValueTextCases, Parses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ValueTextCases,
-    ::testing::Values(TextCase{VariableType::Bool, "true", true}, TextCase{VariableType::Bool, "False", true},
-                      TextCase{VariableType::Bool, "yes", false}, TextCase{VariableType::Int, "-12", true},
-                      TextCase{VariableType::Int, "12.5", false}, TextCase{VariableType::Int, "", false},
-                      TextCase{VariableType::Int, "99999999999", false},
-                      TextCase{VariableType::Float, " 0.25 ", true}, TextCase{VariableType::Float, "1e3", true},
-                      TextCase{VariableType::Float, "nan", false}, TextCase{VariableType::Float, "2x", false},
-                      TextCase{VariableType::String, "", true}, TextCase{VariableType::Vec3, "1, 2.5, -3", true},
-                      TextCase{VariableType::Vec3, "1,2", false}, TextCase{VariableType::Vec3, "1,2,3,4", false},
-                      TextCase{VariableType::GameObject, "Enemy", false},
-                      TextCase{VariableType::GameObjectList, "", false}));
+    ::testing::Values(
+        TextCase{VariableType::Bool, "true", true}, TextCase{VariableType::Bool, "False", true},
+        TextCase{VariableType::Bool, "yes", false}, TextCase{VariableType::Int, "-12", true},
+        TextCase{VariableType::Int, "12.5", false}, TextCase{VariableType::Int, "", false},
+        TextCase{VariableType::Int, "99999999999", false},
+        TextCase{VariableType::Float, " 0.25 ", true}, TextCase{VariableType::Float, "1e3", true},
+        TextCase{VariableType::Float, "nan", false}, TextCase{VariableType::Float, "2x", false},
+        TextCase{VariableType::String, "", true}, TextCase{VariableType::Vec3, "1, 2.5, -3", true},
+        TextCase{VariableType::Vec3, "1,2", false}, TextCase{VariableType::Vec3, "1,2,3,4", false},
+        TextCase{VariableType::GameObject, "Enemy", false},
+        TextCase{VariableType::GameObjectList, "", false}));
 
 TEST(ValueText, ReadsTheValues) {
   Vec3 v;
@@ -150,6 +151,32 @@ TEST(SharedVariable, TasksNamingOneVariableShareItsValue) {
   b->SetVariable("Score", 1);
   world.Frames(1);  // the Read task keeps running: the game's value shows through
   EXPECT_EQ(seen, 1);
+}
+
+// A task keeps where its variable lives between ticks; a cleared board must not be read there.
+TEST(SharedVariable, ABoardClearedUnderARunningTaskIsReadAfresh) {
+  test::TestWorld world;
+  world.OpenScene();
+  int seen = -1;
+  auto tree = CodeTree(
+      [&] {
+        auto* r = new Read;
+        r->in.Bind("Score");
+        r->seen = &seen;
+        return std::unique_ptr<Task>(r);
+      },
+      {{"Score", 10}});
+  GameObject* g = GameObject::Create("U");
+  auto* b = g->AddComponent<Behavior>();
+  b->SetTree(tree);
+  world.Frames(1);
+  EXPECT_EQ(seen, 10);
+  b->blackboard().Clear();
+  world.Frames(1);
+  EXPECT_EQ(seen, 0);  // missing: the type's default
+  b->SetVariable("Score", 42);
+  world.Frames(1);
+  EXPECT_EQ(seen, 42);
 }
 
 TEST(SharedVariable, UnboundIsAPlainValue) {
