@@ -8,6 +8,7 @@
 
 #include "engine/automation/Driver.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FixedStep.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/sdl/SdlInput.h"
@@ -33,6 +34,9 @@ struct GameWindow::State {
   std::unique_ptr<GLRenderer> owned;  // until the engine takes it
   GLRenderer* renderer = nullptr;
   SdlInput input;
+  FixedStep clock;
+  bool undrawn = false;  // steps have run since the last picture
+  Uint64 lastDraw = 0;   // when automation last drew, in performance-counter ticks
 };
 
 GameWindow::GameWindow() : s_(std::make_unique<State>()) {}
@@ -102,9 +106,18 @@ bool GameWindow::PumpEvents(Engine& engine) {
   return open;
 }
 
-void GameWindow::Frame(Engine& engine, double dt) {
-  engine.Step(dt);  // draws in its Render phase
+void GameWindow::Draw(Engine& engine) {
+  s_->undrawn = false;
+  engine.Get<RenderSystem>().Draw();
   s_->window->Swap();
+}
+
+int GameWindow::Frame(Engine& engine, double seconds) {
+  // The steps draw nothing; the picture of the frame is drawn once, after the last of them.
+  engine.Get<RenderSystem>().SetDeferred(true);
+  const int steps = s_->clock.Advance(engine, seconds);
+  if (!engine.quitRequested()) Draw(engine);
+  return steps;
 }
 
 int GameWindow::Play(Engine& engine, const std::atomic<bool>& stop) {
@@ -114,7 +127,7 @@ int GameWindow::Play(Engine& engine, const std::atomic<bool>& stop) {
   while (!stop && !engine.quitRequested()) {
     if (!PumpEvents(engine)) break;
     Uint64 now = SDL_GetPerformanceCounter();
-    double dt = std::clamp(double(now - last) / freq, 0.0, 0.1);
+    const double dt = double(now - last) / freq;
     last = now;
     Frame(engine, dt);
     // Where swapping does not wait for the display (no vsync, a virtual screen), wait here so
@@ -132,7 +145,7 @@ int GameWindow::Screenshot(Engine& engine, int frames, const std::string& path,
   // Fixed steps, so the same seed and frame count give the same picture.
   for (int i = 0; i < std::max(1, frames) && !stop && !engine.quitRequested(); ++i) {
     if (!PumpEvents(engine)) break;
-    Frame(engine, AutomationDriver::kFrame);
+    Frame(engine, FixedStep::kStep);
   }
   std::string error;
   int status = 0;
@@ -153,11 +166,25 @@ int GameWindow::Screenshot(Engine& engine, int frames, const std::string& path,
 }
 
 int GameWindow::Automate(Engine& engine, AutomationDriver& driver, const std::atomic<bool>& stop) {
-  driver.stepFrame = [this, &engine] {
+  // Commands step whole fixed frames (the game's clock is not the wall's here). What they
+  // stepped is drawn once no command waits and before a screenshot; a long command (a wait of
+  // many frames) is also drawn along the way, at most once a display frame.
+  const double freq = double(SDL_GetPerformanceFrequency());
+  const double period = 1.0 / double(std::max(30, s_->window->refreshRate()));
+  s_->lastDraw = SDL_GetPerformanceCounter();
+  driver.stepFrame = [this, &engine, freq, period] {
     PumpEvents(engine);
-    if (!engine.quitRequested()) Frame(engine, AutomationDriver::kFrame);
+    if (engine.quitRequested()) return;
+    engine.Get<RenderSystem>().SetDeferred(true);
+    if (s_->clock.Advance(engine, FixedStep::kStep) > 0) s_->undrawn = true;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (double(now - s_->lastDraw) / freq >= period) {
+      Draw(engine);
+      s_->lastDraw = now;
+    }
   };
-  driver.screenshot = [this](const std::string& path, std::string* error) {
+  driver.screenshot = [this, &engine](const std::string& path, std::string* error) {
+    if (s_->undrawn) Draw(engine);
     return SaveScreenshot(*s_->renderer, path, error);
   };
   driver.stop = &stop;
@@ -170,6 +197,11 @@ int GameWindow::Automate(Engine& engine, AutomationDriver& driver, const std::at
   std::cout << AutomationDriver::Json{{"ready", true}}.dump() << "\n" << std::flush;
   return driver.Serve(*lines, std::cout, [this, &engine] {
     if (!PumpEvents(engine)) return false;
+    // Between commands: what the last ones stepped is drawn, else the last picture shown again.
+    if (s_->undrawn && !engine.quitRequested()) {
+      Draw(engine);
+      return true;
+    }
     s_->renderer->Present();
     s_->window->Swap();
     return true;
