@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test bench asan fuzz format clean
+.PHONY: all deps build run test bench asan fuzz format format-check clean
 
 all: build
 
@@ -53,8 +53,14 @@ fuzz: deps
 	cmake --build build-fuzz -j$(JOBS) --target fuzzers
 	scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
+FORMAT_DIRS = $(wildcard engine platform src app tests bench fuzz)
+
 format:
-	find engine platform src app tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i
+	find $(FORMAT_DIRS) -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i
+
+# Lists the sources that differ from .clang-format and fails when there is any.
+format-check:
+	@JOBS=$(JOBS) scripts/check-format
 
 clean:
 	rm -rf $(BUILD) build-asan build-bench build-fuzz
