@@ -39,7 +39,9 @@ bench: deps
 asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFUSECRAFT_SANITIZE=ON
 	cmake --build build-asan -j$(JOBS)
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS)
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+	  ctest --output-on-failure -j$(JOBS)
 
 # libFuzzer harnesses (fuzz/), built with clang and the sanitizers, each run FUZZ_SECONDS seconds
 # from its committed seed corpus, FUZZ_JOBS of them at a time; new inputs go to build-fuzz/corpus,

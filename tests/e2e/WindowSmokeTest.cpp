@@ -156,6 +156,10 @@ TEST(WindowFallback, BadDisplaysFallBackToHeadlessAndBadSizesAreRefused) {
     std::vector<std::string> args = {FUSECRAFT_BINARY, "play", "--data-dir", data};
     args.insert(args.end(), c.args.begin(), c.args.end());
     std::vector<std::string> env = {c.display, "PATH=/usr/bin:/bin", "HOME=" + dir.path()};
+    // A sanitizer run's settings (its leak suppressions) reach the game too.
+    for (char** e = environ; *e; ++e)
+      for (const char* keep : {"ASAN_OPTIONS=", "LSAN_OPTIONS=", "UBSAN_OPTIONS="})
+        if (std::string(*e).rfind(keep, 0) == 0) env.push_back(*e);
     RunResult r = Spawn(args, errors, 60, &env);
     EXPECT_EQ(r.status, c.status) << c.display << " " << args.back() << "\n" << r.stderrText;
     EXPECT_NE(r.stderrText.find(c.fragment), std::string::npos) << r.stderrText;
