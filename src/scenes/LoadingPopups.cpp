@@ -33,7 +33,7 @@
 #include "src/shell/PopupController.h"
 #include "src/shell/PopupHint.h"
 #include "src/shell/PopupLoading.h"
-#include "src/shell/ShellUi.h"
+#include "src/ui/UiKit.h"
 
 namespace game {
 
@@ -59,8 +59,7 @@ T* MakePopup(GameObject* canvas, const std::string& name, const PopupLook& look,
              GameObject** panelOut) {
   GameObject* root = ui::Fill(name, canvas);
   root->SetActive(false);  // popups wake at their first Show
-  auto* dim = ui::Fill("Dim", root)->AddComponent<fc::Image>();
-  dim->color = ui::kDim;
+  ui::Picture(ui::Fill("Dim", root), ui::kDim, true);
   GameObject* panel = ui::Rect("Panel", root, {0.5f, 0.5f}, {0.f, 0.f}, look.size);
   ui::Panel(panel, ui::kPanel);
   if (look.fullScreen) {
@@ -123,8 +122,7 @@ PopupHint* BuildHint(GameObject* canvas) {
   auto* hint = MakePopup<PopupHint>(canvas, "PopupHint", look, &panel);
   // The view is as wide as the canvas, so the pages beside the current one lie off screen.
   GameObject* view = ui::Rect("Pages", panel, {0.5f, 0.5f}, {0.f, 20.f}, {1080.f, 780.f});
-  auto* catcher = view->AddComponent<fc::Image>();
-  catcher->color = {0.f, 0.f, 0.f, 0.f};  // catches the swipes
+  ui::Picture(view, {0.f, 0.f, 0.f, 0.f}, true);  // catches the swipes
   GameObject* content = ui::Fill("Content", view);
   const char* pages[] = {
       "Buy units with gems.\nEach one costs a little more than the last.",

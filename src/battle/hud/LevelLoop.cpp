@@ -35,7 +35,7 @@
 #include "src/shell/PopupController.h"
 #include "src/shell/PopupHint.h"
 #include "src/shell/ShellAutomation.h"
-#include "src/shell/ShellUi.h"
+#include "src/ui/UiKit.h"
 
 namespace game {
 
@@ -45,15 +45,13 @@ using fc::Vec2;
 namespace {
 
 constexpr int kHudSortingOrder = 50;  // over the level's own interface, under the popups
-const fc::Vec4 kCleared{0.30f, 0.78f, 0.35f, 1.f};
 
 fc::Prefab CoinPrefab() {
   return {"Coin", [](GameObject* parent) {
             GameObject* g = ui::Rect("Coin", parent, {0.5f, 0.5f}, {0.f, 0.f}, {64.f, 64.f});
-            auto* image = g->AddComponent<fc::Image>();
+            auto* image = ui::Picture(g, ui::kWhite);
             image->sprite = art::kGemIcon;
             image->preserveAspect = true;
-            image->raycastTarget = false;
             return g;
           }};
 }
@@ -61,11 +59,10 @@ fc::Prefab CoinPrefab() {
 fc::Prefab LevelStatusPrefab() {
   return {"LevelStatus", [](GameObject* parent) {
             GameObject* g = ui::Rect("LevelStatus", parent, {0.5f, 0.5f}, {0.f, 0.f}, {56.f, 28.f});
-            auto* image = g->AddComponent<fc::Image>();
-            image->raycastTarget = false;
+            auto* image = ui::Picture(g, ui::kWhite);
             auto* status = g->AddComponent<LevelStatus>();
             status->image = image;
-            status->clearedColor = kCleared;
+            status->clearedColor = ui::kGo;
             status->unclearedColor = {1.f, 1.f, 1.f, 0.35f};
             return g;
           }};
@@ -106,10 +103,8 @@ class StepLayout : public fc::Component {
 };
 
 void BuildHud() {
-  GameObject* root = GameObject::Create("UIGameController");
+  GameObject* root = ui::Canvas("UIGameController", kHudSortingOrder);
   root->SetActive(false);  // wired before its controller wakes
-  root->AddComponent<fc::RectTransform>();
-  root->AddComponent<fc::Canvas>()->sortingOrder = kHudSortingOrder;
   auto* hud = root->AddComponent<UIGameController>();
 
   hud->BtnSetting = ui::BigButton("UIGame_BtnSetting", root, "SET", ui::kNeutral, {0.f, 1.f},
@@ -152,9 +147,7 @@ void BuildHud() {
   root->AddComponent<StepLayout>()->progress = progress;
 
   GameObject* banner = ui::Rect("PanelBannerAd", root, {0.5f, 0.f}, {0.f, 60.f}, {1080.f, 120.f});
-  auto* bannerImage = banner->AddComponent<fc::Image>();
-  bannerImage->color = {0.f, 0.f, 0.f, 0.25f};
-  bannerImage->raycastTarget = false;
+  ui::Picture(banner, {0.f, 0.f, 0.f, 0.25f});
   hud->PanelBannerAd = banner;
 
   root->SetActive(true);
@@ -184,9 +177,7 @@ class WheelArrowView : public fc::Component {
 // The wheel: a half disc of segments and the arrow swinging over it.
 FortuneWheel* BuildWheel(GameObject* panel) {
   GameObject* wheelObj = ui::Rect("FortuneWheel", panel, {0.5f, 0.5f}, {0.f, 120.f}, {760.f, 400.f});
-  auto* disc = wheelObj->AddComponent<fc::Image>();
-  disc->color = ui::kPanelInner;
-  disc->raycastTarget = false;
+  ui::Picture(wheelObj, ui::kPanelInner);
   auto* wheel = wheelObj->AddComponent<FortuneWheel>();
   int i = 0;
   for (const auto& segment : wheel->rewards) {
@@ -204,9 +195,7 @@ FortuneWheel* BuildWheel(GameObject* panel) {
   for (int d = 0; d < WheelArrowView::kDots; ++d) {
     const float size = d + 1 == WheelArrowView::kDots ? 44.f : 26.f;
     GameObject* dot = ui::Rect("ArrowDot" + std::to_string(d), wheelObj, {0.5f, 0.f}, {0.f, 10.f}, {size, size});
-    auto* image = dot->AddComponent<fc::Image>();
-    image->color = {1.f, 0.85f, 0.2f, 1.f};
-    image->raycastTarget = false;
+    ui::Picture(dot, ui::kGold);
     view->dots.emplace_back(fc::RectTransform::Of(dot));
   }
   return wheel;
@@ -231,17 +220,15 @@ void BuildVictoryContent(P& popup, const std::string& name) {
   popup.moreGemButton = more;
   popup.watchAdsGemText = ui::Label("WatchAdsGem", more->gameObject(), "0", 64, {0.5f, 0.5f}, {40.f, 0.f}, {360.f, 120.f});
   GameObject* adIcon = ui::Rect("AdIcon", more->gameObject(), {0.f, 0.5f}, {80.f, 0.f}, {90.f, 90.f});
-  adIcon->AddComponent<fc::Image>()->color = {1.f, 1.f, 1.f, 1.f};
-  ui::Label("AdText", adIcon, "AD", 40, {0.5f, 0.5f}, {0.f, 0.f}, {90.f, 90.f})->color = {0.2f, 0.2f, 0.2f, 1.f};
+  ui::Picture(adIcon, ui::kWhite, true);
+  ui::Label("AdText", adIcon, "AD", 40, {0.5f, 0.5f}, {0.f, 0.f}, {90.f, 90.f})->color = ui::kInk;
   popup.adIcon = adIcon;
   popup.skipButton = ui::BigButton(name + "_skipButton", panel, "COLLECT", ui::kGo, {0.5f, 0.f},
                                    {0.f, 200.f}, {420.f, 140.f});
   for (auto* field : {&popup.effect, &popup.effect2}) {
     GameObject* e = ui::Rect(field == &popup.effect ? "Effect" : "Effect2", panel, {0.5f, 1.f},
                              {0.f, -260.f}, {700.f, 200.f});
-    auto* glow = e->AddComponent<fc::Image>();
-    glow->color = {1.f, 0.9f, 0.4f, 0.35f};
-    glow->raycastTarget = false;
+    ui::Picture(e, ui::kGlow);
     e->AddComponent<PulseEffect>();
     e->SetActive(false);
     *field = e;
@@ -286,11 +273,8 @@ void BuildLevelLoop(fc::Scene&) {
 }
 
 void BuildLevelComingSoonScene(fc::Scene&) {
-  GameObject* root = GameObject::Create("LevelComingSoon");
-  root->AddComponent<fc::RectTransform>();
-  root->AddComponent<fc::Canvas>();
-  auto* bg = ui::Fill("Background", root)->AddComponent<fc::Image>();
-  bg->color = {0.09f, 0.13f, 0.24f, 1.f};
+  GameObject* root = ui::Canvas("LevelComingSoon");
+  ui::Picture(ui::Fill("Background", root), ui::kBackdrop, true);
   ui::Label("ComingSoon", root, "More levels\ncoming soon!", 110, {0.5f, 0.55f}, {0.f, 0.f}, {960.f, 400.f});
 }
 
