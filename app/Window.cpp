@@ -35,8 +35,6 @@ struct GameWindow::State {
   GLRenderer* renderer = nullptr;
   SdlInput input;
   FixedStep clock;
-  bool undrawn = false;  // steps have run since the last picture
-  Uint64 lastDraw = 0;   // when automation last drew, in performance-counter ticks
 };
 
 GameWindow::GameWindow() : s_(std::make_unique<State>()) {}
@@ -107,7 +105,6 @@ bool GameWindow::PumpEvents(Engine& engine) {
 }
 
 void GameWindow::Draw(Engine& engine) {
-  s_->undrawn = false;
   engine.Get<RenderSystem>().Draw();
   s_->window->Swap();
 }
@@ -166,25 +163,14 @@ int GameWindow::Screenshot(Engine& engine, int frames, const std::string& path,
 }
 
 int GameWindow::Automate(Engine& engine, AutomationDriver& driver, const std::atomic<bool>& stop) {
-  // Commands step whole fixed frames (the game's clock is not the wall's here). What they
-  // stepped is drawn once no command waits and before a screenshot; a long command (a wait of
-  // many frames) is also drawn along the way, at most once a display frame.
-  const double freq = double(SDL_GetPerformanceFrequency());
-  const double period = 1.0 / double(std::max(30, s_->window->refreshRate()));
-  s_->lastDraw = SDL_GetPerformanceCounter();
-  driver.stepFrame = [this, &engine, freq, period] {
+  // Each frame a command steps is one display frame of one fixed step, drawn after it, as in
+  // the screenshot mode (the game's clock is not the wall's here: frames advance only when
+  // commands step them).
+  driver.stepFrame = [this, &engine] {
     PumpEvents(engine);
-    if (engine.quitRequested()) return;
-    engine.Get<RenderSystem>().SetDeferred(true);
-    if (s_->clock.Advance(engine, FixedStep::kStep) > 0) s_->undrawn = true;
-    const Uint64 now = SDL_GetPerformanceCounter();
-    if (double(now - s_->lastDraw) / freq >= period) {
-      Draw(engine);
-      s_->lastDraw = now;
-    }
+    if (!engine.quitRequested()) Frame(engine, FixedStep::kStep);
   };
-  driver.screenshot = [this, &engine](const std::string& path, std::string* error) {
-    if (s_->undrawn) Draw(engine);
+  driver.screenshot = [this](const std::string& path, std::string* error) {
     return SaveScreenshot(*s_->renderer, path, error);
   };
   driver.stop = &stop;
@@ -197,11 +183,6 @@ int GameWindow::Automate(Engine& engine, AutomationDriver& driver, const std::at
   std::cout << AutomationDriver::Json{{"ready", true}}.dump() << "\n" << std::flush;
   return driver.Serve(*lines, std::cout, [this, &engine] {
     if (!PumpEvents(engine)) return false;
-    // Between commands: what the last ones stepped is drawn, else the last picture shown again.
-    if (s_->undrawn && !engine.quitRequested()) {
-      Draw(engine);
-      return true;
-    }
     s_->renderer->Present();
     s_->window->Swap();
     return true;
