@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test bench asan fuzz format clean
+.PHONY: all deps build run test bench asan fuzz format format-check clean
 
 all: build
 
@@ -45,7 +45,9 @@ bench: deps
 asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFUSECRAFT_SANITIZE=ON
 	cmake --build build-asan -j$(JOBS)
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS)
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+	  ctest --output-on-failure -j$(JOBS)
 
 # libFuzzer harnesses (fuzz/), built with clang and the sanitizers, each run FUZZ_SECONDS seconds
 # from its committed seed corpus, FUZZ_JOBS of them at a time; new inputs go to build-fuzz/corpus,
@@ -59,8 +61,14 @@ fuzz: deps
 	cmake --build build-fuzz -j$(JOBS) --target fuzzers
 	scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
+FORMAT_DIRS = $(wildcard engine platform src app tests bench fuzz)
+
 format:
-	find engine platform src app tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i
+	find $(FORMAT_DIRS) -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i
+
+# Lists the sources that differ from .clang-format and fails when there is any.
+format-check:
+	@JOBS=$(JOBS) scripts/check-format
 
 clean:
 	rm -rf $(BUILD) build-asan build-bench build-fuzz

@@ -8,6 +8,7 @@
 
 #include "engine/automation/Driver.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FixedStep.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/sdl/SdlInput.h"
@@ -44,6 +45,7 @@ struct GameWindow::State {
   std::unique_ptr<GLRenderer> owned;  // until the engine takes it
   GLRenderer* renderer = nullptr;
   SdlInput input;
+  FixedStep clock;
 };
 
 GameWindow::GameWindow() : s_(std::make_unique<State>()) {}
@@ -113,8 +115,8 @@ bool GameWindow::PumpEvents(Engine& engine) {
   return open;
 }
 
-void GameWindow::Frame(Engine& engine, double dt) {
-  engine.Step(dt);  // draws in its Render phase
+void GameWindow::Draw(Engine& engine) {
+  engine.Get<RenderSystem>().Draw();
   s_->window->Swap();
   if (reportFirstPicture != FirstPicture::Off) CheckFirstPicture(engine);
 }
@@ -142,6 +144,14 @@ void GameWindow::CheckFirstPicture(Engine& engine) {
   if (!engine.quitRequested()) engine.Quit();
 }
 
+int GameWindow::Frame(Engine& engine, double seconds) {
+  // The steps draw nothing; the picture of the frame is drawn once, after the last of them.
+  engine.Get<RenderSystem>().SetDeferred(true);
+  const int steps = s_->clock.Advance(engine, seconds);
+  if (!engine.quitRequested()) Draw(engine);
+  return steps;
+}
+
 int GameWindow::Play(Engine& engine, const std::atomic<bool>& stop) {
   const double freq = double(SDL_GetPerformanceFrequency());
   const double period = 1.0 / double(std::max(30, s_->window->refreshRate()));
@@ -149,7 +159,7 @@ int GameWindow::Play(Engine& engine, const std::atomic<bool>& stop) {
   while (!stop && !engine.quitRequested()) {
     if (!PumpEvents(engine)) break;
     Uint64 now = SDL_GetPerformanceCounter();
-    double dt = std::clamp(double(now - last) / freq, 0.0, 0.1);
+    const double dt = double(now - last) / freq;
     last = now;
     Frame(engine, dt);
     // Where swapping does not wait for the display (no vsync, a virtual screen), wait here so
@@ -167,7 +177,7 @@ int GameWindow::Screenshot(Engine& engine, int frames, const std::string& path,
   // Fixed steps, so the same seed and frame count give the same picture.
   for (int i = 0; i < std::max(1, frames) && !stop && !engine.quitRequested(); ++i) {
     if (!PumpEvents(engine)) break;
-    Frame(engine, AutomationDriver::kFrame);
+    Frame(engine, FixedStep::kStep);
   }
   std::string error;
   int status = 0;
@@ -188,9 +198,12 @@ int GameWindow::Screenshot(Engine& engine, int frames, const std::string& path,
 }
 
 int GameWindow::Automate(Engine& engine, AutomationDriver& driver, const std::atomic<bool>& stop) {
+  // Each frame a command steps is one display frame of one fixed step, drawn after it, as in
+  // the screenshot mode (the game's clock is not the wall's here: frames advance only when
+  // commands step them).
   driver.stepFrame = [this, &engine] {
     PumpEvents(engine);
-    if (!engine.quitRequested()) Frame(engine, AutomationDriver::kFrame);
+    if (!engine.quitRequested()) Frame(engine, FixedStep::kStep);
   };
   driver.screenshot = [this](const std::string& path, std::string* error) {
     return SaveScreenshot(*s_->renderer, path, error);

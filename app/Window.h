@@ -30,8 +30,9 @@ class GameWindow {
   // Hands the renderer to the engine; call once, before the first frame.
   void Attach(Engine& engine);
 
-  // Plays until the window closes, the game quits or `stop` turns true. Frames advance by the
-  // real time between them (at most 0.1 s, so a stall does not jump the game ahead).
+  // Plays until the window closes, the game quits or `stop` turns true. The real time between
+  // display frames is spent in fixed 1/60 s steps (FixedStep: at most 0.1 s of game time a frame,
+  // so a stall does not jump the game ahead), and each frame is drawn once, after its steps.
   int Play(Engine& engine, const std::atomic<bool>& stop);
   // Renders `frames` fixed 1/60 s frames, writes the picture to `path` and quits.
   int Screenshot(Engine& engine, int frames, const std::string& path,
@@ -53,7 +54,9 @@ class GameWindow {
   GameWindow();
   bool PumpEvents(Engine& engine);
   void ApplyLayout();
-  void Frame(Engine& engine, double dt);
+  // Runs the fixed steps a display frame of `seconds` is due, then draws; returns the steps.
+  int Frame(Engine& engine, double seconds);
+  void Draw(Engine& engine);
 
   std::unique_ptr<State> s_;
 };

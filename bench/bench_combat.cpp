@@ -42,7 +42,7 @@ class Fight {
     auto* playerBars = fc::GameObject::Create("PlayerBars")->AddComponent<HealthBarManager>();
     auto* enemyBars = fc::GameObject::Create("EnemyBars")->AddComponent<HealthBarManager>();
     fc::GameObject* root = fc::GameObject::Create("Units");
-    ProjectileSpec arrow;
+    ProjectileTemplate arrow;
     arrow.name = "BenchArrow";
     arrow.explosionEffect = MakeEffectPrefab("BenchHit", "fx/hit", 0.3f, fc::Vec4(1.f));
     fc::Prefab shot = MakeProjectilePrefab(arrow);

@@ -15,7 +15,9 @@ bool SaveScreenshot(IRenderer& renderer, const std::string& path, std::string* e
 RenderSystem::RenderSystem(Engine& engine)
     : engine_(engine), renderer_(std::make_unique<NullRenderer>()) {
   RegisterBuiltinTextures();
-  systemId_ = engine_.AddSystem(Phase::Render, [this] { renderer_->Render(); });
+  systemId_ = engine_.AddSystem(Phase::Render, [this] {
+    if (!deferred_) renderer_->Render();
+  });
 }
 
 RenderSystem::~RenderSystem() { engine_.RemoveSystem(systemId_); }

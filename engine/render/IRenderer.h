@@ -42,9 +42,16 @@ class RenderSystem : public EngineService {
   void SetRenderer(std::unique_ptr<IRenderer> renderer);
   IRenderer& renderer() { return *renderer_; }
 
+  // Deferred, the Render phase of a step draws nothing: a loop that runs several fixed steps in
+  // one display frame draws once after them, with Draw. Off (each step draws) by default.
+  void SetDeferred(bool deferred) { deferred_ = deferred; }
+  bool deferred() const { return deferred_; }
+  void Draw() { renderer_->Render(); }
+
  private:
   Engine& engine_;
   int systemId_ = 0;
+  bool deferred_ = false;
   std::unique_ptr<IRenderer> renderer_;
 };
 

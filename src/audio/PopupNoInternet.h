@@ -1,5 +1,5 @@
 // The no-internet notice. While it is shown the level flow's connection watch pauses
-// (GameInfo.IsPopupNoInternetShow). Its OK button comes with the level flow.
+// (GameInfo.IsPopupNoInternetShow); it closes with its close button, as every popup does.
 #pragma once
 
 #include "src/shell/PopupBase.h"

@@ -55,7 +55,11 @@ void BattleControllerBase::Awake() {
   _isHasMainController = static_cast<bool>(MainController);
   fc::Log::Info(std::string("Is Has Main Controller: ") +
                 (_isHasMainController ? "True" : "False"));
-  AttachBoard();
+  if (FieldBase* f = board()) f->controller = this;
+}
+
+Unit* BattleControllerBase::CreateMergedUnit(int level, Race race, fc::Vec3 position) {
+  return SpawnUnit(level, race, position, Team::Player, true, unitsSound());
 }
 
 void BattleControllerBase::Restart() {
@@ -163,6 +167,21 @@ void BattleControllerBase::BuildFromMarkers(bool bosses) {
 Unit* BattleControllerBase::CreateMarkedBoss(int, int32_t, int32_t, fc::Vec3) { return nullptr; }
 
 // ---- the fight ----
+
+void BattleControllerBase::Fight() {
+  std::vector<Unit*> units;
+  if (!CanFight(units)) return;
+  if (_isHasMainController) Context().Battle().OnFightStarted();
+  SetUIFight();
+  OnFightStart();
+  StartUnits(units, unitsWalk());
+  EndIfNoEnemy();
+}
+
+void BattleControllerBase::SetUIFight() {
+  if (fightButton) fightButton->gameObject()->SetActive(false);
+  if (FieldBase* f = board()) f->Hide();
+}
 
 bool BattleControllerBase::CanFight(std::vector<Unit*>& units) const {
   if (_fightStarted) {

@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Math.h"
+#include "engine/ui/Button.h"
 #include "src/battle/BattleOutcome.h"
 #include "src/combat/Team.h"
 #include "src/combat/Unit.h"
@@ -18,7 +19,6 @@
 #include "src/util/BaseController.h"
 
 namespace fc {
-class Button;
 class GameObject;
 }  // namespace fc
 
@@ -45,14 +45,25 @@ class BattleControllerBase : public BaseController {
   fc::Ref<fc::Button> fightButton;
 
   bool IsPlaying() const { return _isPlaying; }
-  // Starts the fight. Refused (logged) while one runs, after one has ended, and when the board
-  // holds no player unit: such a fight could never end.
-  virtual void Fight() = 0;
+  // Starts the fight: the preparation controls go (SetUIFight), the board stops taking drags,
+  // both teams get their enemies, AI and callbacks, and a formation with no enemy is won at once.
+  // Refused (logged) while one runs, after one has ended, and when the board holds no player
+  // unit: such a fight could never end.
+  void Fight();
+  // Hides the preparation controls (the fight button and what each scene adds) and the cells.
+  virtual void SetUIFight();
   // Reloads the active scene by its name.
   void Restart();
   // Rewrites the saved board from this scene's cells (or, for a scene that must not touch the
   // player's army, does nothing).
   virtual void Save() = 0;
+
+  // The unit a merge on the board makes: a player unit of `level` at `position`, sounding as
+  // this scene's units sound; null when it cannot be made.
+  Unit* CreateMergedUnit(int level, Race race, fc::Vec3 position);
+  // What the scene does around a merge on its board: before the merged unit is made, and after.
+  virtual void BeforeBoardMerge() {}
+  virtual void AfterBoardMerge() {}
 
   Unit* GetUnit(int placeBoxId) const;
   // The first unit of the race in the running fight's player list; null before the first fight.
@@ -75,8 +86,16 @@ class BattleControllerBase : public BaseController {
 
   // Creation: finds the main controller and LevelBase, logs, gives the board its controller.
   void Awake() override;
-  // Gives the board this controller.
-  virtual void AttachBoard() = 0;
+
+  // Runs `handler` on this controller at each click of `button`, for as long as it lives.
+  template <class Controller>
+  void Bind(fc::Button* button, void (Controller::*handler)()) {
+    if (!button) return;
+    fc::Ref<Controller> self(static_cast<Controller*>(this));
+    button->onClick.AddListener([self, handler] {
+      if (self) (self.Get()->*handler)();
+    });
+  }
 
   // Copy of the roster template under unitsRoot, tagged, placed, sized by level, with its
   // team's health bar; an enemy faces the player and joins _enemyTeam. A new player level is
@@ -93,6 +112,12 @@ class BattleControllerBase : public BaseController {
   bool CanFight(std::vector<Unit*>& units) const;
   // The common fight start: team lists, board input off, enemies, AI and callbacks.
   void StartUnits(const std::vector<Unit*>& units, bool enableAgents);
+  // What a scene adds to the fight's start, after SetUIFight and before the units start.
+  virtual void OnFightStart() {}
+  // Whether the units walk on the navigation mesh in this scene's fights.
+  virtual bool unitsWalk() const { return false; }
+  // Whether this scene's units sound when they are made (unlocks, merges).
+  virtual bool unitsSound() const { return false; }
   // A formation with no enemy is won at once.
   void EndIfNoEnemy();
 

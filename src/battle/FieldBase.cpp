@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/EventSystem.h"
+#include "src/battle/BattleController.h"
 #include "src/battle/BattleLayers.h"
 #include "src/battle/PlaceBox.h"
 #include "src/battle/UnitManager.h"
@@ -109,7 +110,7 @@ fc::Vec3 FieldBase::GetScreenPosition() const {
 }
 
 void FieldBase::Update() {
-  if (ControllerIsPlaying()) return;
+  if (controller && controller->IsPlaying()) return;
   if (CheckUserInput()) {
     if (IsPointerOverUIObject()) return;
     // The frame that picks a unit does not move it yet; it follows the finger from the next one.
@@ -177,16 +178,18 @@ void FieldBase::Drop() {
       unit->Destroy();
       other->Destroy();
       target->Reset();
-      BeforeMergeCreate();
-      if (Unit* merged = CreateMergedUnit(level + 1, race, target->position()))
-        target->PlaceUnit(merged);
-      AfterMerge();
+      if (controller) {
+        controller->BeforeBoardMerge();
+        if (Unit* merged = controller->CreateMergedUnit(level + 1, race, target->position()))
+          target->PlaceUnit(merged);
+        controller->AfterBoardMerge();
+      }
     } else {
       target->SwapUnit(origin);
     }
   }
   if (target) target->UnHighlight();
-  SaveBoard();
+  if (controller) controller->Save();
   Unselect();
 }
 

@@ -1,7 +1,8 @@
 // The player's board and its one-finger drag and drop: pick a "Player" unit under the finger,
 // carry it over the cells with the nearest cell highlighted, and on release move, merge, swap or
-// put it back, then have the controller save the board. The level board (Field) and the sandbox
-// board (FieldFake) differ only in what a merge does around it and whom they ask.
+// put it back, then have the controller save the board. The board asks its controller whether a
+// fight runs, for the merged unit and what goes around a merge, and to save; the level board
+// (Field) and the sandbox board (FieldFake) differ only in their controller.
 #pragma once
 
 #include <vector>
@@ -18,6 +19,7 @@ class Camera;
 
 namespace game {
 
+class BattleControllerBase;
 class PlaceBox;
 class Unit;
 
@@ -34,6 +36,9 @@ class FieldBase : public fc::Component {
 
   // Every cell of the board, in cell-number order (a cell's index is its position here).
   std::vector<fc::Ref<PlaceBox>> placeableBoxes;
+  // Set by the controller at its creation; without one the board takes drags and moves, swaps
+  // and puts back units, but makes no merged unit and saves nothing.
+  fc::Ref<BattleControllerBase> controller;
 
   // -1: the first free cell in list order (null when all are taken); otherwise the cell at that
   // position, or null when there is none.
@@ -65,13 +70,6 @@ class FieldBase : public fc::Component {
   void Update() override;
   // Switching the board off mid-drag (the fight starting) puts the carried unit back.
   void OnDisable() override;
-
-  // What the owning controller answers.
-  virtual bool ControllerIsPlaying() const = 0;
-  virtual Unit* CreateMergedUnit(int level, Race race, fc::Vec3 position) = 0;
-  virtual void BeforeMergeCreate() {}
-  virtual void AfterMerge() {}
-  virtual void SaveBoard() = 0;
 
  private:
   void Pick();

@@ -44,24 +44,13 @@ void GameController::OnDestroy() {
   BattleControllerBase::OnDestroy();
 }
 
-void GameController::AttachBoard() {
-  if (field) field->gameController = this;
-}
-
 void GameController::Start() {
-  fc::Ref<GameController> self(this);
-  auto bind = [&self](fc::Button* button, void (GameController::*handler)()) {
-    if (button)
-      button->onClick.AddListener([self, handler] {
-        if (self) (self.Get()->*handler)();
-      });
-  };
-  bind(fightButton.Get(), &GameController::Fight);
-  bind(buyBeastGemButton.Get(), &GameController::BuyBeastByGem);
-  bind(buyHumanGemButton.Get(), &GameController::BuyHumanByGem);
+  Bind(fightButton.Get(), &GameController::Fight);
+  Bind(buyBeastGemButton.Get(), &GameController::BuyBeastByGem);
+  Bind(buyHumanGemButton.Get(), &GameController::BuyHumanByGem);
   if (LevelBase* lb = _levelBase.Get()) {
-    bind(lb->buyMeleeAd.Get(), &GameController::BuyBeastByAd);
-    bind(lb->buyRangerAd.Get(), &GameController::BuyHumanByAd);
+    Bind(lb->buyMeleeAd.Get(), &GameController::BuyBeastByAd);
+    Bind(lb->buyRangerAd.Get(), &GameController::BuyHumanByAd);
   }
 
   _maxLevels = BuildUnits();
@@ -251,24 +240,18 @@ void GameController::Save() {
 
 // ---- the fight ----
 
-void GameController::Fight() {
-  std::vector<Unit*> units;
-  if (!CanFight(units)) return;
-  if (_isHasMainController) Context().Battle().OnFightStarted();
-  SetUIFight();
+void GameController::OnFightStart() {
   if (PlayerHealthBarManager) PlayerHealthBarManager->Show();
   if (EnemyHealthBarManager) EnemyHealthBarManager->Show();
-  StartUnits(units, true);
   fc::Time::SetTimeScale(static_cast<float>(GameInfo::Get().speed));
   _timeScaleSet = true;
-  EndIfNoEnemy();
 }
 
 void GameController::SetUIFight() {
+  BattleControllerBase::SetUIFight();
   auto hide = [](fc::GameObject* g) {
     if (g) g->SetActive(false);
   };
-  if (fightButton) hide(fightButton->gameObject());
   if (buyBeastGemButton) hide(buyBeastGemButton->gameObject());
   if (buyHumanGemButton) hide(buyHumanGemButton->gameObject());
   if (LevelBase* lb = _levelBase.Get()) {
@@ -277,7 +260,6 @@ void GameController::SetUIFight() {
     hide(lb->meleeOffer.Get());
     hide(lb->rangerOffer.Get());
   }
-  if (field) field->Hide();
 }
 
 void GameController::OnVictoryWithMain(int levelNumber) {

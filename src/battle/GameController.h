@@ -35,11 +35,12 @@ class GameController : public BattleControllerBase {
   bool isTestMode = false;
   bool isBossMode = false;
 
-  void Fight() override;
   void Save() override;
   void UpdateButtonStatus();
-  // Hides the preparation controls and the board's cells.
-  void SetUIFight();
+  // Hides the preparation controls (fight, buy and ad buttons, offers) and the board's cells.
+  void SetUIFight() override;
+  // A merge on the board refreshes the buy buttons.
+  void AfterBoardMerge() override { UpdateButtonStatus(); }
 
   Unit* CreateUnit(int level, Race race, fc::Vec3 position, Team team, bool isMerge);
   // A unit of `level` and `race` on the first free cell; false (nothing changed) when full.
@@ -63,12 +64,15 @@ class GameController : public BattleControllerBase {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
-  void AttachBoard() override;
   Unit* CreateMarkedBoss(int id, int32_t health, int32_t dmg, fc::Vec3 position) override;
   void OnVictoryWithMain(int levelNumber) override;
   void OnDefeatWithMain(int levelNumber) override;
   bool isBossScene() const override { return isBossMode; }
   bool resetsTimeScale() const override { return true; }
+  // The health bars show and the clock runs at the game's speed.
+  void OnFightStart() override;
+  bool unitsWalk() const override { return true; }
+  bool unitsSound() const override { return true; }
   void OnTimeScaleReset() override { _timeScaleSet = false; }
 
  private:

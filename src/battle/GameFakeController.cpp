@@ -11,18 +11,12 @@ namespace game {
 
 FieldBase* GameFakeController::board() const { return field.Get(); }
 
-void GameFakeController::AttachBoard() {
-  if (field) field->gameController = this;
-}
-
 void GameFakeController::Start() {
-  fc::Ref<GameFakeController> self(this);
-  if (fightButton)
-    fightButton->onClick.AddListener([self] {
-      if (self) self->Fight();
-    });
+  Bind(fightButton.Get(), &GameFakeController::Fight);
   BuildFromMarkers(false);
 }
+
+void GameFakeController::BeforeBoardMerge() { PlayBattleSound("Audios/Merge"); }
 
 Unit* GameFakeController::CreateUnit(int level, Race race, fc::Vec3 position, Team team) {
   return SpawnUnit(level, race, position, team, false, false);
@@ -48,20 +42,6 @@ bool GameFakeController::TryBuyUnit(int level, Race race) {
 void GameFakeController::Save() {
   // Deliberately empty: the sandbox's units are laid out by hand, not the player's army, so a
   // drop here must not replace the saved board.
-}
-
-void GameFakeController::SetUIFight() {
-  if (fightButton) fightButton->gameObject()->SetActive(false);
-  if (field) field->Hide();
-}
-
-void GameFakeController::Fight() {
-  std::vector<Unit*> units;
-  if (!CanFight(units)) return;
-  if (_isHasMainController) Context().Battle().OnFightStarted();
-  SetUIFight();
-  StartUnits(units, false);
-  EndIfNoEnemy();
 }
 
 void GameFakeController::OnVictoryWithMain(int levelNumber) {

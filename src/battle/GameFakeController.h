@@ -13,11 +13,8 @@ class GameFakeController : public BattleControllerBase {
  public:
   fc::Ref<FieldFake> field;
 
-  void Fight() override;
   // The sandbox's board is not the player's army: the saved board is left as it is.
   void Save() override;
-  // Hides the fight button and the board's cells.
-  void SetUIFight();
   // Kept for the callers that ask after new units; the sandbox has none to check.
   void CheckForNewUnit() {}
 
@@ -28,10 +25,11 @@ class GameFakeController : public BattleControllerBase {
   bool TryBuyUnit(int level, Race race);
 
   FieldBase* board() const override;
+  // A merge on the sandbox's board sounds from the board, whatever the unlocks.
+  void BeforeBoardMerge() override;
 
  protected:
   void Start() override;
-  void AttachBoard() override;
   void OnVictoryWithMain(int levelNumber) override;
 };
 

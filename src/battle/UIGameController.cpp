@@ -114,8 +114,8 @@ void UIGameController::Start() {
     OpenPopup(&PopupController::PopupUpdateNewVersion);
   SetShown(BtnDebug,
            ISCONST::Get().Debugging.EnableDebug && ISCONST::Get().Debugging.EnableButtonDebug);
-  // The cross-promotion strips come with their own work; with the switch on there is nothing
-  // to initialise yet.
+  // The HUD has no cross-promotion strip to set up (the victory popup holds the game's only
+  // one); the bottom banner's panel is shown and the banner asked for.
   if (PanelBannerAd) PanelBannerAd->SetActive(true);
   StartRoutine(RequestBanner());
   if (auto* audio = AudioController::Instance()) audio->PlayLoop("Audios/Bg");

@@ -40,7 +40,8 @@ class UIGameController : public BaseController {
   fc::Ref<fc::Button> BtnCollection;
   fc::Ref<fc::Button> BtnHint;
   fc::Ref<fc::Button> BtnGacha;
-  // The tutorial pointing at the gacha button; "run" shows it (the tutorials come later).
+  // The pointer at the gacha button, shown after the start effect while the free gacha is still
+  // to be taken and a cell is free; the HUD may have none (nothing shows).
   fc::Ref<fc::GameObject> gachaTutorial;
   fc::Ref<LevelProgress> levelProgress;
   fc::Ref<fc::Text> LevelTitle;

@@ -65,19 +65,19 @@ UnitStat BaseStat(Race race) {
 }
 
 fc::Prefab ArrowFor(int level) {
-  ProjectileSpec spec;
-  spec.name = "Projectile_Ranger" + std::to_string(level);
-  spec.speed = 7.f + 0.3f * static_cast<float>(level);
-  spec.radius = 0.12f + 0.01f * static_cast<float>(level);
-  spec.color = kTierColors[static_cast<size_t>(level)];
-  spec.splatterSound = kSoundHit;
+  ProjectileTemplate shot;
+  shot.name = "Projectile_Ranger" + std::to_string(level);
+  shot.speed = 7.f + 0.3f * static_cast<float>(level);
+  shot.radius = 0.12f + 0.01f * static_cast<float>(level);
+  shot.color = kTierColors[static_cast<size_t>(level)];
+  shot.splatterSound = kSoundHit;
   if (level >= 6) {
-    spec.muzzleEffect =
-        MakeEffectPrefab("Fx_Muzzle" + std::to_string(level), "fx/muzzle", 0.3f, spec.color, 0.6f);
-    spec.explosionEffect =
-        MakeEffectPrefab("Fx_Impact" + std::to_string(level), "fx/impact", 0.5f, spec.color, 0.8f);
+    shot.muzzleEffect =
+        MakeEffectPrefab("Fx_Muzzle" + std::to_string(level), "fx/muzzle", 0.3f, shot.color, 0.6f);
+    shot.explosionEffect =
+        MakeEffectPrefab("Fx_Impact" + std::to_string(level), "fx/impact", 0.5f, shot.color, 0.8f);
   }
-  return MakeProjectilePrefab(spec);
+  return MakeProjectilePrefab(shot);
 }
 
 UnitBlueprint Blueprint(Race race, int level) {

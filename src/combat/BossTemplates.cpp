@@ -64,7 +64,7 @@ std::vector<UnitTemplatePtr> MakeBossTemplates() {
       Boss(BossManager::kBossNames[1], Race::Ranger, 2.8f, {0.3f, 0.75f, 0.3f, 1.f});
   green.stat = Stat(7000, 220, 8.f, 0.5f, 1.f, 1);
   green.attackDelay = 0.35f;
-  ProjectileSpec acid;
+  ProjectileTemplate acid;
   acid.name = "Projectile_Acid";
   acid.speed = 7.f;
   acid.radius = 0.3f;

@@ -35,25 +35,25 @@ fc::Prefab MakeEffectPrefab(const std::string& name, const std::string& kind, fl
                     }};
 }
 
-fc::Prefab MakeProjectilePrefab(const ProjectileSpec& spec) {
-  return fc::Prefab{spec.name, [spec](fc::GameObject* parent) {
-                      fc::GameObject* g = fc::GameObject::Create(spec.name, parent);
+fc::Prefab MakeProjectilePrefab(const ProjectileTemplate& shot) {
+  return fc::Prefab{shot.name, [shot](fc::GameObject* parent) {
+                      fc::GameObject* g = fc::GameObject::Create(shot.name, parent);
                       g->SetActive(false);
                       g->SetTag("Projectile");
                       auto* col = g->AddComponent<fc::SphereCollider>();
                       col->isTrigger = true;
-                      col->radius = spec.radius;
+                      col->radius = shot.radius;
                       auto* look = g->AddComponent<CombatVisual>();
                       look->kind = "projectile";
-                      look->color = spec.color;
-                      look->size = spec.radius * 2.f;
-                      art::AttachProjectileVisual(g, spec.color, look->size, spec.trail);
-                      if (spec.trail) g->AddComponent<ProjectileTrail>();
+                      look->color = shot.color;
+                      look->size = shot.radius * 2.f;
+                      art::AttachProjectileVisual(g, shot.color, look->size, shot.trail);
+                      if (shot.trail) g->AddComponent<ProjectileTrail>();
                       auto* p = g->AddComponent<Projectile>();
-                      p->speed = spec.speed;
-                      p->muzzleEffect = spec.muzzleEffect;
-                      p->explosionEffect = spec.explosionEffect;
-                      p->splatterSound = spec.splatterSound;
+                      p->speed = shot.speed;
+                      p->muzzleEffect = shot.muzzleEffect;
+                      p->explosionEffect = shot.explosionEffect;
+                      p->splatterSound = shot.splatterSound;
                       g->SetActive(true);
                       return g;
                     }};

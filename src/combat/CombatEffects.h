@@ -27,7 +27,8 @@ class EffectLifetime : public fc::Component {
 fc::Prefab MakeEffectPrefab(const std::string& name, const std::string& kind, float duration,
                             fc::Vec4 color, float size = 1.f);
 
-struct ProjectileSpec {
+// What a Ranger's (or a boss's) shot is made from.
+struct ProjectileTemplate {
   std::string name = "Arrow";
   float speed = 5.f;
   float radius = 0.15f;
@@ -37,7 +38,7 @@ struct ProjectileSpec {
   std::string splatterSound;
   bool trail = true;
 };
-fc::Prefab MakeProjectilePrefab(const ProjectileSpec& spec);
+fc::Prefab MakeProjectilePrefab(const ProjectileTemplate& shot);
 
 // Registers the effects units spawn by name ("Grenade_FX"). Safe to call again.
 void RegisterCombatPrefabs();

@@ -1,5 +1,6 @@
 // The gems earned while the player was away.
-// A registered popup of the registry so far; its issue gives it its content and behaviour.
+// A popup of the registry as PopupBase makes it: its panel, title and close button, shown and
+// hidden like every popup; it adds nothing of its own.
 #pragma once
 
 #include "src/shell/PopupBase.h"

@@ -1,5 +1,6 @@
-// The lucky-reward watcher: registers as MainController.RewardController at creation. Its
-// flights and checks come with the lucky-reward issue.
+// The lucky-reward watcher: registers as MainController.RewardController at creation, and does
+// nothing else; a level asks for the lucky reward through BattleServices (CheckAndShowReward,
+// StopReward), which does nothing by default.
 #pragma once
 
 #include "src/util/BaseController.h"

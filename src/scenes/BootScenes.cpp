@@ -25,7 +25,7 @@
 #include "src/shell/MainController.h"
 #include "src/shell/SceneLoader.h"
 #include "src/shell/SceneNames.h"
-#include "src/shell/ShellUi.h"
+#include "src/ui/UiKit.h"
 
 namespace game {
 
@@ -46,9 +46,7 @@ GameObject* BuildDebugLogPanel(GameObject* parent) {
   panel->SetActive(false);  // shown by the main controller when the debug switches say so
   panel->AddComponent<fc::Canvas>()->sortingOrder = kDebugLogSortingOrder;
   GameObject* box = ui::Rect("Box", panel, {0.5f, 0.f}, {0.f, 330.f}, {1040.f, 600.f});
-  auto* bg = box->AddComponent<fc::Image>();
-  bg->color = {0.f, 0.f, 0.f, 0.55f};
-  bg->raycastTarget = false;  // never in the way of the game
+  ui::Picture(box, {0.f, 0.f, 0.f, 0.55f});  // lets taps through: never in the way of the game
   auto* text = ui::Label("Lines", box, "", 26, {0.5f, 0.5f}, {0.f, 0.f}, {1010.f, 580.f});
   text->alignment = fc::TextAnchor::LowerLeft;
   text->bestFit = false;
@@ -59,11 +57,8 @@ GameObject* BuildDebugLogPanel(GameObject* parent) {
 
 // The loading screen: title, progress bar with its label, and the consent popup.
 void BuildLoadingScreen() {
-  GameObject* canvasObj = GameObject::Create("LoadingCanvas");
-  canvasObj->AddComponent<fc::RectTransform>();
-  canvasObj->AddComponent<fc::Canvas>()->sortingOrder = kLoadingSortingOrder;
-  auto* bg = ui::Fill("Background", canvasObj)->AddComponent<fc::Image>();
-  bg->color = {0.09f, 0.13f, 0.24f, 1.f};
+  GameObject* canvasObj = ui::Canvas("LoadingCanvas", kLoadingSortingOrder);
+  ui::Picture(ui::Fill("Background", canvasObj), ui::kBackdrop, true);
   ui::Label("Logo", canvasObj, "FUSECRAFT", 150, {0.5f, 0.62f}, {0.f, 0.f}, {1000.f, 220.f});
   auto* tagline = ui::Label("Tagline", canvasObj, "Merge  -  Battle  -  Conquer", 54, {0.5f, 0.62f},
                             {0.f, -170.f}, {900.f, 90.f});
@@ -71,15 +66,9 @@ void BuildLoadingScreen() {
 
   GameObject* sliderObj =
       ui::Rect("LoadingSlider", canvasObj, {0.5f, 0.16f}, {0.f, 0.f}, {820.f, 58.f});
-  auto* track = sliderObj->AddComponent<fc::Image>();
-  track->color = {0.03f, 0.05f, 0.11f, 0.9f};
-  track->type = fc::Image::Type::Sliced;
-  track->raycastTarget = false;
+  ui::Picture(sliderObj, ui::kTrack)->type = fc::Image::Type::Sliced;
   GameObject* fill = ui::Fill("Fill", sliderObj);
-  auto* fillImage = fill->AddComponent<fc::Image>();
-  fillImage->color = ui::kGem;
-  fillImage->type = fc::Image::Type::Sliced;
-  fillImage->raycastTarget = false;
+  ui::Picture(fill, ui::kGem)->type = fc::Image::Type::Sliced;
   auto* slider = sliderObj->AddComponent<fc::Slider>();
   slider->fillRect = fc::RectTransform::Of(fill);
   slider->interactable = false;  // it shows progress; a finger does not move it

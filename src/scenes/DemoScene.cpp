@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "src/ui/UiKit.h"
 
 namespace game {
 
@@ -62,25 +63,6 @@ class DemoCounter : public Component {
   }
 };
 
-GameObject* MakeRect(const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-  GameObject* g = GameObject::Create(name, parent);
-  auto* rt = g->AddComponent<RectTransform>();
-  rt->anchorMin = rt->anchorMax = anchor;
-  rt->anchoredPosition = pos;
-  rt->sizeDelta = size;
-  return g;
-}
-
-Text* AddText(GameObject* g, const std::string& s, int size) {
-  auto* t = g->AddComponent<Text>();
-  t->text = s;
-  t->fontSize = size;
-  t->bold = true;
-  t->outline = true;
-  t->raycastTarget = false;
-  return t;
-}
-
 }  // namespace
 
 void BuildDemoScene(Scene&) {
@@ -117,22 +99,15 @@ void BuildDemoScene(Scene&) {
     t->SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
   }
 
-  GameObject* canvasObj = GameObject::Create("Canvas");
-  canvasObj->AddComponent<RectTransform>();
-  canvasObj->AddComponent<Canvas>();
-  GameObject* panel = MakeRect("Panel", canvasObj, {0.5f, 0.5f}, {0, 0}, {860, 600});
-  auto* bg = panel->AddComponent<Image>();
-  bg->color = {0.12f, 0.16f, 0.28f, 0.92f};
-  bg->type = Image::Type::Sliced;
-  AddText(MakeRect("Title", panel, {0.5f, 1.f}, {0, -110}, {800, 120}), "Fusecraft", 80);
+  GameObject* canvasObj = ui::Canvas("Canvas");
+  GameObject* panel = ui::Rect("Panel", canvasObj, {0.5f, 0.5f}, {0, 0}, {860, 600});
+  ui::Panel(panel, ui::kPanel);
+  ui::Label("Title", panel, "Fusecraft", 80, {0.5f, 1.f}, {0, -110}, {800, 120});
 
-  GameObject* button = MakeRect("DemoButton", panel, {0.5f, 0.f}, {0, 170}, {520, 170});
-  auto* img = button->AddComponent<Image>();
-  img->color = {0.30f, 0.78f, 0.35f, 1.f};
-  img->type = Image::Type::Sliced;
-  auto* btn = button->AddComponent<Button>();
-  GameObject* labelObj = MakeRect("Label", button, {0.5f, 0.5f}, {0, 0}, {500, 150});
-  Text* label = AddText(labelObj, "Tap me", 64);
+  Button* btn =
+      ui::BigButton("DemoButton", panel, "Tap me", ui::kGo, {0.5f, 0.f}, {0, 170}, {520, 170});
+  GameObject* button = btn->gameObject();
+  Text* label = button->FindChild("Label")->GetComponent<Text>();
 
   auto* counter = canvasObj->AddComponent<DemoCounter>();
   counter->label = label;

@@ -40,6 +40,7 @@
 #include "src/combat/FieldEnemy.h"
 #include "src/combat/HealthBar.h"
 #include "src/combat/PlaceHolders.h"
+#include "src/ui/UiKit.h"
 
 namespace game {
 
@@ -64,12 +65,6 @@ constexpr float kWallHeight = 4.f;
 constexpr Vec3 kCameraPosition{0.f, 15.5f, -12.f};
 constexpr float kCameraPitch = 55.f;
 constexpr float kCameraFov = 40.f;
-
-const Vec4 kGreen{0.30f, 0.78f, 0.35f, 1.f};
-const Vec4 kBlue{0.25f, 0.55f, 0.95f, 1.f};
-const Vec4 kOrange{0.98f, 0.58f, 0.18f, 1.f};
-const Vec4 kPlayerBar{0.30f, 0.85f, 0.35f, 1.f};
-const Vec4 kEnemyBar{0.92f, 0.28f, 0.25f, 1.f};
 
 struct Wiring {
   BattleCameraRig* cameraRig = nullptr;
@@ -171,54 +166,28 @@ HealthBarManager* BuildBars(const char* name, Team team, Vec4 color) {
 
 // ---- interface ----
 
-GameObject* Rect(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-  GameObject* g = GameObject::Create(name, parent);
-  auto* rt = g->AddComponent<RectTransform>();
-  rt->anchorMin = rt->anchorMax = anchor;
-  rt->anchoredPosition = pos;
-  rt->sizeDelta = size;
-  return g;
-}
-
-Text* Label(GameObject* parent, const std::string& name, const std::string& text, int size,
-            Vec2 pos = {0, 0}) {
-  GameObject* g = Rect(name, parent, {0.5f, 0.5f}, pos, {300, 90});
-  auto* t = g->AddComponent<Text>();
-  t->text = text;
-  t->fontSize = size;
-  t->bold = true;
-  t->outline = true;
-  t->raycastTarget = false;
-  return t;
-}
-
-Button* MakeButton(GameObject* canvas, const std::string& name, Vec2 pos, Vec2 size, Vec4 color,
-                   const std::string& caption) {
-  GameObject* g = Rect(name, canvas, {0.5f, 0.f}, pos, size);
-  auto* image = g->AddComponent<Image>();
-  image->color = color;
-  image->type = Image::Type::Sliced;
-  auto* button = g->AddComponent<Button>();
-  Label(g, "Label", caption, 52, {0, 18});
-  return button;
-}
+// The shop's buttons and the fight button, side by side above the banner strip.
+constexpr Vec2 kShopButtonSize{320.f, 190.f};
+constexpr Vec2 kBottom{0.5f, 0.f};
+constexpr float kButtonsY = 210.f;
+constexpr float kShopButtonX = 360.f;
 
 GameObject* BuildCanvas(Wiring& w, bool withShop) {
-  GameObject* canvas = GameObject::Create("Canvas");
-  canvas->AddComponent<RectTransform>();
-  canvas->AddComponent<Canvas>();
+  GameObject* canvas = ui::Canvas("Canvas");
   // The row stands on the banner strip, inside the safe area (see HudLayout).
   GameObject* safe = GameObject::Create("SafeArea", canvas);
   safe->AddComponent<SafeArea>();
 
   const float row = HudLayout::RowCentre();
   const float height = HudLayout::kRowHeight;
-  w.fightButton = MakeButton(safe, "FightButton", {0, row}, {330, height}, kGreen, "FIGHT");
+  w.fightButton = ui::BigButton("FightButton", safe, "FIGHT", ui::kGo, kBottom, {0, row},
+                                {330.f, height});
   if (!withShop) return safe;
-  w.buyMelee = MakeButton(safe, "BuyMeleeButton", {-360, row}, {320, height}, kBlue, "Melee");
-  w.buyMeleePrice = Label(w.buyMelee->gameObject(), "BuyMeleePrice", "", 44, {0, -45});
-  w.buyRanger = MakeButton(safe, "BuyRangerButton", {360, row}, {320, height}, kBlue, "Ranger");
-  w.buyRangerPrice = Label(w.buyRanger->gameObject(), "BuyRangerPrice", "", 44, {0, -45});
+  w.buyMelee = ui::BigButton("BuyMeleeButton", safe, "Melee", "BuyMeleePrice", &w.buyMeleePrice,
+                             ui::kNeutral, kBottom, {-kShopButtonX, row}, {320.f, height});
+  w.buyRanger =
+      ui::BigButton("BuyRangerButton", safe, "Ranger", "BuyRangerPrice", &w.buyRangerPrice,
+                    ui::kNeutral, kBottom, {kShopButtonX, row}, {320.f, height});
   return safe;
 }
 
@@ -229,11 +198,9 @@ void BuildLevelBase(Wiring& w, GameObject* canvas, bool withShop) {
   auto* lb = g->AddComponent<LevelBase>();
 
   // The transition panel: drawn over the field while a fade runs, never in the way of a tap.
-  GameObject* panel = Rect("PanelLoader", canvas->parent(), {0.5f, 0.5f}, {0, 0}, {1080, 1920});
-  auto* shade = panel->AddComponent<Image>();
-  shade->color = {0.05f, 0.06f, 0.1f, 1.f};
+  GameObject* panel = ui::Rect("PanelLoader", canvas->parent(), {0.5f, 0.5f}, {0, 0}, {1080, 1920});
+  auto* shade = ui::Picture(panel, ui::kOutline);
   shade->sprite = "UI/Circle";  // a dark disc that grows over the field
-  shade->raycastTarget = false;
   lb->PanelLoader = RectTransform::Of(panel);
 
   GameObject* confetti = GameObject::Create("WinConfetti", g);
@@ -268,18 +235,18 @@ void BuildLevelBase(Wiring& w, GameObject* canvas, bool withShop) {
     // Ad buttons sit where the gem buttons are; the shop shows one or the other.
     const float row = HudLayout::RowCentre();
     const float height = HudLayout::kRowHeight;
-    lb->buyMeleeAd =
-        MakeButton(canvas, "BuyMeleeAdButton", {-360, row}, {320, height}, kOrange, "Melee");
-    lb->buyRangerAd =
-        MakeButton(canvas, "BuyRangerAdButton", {360, row}, {320, height}, kOrange, "Ranger");
+    lb->buyMeleeAd = ui::BigButton("BuyMeleeAdButton", canvas, "Melee", ui::kWatchAd, kBottom,
+                                   {-kShopButtonX, row}, {320.f, height});
+    lb->buyRangerAd = ui::BigButton("BuyRangerAdButton", canvas, "Ranger", ui::kWatchAd, kBottom,
+                                    {kShopButtonX, row}, {320.f, height});
     for (Button* ad : {lb->buyMeleeAd.Get(), lb->buyRangerAd.Get()}) {
       // The loading state the HUD drives while the rewarded ad is asked for.
       ad->gameObject()->AddComponent<ButtonAd>()->button = ad;
       ad->gameObject()->SetActive(false);
     }
     const float offer = HudLayout::OfferCentre();
-    lb->meleeOffer = Rect("MeleeOffer", canvas, {0.5f, 0.f}, {-360, offer}, {200, 200});
-    lb->rangerOffer = Rect("RangerOffer", canvas, {0.5f, 0.f}, {360, offer}, {200, 200});
+    lb->meleeOffer = ui::Rect("MeleeOffer", canvas, kBottom, {-kShopButtonX, offer}, {200, 200});
+    lb->rangerOffer = ui::Rect("RangerOffer", canvas, kBottom, {kShopButtonX, offer}, {200, 200});
   }
   g->SetActive(true);
   w.levelBase = lb;
@@ -296,8 +263,8 @@ Wiring BuildBattlefield(bool withShop) {
   w.fieldEnemy = BuildEnemySide();
   w.unitsRoot = GameObject::Create("Units");
   w.unitsRoot->AddComponent<DamageNumbers>();
-  w.playerBars = BuildBars("PlayerHealthBars", Team::Player, kPlayerBar);
-  w.enemyBars = BuildBars("EnemyHealthBars", Team::Enemy, kEnemyBar);
+  w.playerBars = BuildBars("PlayerHealthBars", Team::Player, ui::kPlayerBar);
+  w.enemyBars = BuildBars("EnemyHealthBars", Team::Enemy, ui::kEnemyBar);
   GameObject* canvas = BuildCanvas(w, withShop);
   BuildLevelBase(w, canvas, withShop);
   return w;

@@ -33,7 +33,7 @@
 #include "src/shell/PopupController.h"
 #include "src/shell/PopupHint.h"
 #include "src/shell/PopupLoading.h"
-#include "src/shell/ShellUi.h"
+#include "src/ui/UiKit.h"
 
 namespace game {
 
@@ -59,8 +59,7 @@ T* MakePopup(GameObject* canvas, const std::string& name, const PopupLook& look,
              GameObject** panelOut) {
   GameObject* root = ui::Fill(name, canvas);
   root->SetActive(false);  // popups wake at their first Show
-  auto* dim = ui::Fill("Dim", root)->AddComponent<fc::Image>();
-  dim->color = ui::kDim;
+  ui::Picture(ui::Fill("Dim", root), ui::kDim, true);
   GameObject* panel = ui::Rect("Panel", root, {0.5f, 0.5f}, {0.f, 0.f}, look.size);
   ui::Panel(panel, ui::kPanel);
   if (look.fullScreen) {
@@ -80,8 +79,9 @@ T* MakePopup(GameObject* canvas, const std::string& name, const PopupLook& look,
   return popup;
 }
 
+// A popup with no content beyond what MakePopup gives every popup.
 template <class T>
-T* Stub(GameObject* canvas, const std::string& name, PopupLook look) {
+T* Plain(GameObject* canvas, const std::string& name, PopupLook look) {
   return MakePopup<T>(canvas, name, look, nullptr);
 }
 
@@ -123,8 +123,7 @@ PopupHint* BuildHint(GameObject* canvas) {
   auto* hint = MakePopup<PopupHint>(canvas, "PopupHint", look, &panel);
   // The view is as wide as the canvas, so the pages beside the current one lie off screen.
   GameObject* view = ui::Rect("Pages", panel, {0.5f, 0.5f}, {0.f, 20.f}, {1080.f, 780.f});
-  auto* catcher = view->AddComponent<fc::Image>();
-  catcher->color = {0.f, 0.f, 0.f, 0.f};  // catches the swipes
+  ui::Picture(view, {0.f, 0.f, 0.f, 0.f}, true);  // catches the swipes
   GameObject* content = ui::Fill("Content", view);
   const char* pages[] = {
       "Buy units with gems.\nEach one costs a little more than the last.",
@@ -155,32 +154,32 @@ PopupController* BuildPopupRegistry(GameObject* mainController) {
   auto* registry = canvasObj->AddComponent<PopupController>();
 
   // In the registry's field order, so the hierarchy reads like the table.
-  registry->PopupSetting = Stub<PopupSetting>(canvasObj, "PopupSetting", {"SETTINGS"});
-  registry->PopupRate = Stub<PopupRate>(canvasObj, "PopupRate", {"RATE US"});
+  registry->PopupSetting = Plain<PopupSetting>(canvasObj, "PopupSetting", {"SETTINGS"});
+  registry->PopupRate = Plain<PopupRate>(canvasObj, "PopupRate", {"RATE US"});
   registry->PopupUpdateNewVersion =
-      Stub<PopupUpdateNewVersion>(canvasObj, "PopupUpdateNewVersion", {"NEW VERSION"});
+      Plain<PopupUpdateNewVersion>(canvasObj, "PopupUpdateNewVersion", {"NEW VERSION"});
   registry->PopupNoInternet =
-      Stub<PopupNoInternet>(canvasObj, "PopupNoInternet", {"NO INTERNET", {860.f, 700.f}});
+      Plain<PopupNoInternet>(canvasObj, "PopupNoInternet", {"NO INTERNET", {860.f, 700.f}});
   registry->PopupLoading = BuildLoading(canvasObj);
   registry->PopupAlert = BuildAlert(canvasObj);
-  registry->PopupDebug = Stub<PopupDebug>(canvasObj, "PopupDebug", {"DEBUG", {960.f, 1500.f}});
+  registry->PopupDebug = Plain<PopupDebug>(canvasObj, "PopupDebug", {"DEBUG", {960.f, 1500.f}});
   registry->PopupVictory =
-      Stub<PopupVictory>(canvasObj, "PopupVictory", {"VICTORY", {980.f, 1400.f}, true});
+      Plain<PopupVictory>(canvasObj, "PopupVictory", {"VICTORY", {980.f, 1400.f}, true});
   registry->PopupDefeat =
-      Stub<PopupDefeat>(canvasObj, "PopupDefeat", {"DEFEAT", {980.f, 1400.f}, true});
+      Plain<PopupDefeat>(canvasObj, "PopupDefeat", {"DEFEAT", {980.f, 1400.f}, true});
   registry->PopupUnlockUnit =
-      Stub<PopupUnlockUnit>(canvasObj, "PopupUnlockUnit", {"NEW UNIT", {940.f, 1300.f}, true});
+      Plain<PopupUnlockUnit>(canvasObj, "PopupUnlockUnit", {"NEW UNIT", {940.f, 1300.f}, true});
   registry->PopupCollection =
-      Stub<PopupCollection>(canvasObj, "PopupCollection", {"COLLECTION", {1000.f, 1600.f}, true});
+      Plain<PopupCollection>(canvasObj, "PopupCollection", {"COLLECTION", {1000.f, 1600.f}, true});
   registry->PopupLuckyReward =
-      Stub<PopupLuckyReward>(canvasObj, "PopupLuckyReward", {"LUCKY REWARD"});
+      Plain<PopupLuckyReward>(canvasObj, "PopupLuckyReward", {"LUCKY REWARD"});
   registry->PopupOfflineEarning =
-      Stub<PopupOfflineEarning>(canvasObj, "PopupOfflineEarning", {"WELCOME BACK"});
-  registry->PopupFreeUnit = Stub<PopupFreeUnit>(canvasObj, "PopupFreeUnit", {"FREE UNIT"});
+      Plain<PopupOfflineEarning>(canvasObj, "PopupOfflineEarning", {"WELCOME BACK"});
+  registry->PopupFreeUnit = Plain<PopupFreeUnit>(canvasObj, "PopupFreeUnit", {"FREE UNIT"});
   registry->PopupOffer =
-      Stub<PopupOffer>(canvasObj, "PopupOffer", {"SPECIAL OFFER", {940.f, 1300.f}, true});
+      Plain<PopupOffer>(canvasObj, "PopupOffer", {"SPECIAL OFFER", {940.f, 1300.f}, true});
   registry->PopupBoss = BuildBoss(canvasObj);
-  registry->PopupGacha = Stub<PopupGacha>(canvasObj, "PopupGacha", {"GACHA", {980.f, 1400.f}});
+  registry->PopupGacha = Plain<PopupGacha>(canvasObj, "PopupGacha", {"GACHA", {980.f, 1400.f}});
   // Opened by the HUD's hint control; not a field of the registry.
   BuildHint(canvasObj);
   return registry;

@@ -1,7 +1,8 @@
 // The one place the game reports what happens. Until the analytics service is connected it
 // keeps what would be sent, in order, and prints the console mirror; every operation is gated
 // by ConfigGame.EnableAnalytics, and events are skipped silently while the app-services kit is
-// not ready (MainController.IsFirebaseInitialized). The specific events come with their issue.
+// not ready (MainController.IsFirebaseInitialized). The events themselves are named by their
+// callers (FlowAnalytics for the level flow, the HUD, the shop and the reward popups).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Attribution reporting (in-app events and ad revenue to the attribution service). A child of
-// the main controller; nothing of the shell calls it yet, and its reports come with the
-// analytics issue.
+// the main controller, found there by its type; it holds no state and sends nothing of its own:
+// the game's reports go through AnalyticController.
 #pragma once
 
 #include "src/util/BaseController.h"

@@ -76,13 +76,24 @@ RunResult Spawn(const std::vector<std::string>& args, const std::string& stderrP
   return r;
 }
 
+// In CI (CI=true) a display that cannot be had fails the window tests instead of skipping them,
+// as it does wherever xvfb-run is installed.
+bool InCi() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
+}
+
 class WindowSmoke : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(WindowSmoke, TheScreenshotShowsAPicture) {
   std::string scene = GetParam();
   std::string xvfb = FindOnPath("xvfb-run");
-  if (xvfb.empty())
-    GTEST_SKIP() << "xvfb-run is not installed (package xvfb): the windowed smoke test cannot run";
+  if (xvfb.empty()) {
+    const char* why =
+        "xvfb-run is not installed (package xvfb): the windowed smoke test cannot run";
+    if (InCi()) FAIL() << why << ", and CI=true asks for it";
+    GTEST_SKIP() << why;
+  }
   TempDir dir;
   std::string png = dir.path() + "/" + scene + ".png";
   std::string errors = dir.path() + "/stderr.txt";
@@ -90,11 +101,11 @@ TEST_P(WindowSmoke, TheScreenshotShowsAPicture) {
       {xvfb, "-a", "-s", "-screen 0 1080x1920x24", FUSECRAFT_BINARY, "play", "--scene", scene,
        "--screenshot", png, "--frames", "30", "--data-dir", dir.path() + "/data", "--seed", "5"},
       errors, 90);
-  if (r.stderrText.find("xvfb-run: error") != std::string::npos ||
-      r.stderrText.find("Xvfb failed to start") != std::string::npos)
-    GTEST_SKIP() << "Xvfb cannot start here: " << r.stderrText;
-  if (r.stderrText.find("no scene named \"" + scene + "\"") != std::string::npos)
-    GTEST_SKIP() << "this build has no scene " << scene;
+  // xvfb-run is installed here, so a virtual display that does not start fails the test.
+  ASSERT_EQ(r.stderrText.find("xvfb-run: error"), std::string::npos)
+      << "Xvfb cannot start: " << r.stderrText;
+  ASSERT_EQ(r.stderrText.find("Xvfb failed to start"), std::string::npos)
+      << "Xvfb cannot start: " << r.stderrText;
   ASSERT_EQ(r.status, 0) << r.stderrText;
   EXPECT_NE(r.stderrText.find("fusecraft: window 540x960"), std::string::npos) << r.stderrText;
 
@@ -151,6 +162,10 @@ TEST(WindowFallback, BadDisplaysFallBackToHeadlessAndBadSizesAreRefused) {
     std::vector<std::string> args = {FUSECRAFT_BINARY, "play", "--data-dir", data};
     args.insert(args.end(), c.args.begin(), c.args.end());
     std::vector<std::string> env = {c.display, "PATH=/usr/bin:/bin", "HOME=" + dir.path()};
+    // A sanitizer run's settings (its leak suppressions) reach the game too.
+    for (char** e = environ; *e; ++e)
+      for (const char* keep : {"ASAN_OPTIONS=", "LSAN_OPTIONS=", "UBSAN_OPTIONS="})
+        if (std::string(*e).rfind(keep, 0) == 0) env.push_back(*e);
     RunResult r = Spawn(args, errors, 60, &env);
     EXPECT_EQ(r.status, c.status) << c.display << " " << args.back() << "\n" << r.stderrText;
     EXPECT_NE(r.stderrText.find(c.fragment), std::string::npos) << r.stderrText;

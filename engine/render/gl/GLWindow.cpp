@@ -3,6 +3,13 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/render/gl/GLApi.h"
@@ -11,6 +18,26 @@ namespace fc {
 
 namespace {
 void* GetProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+// Leak reports name the library each leak comes from, and the suppressions of the sanitizer run
+// forgive the GL driver's by that name. The driver is unloaded when the window closes, before
+// the leak check at exit, which would then report its leaks from an unknown module; so a
+// sanitizer build keeps the loaded driver in memory to the end of the process.
+void KeepGlDriverLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+  std::vector<std::string> drivers;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        const std::string name = info->dlpi_name ? info->dlpi_name : "";
+        if (name.find("_dri.so") != std::string::npos ||
+            name.find("libgallium") != std::string::npos)
+          static_cast<std::vector<std::string>*>(out)->push_back(name);
+        return 0;
+      },
+      &drivers);
+  for (const std::string& d : drivers) dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
 }  // namespace
 
 std::unique_ptr<GLWindow> GLWindow::Open(const WindowOptions& opt, std::string* error) {
@@ -54,6 +81,7 @@ std::unique_ptr<GLWindow> GLWindow::Open(const WindowOptions& opt, std::string* 
   if (!w->window_) return fail(std::string("SDL window: ") + SDL_GetError());
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) return fail(std::string("OpenGL 3.3 core context: ") + SDL_GetError());
+  KeepGlDriverLoaded();
   std::string missing;
   if (!gl::Load(GetProc, &missing)) return fail("OpenGL entry points missing: " + missing);
   w->vsync_ = opt.vsync && SDL_GL_SetSwapInterval(1) == 0;

@@ -38,7 +38,7 @@
 #include "src/shell/PopupController.h"
 #include "src/shell/PopupHint.h"
 #include "src/shell/ShellAutomation.h"
-#include "src/shell/ShellUi.h"
+#include "src/ui/UiKit.h"
 
 namespace game {
 
@@ -48,15 +48,13 @@ using fc::Vec2;
 namespace {
 
 constexpr int kHudSortingOrder = 50;  // over the level's own interface, under the popups
-const fc::Vec4 kCleared{0.30f, 0.78f, 0.35f, 1.f};
 
 fc::Prefab CoinPrefab() {
   return {"Coin", [](GameObject* parent) {
             GameObject* g = ui::Rect("Coin", parent, {0.5f, 0.5f}, {0.f, 0.f}, {64.f, 64.f});
-            auto* image = g->AddComponent<fc::Image>();
+            auto* image = ui::Picture(g, ui::kWhite);
             image->sprite = art::kGemIcon;
             image->preserveAspect = true;
-            image->raycastTarget = false;
             return g;
           }};
 }
@@ -64,11 +62,10 @@ fc::Prefab CoinPrefab() {
 fc::Prefab LevelStatusPrefab() {
   return {"LevelStatus", [](GameObject* parent) {
             GameObject* g = ui::Rect("LevelStatus", parent, {0.5f, 0.5f}, {0.f, 0.f}, {42.f, 26.f});
-            auto* image = g->AddComponent<fc::Image>();
-            image->raycastTarget = false;
+            auto* image = ui::Picture(g, ui::kWhite);
             auto* status = g->AddComponent<LevelStatus>();
             status->image = image;
-            status->clearedColor = kCleared;
+            status->clearedColor = ui::kGo;
             status->unclearedColor = {1.f, 1.f, 1.f, 0.35f};
             return g;
           }};
@@ -109,10 +106,8 @@ class StepLayout : public fc::Component {
 };
 
 void BuildHud() {
-  GameObject* root = GameObject::Create("UIGameController");
+  GameObject* root = ui::Canvas("UIGameController", kHudSortingOrder);
   root->SetActive(false);  // wired before its controller wakes
-  root->AddComponent<fc::RectTransform>();
-  root->AddComponent<fc::Canvas>()->sortingOrder = kHudSortingOrder;
   auto* hud = root->AddComponent<UIGameController>();
 
   // Two columns of side buttons at the edges, clear of the progress strip between them; the
@@ -163,9 +158,7 @@ void BuildHud() {
 
   GameObject* banner = ui::Rect("PanelBannerAd", root, {0.5f, 0.f}, {0.f, 0.f}, {1080.f, 120.f});
   fc::RectTransform::Of(banner)->pivot = {0.5f, 0.f};  // grows up from the screen's bottom edge
-  auto* bannerImage = banner->AddComponent<fc::Image>();
-  bannerImage->color = {0.f, 0.f, 0.f, 0.25f};
-  bannerImage->raycastTarget = false;
+  ui::Picture(banner, {0.f, 0.f, 0.f, 0.25f});
   hud->PanelBannerAd = banner;
   // The strip reserves the banner's full height over the bottom inset; the level's buttons stand
   // on it. Everything else keeps to the safe area.
@@ -324,9 +317,7 @@ void BuildVictoryContent(P& popup, const std::string& name) {
   for (auto* field : {&popup.effect, &popup.effect2}) {
     GameObject* e = ui::Rect(field == &popup.effect ? "Effect" : "Effect2", panel, {0.5f, 1.f},
                              {0.f, -260.f}, {700.f, 200.f});
-    auto* glow = e->AddComponent<fc::Image>();
-    glow->color = {1.f, 0.9f, 0.4f, 0.35f};
-    glow->raycastTarget = false;
+    ui::Picture(e, ui::kGlow);
     e->AddComponent<PulseEffect>();
     e->SetActive(false);
     *field = e;
@@ -372,11 +363,8 @@ void BuildLevelLoop(fc::Scene&) {
 }
 
 void BuildLevelComingSoonScene(fc::Scene&) {
-  GameObject* root = GameObject::Create("LevelComingSoon");
-  root->AddComponent<fc::RectTransform>();
-  root->AddComponent<fc::Canvas>();
-  auto* bg = ui::Fill("Background", root)->AddComponent<fc::Image>();
-  bg->color = {0.09f, 0.13f, 0.24f, 1.f};
+  GameObject* root = ui::Canvas("LevelComingSoon");
+  ui::Picture(ui::Fill("Background", root), ui::kBackdrop, true);
   ui::Label("ComingSoon", root, "More levels\ncoming soon!", 110, {0.5f, 0.55f}, {0.f, 0.f}, {960.f, 400.f});
 }
 

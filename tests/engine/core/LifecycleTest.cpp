@@ -102,6 +102,33 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndRefsEmpty) {
   EXPECT_EQ(GameObject::Find("A"), nullptr);
 }
 
+TEST_F(LifecycleTest, DestroyingOneComponentRunsItsOnDestroyAndKeepsItsObject) {
+  GameObject* g = GameObject::Create("A");
+  auto* doomed = g->AddComponent<Recorder>("a");
+  auto* kept = g->AddComponent<Recorder>("k");
+  Ref<Recorder> doomedRef(doomed);
+  world.Frames(1);
+  events.clear();
+  GameObject::Destroy(doomed);
+  EXPECT_TRUE(doomedRef);  // still there until the frame ends
+  EXPECT_TRUE(events.empty());
+  world.Frames(1);
+  EXPECT_FALSE(doomedRef);
+  EXPECT_EQ(events, (std::vector<std::string>{"a:OnDisable", "a:OnDestroy"}));
+  EXPECT_EQ(GameObject::Find("A"), g);
+  EXPECT_EQ(g->GetComponent<Recorder>(), kept);
+}
+
+TEST_F(LifecycleTest, AComponentThatNeverWokeIsDestroyedWithoutOnDestroy) {
+  GameObject* g = GameObject::Create("A");
+  g->SetActive(false);
+  Ref<Recorder> ref(g->AddComponent<Recorder>("a"));
+  GameObject::Destroy(ref.Get());
+  world.Frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_TRUE(events.empty());
+}
+
 TEST_F(LifecycleTest, DisablingAComponentKeepsItsObjectActive) {
   GameObject* g = GameObject::Create("A");
   auto* rec = g->AddComponent<Recorder>("a");

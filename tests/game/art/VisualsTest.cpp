@@ -177,7 +177,7 @@ TEST_F(VisualsTest, BossesWearTheirModelAtTheirSize) {
 }
 
 TEST_F(VisualsTest, ProjectilesGlowWithATrailAndEffectsCarryParticles) {
-  ProjectileSpec spec;
+  ProjectileTemplate spec;
   spec.name = "ArtShot";
   spec.color = {0.2f, 0.8f, 1.f, 1.f};
   fc::GameObject* shot = MakeProjectilePrefab(spec).Instantiate(nullptr);

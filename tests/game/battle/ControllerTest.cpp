@@ -461,6 +461,32 @@ TEST_F(ControllerTest, AGemPurchaseNeedsThePriceAndAFreeCell) {
   EXPECT_EQ(User().Gem(), 1000000);
 }
 
+// The services' own spend, taken where no main controller is there to ask, keeps the balance
+// check the main controller's spend has.
+TEST_F(ControllerTest, TheServicesSpendWithoutTheMainControllerOnlyWhatTheBalanceHolds) {
+  struct Case {
+    const char* what;
+    int64_t balance, price;
+    bool spent;
+    int64_t after;
+  } cases[] = {
+      {"part of the balance", 50, 20, true, 30},
+      {"the whole balance", 100, 100, true, 0},
+      {"one more than the balance", 100, 101, false, 100},
+      {"anything from nothing", 0, 1, false, 0},
+  };
+  BattleServices services;  // the default services: no main controller behind them
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    User().SetGem(c.balance);
+    EXPECT_EQ(services.SpendGem(c.price), c.spent);
+    EXPECT_EQ(User().Gem(), c.after);
+    User().SetGem(c.balance);
+    EXPECT_EQ(SpendGemFromBalance(c.price), c.spent);
+    EXPECT_EQ(User().Gem(), c.after);
+  }
+}
+
 TEST_F(ControllerTest, TheButtonsFollowTheBalanceAndTheBoard) {
   AddMainController();
   RecordingServices* services = UseServices();

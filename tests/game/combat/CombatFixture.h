@@ -74,7 +74,7 @@ class CombatFixture : public ::testing::Test {
 
   static fc::Prefab Arrow(float speed = 5.f) {
     static int n = 0;
-    ProjectileSpec spec;
+    ProjectileTemplate spec;
     spec.name = "TestArrow" + std::to_string(++n);
     spec.speed = speed;
     spec.explosionEffect = MakeEffectPrefab(spec.name + "_Hit", "fx/hit", 0.5f, fc::Vec4(1.f));
