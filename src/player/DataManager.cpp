@@ -260,7 +260,8 @@ std::string DataManager::TakeDamageNotice() {
     if (state == RecordState::Repaired) partly.push_back(what);
     if (state == RecordState::Lost) lost.push_back(what);
   }
-  if (partly.empty() && lost.empty()) return {};
+  // A replaced database is told even when every record could be carried over.
+  if (partly.empty() && lost.empty() && !_start.replaced) return {};
   _noticeTaken = true;
   std::string notice = "Your saved game was damaged.";
   if (!kept.empty()) notice += " Kept: " + Join(kept) + ".";

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -72,6 +75,31 @@ void ReadRows(sqlite3* db, const char* sql, std::map<std::string, std::string>& 
   sqlite3_finalize(statement);
 }
 
+// A truncated file still claims its old size in its header, and SQLite refuses to read a file
+// shorter than its header says. The copy's header is set to the pages that are really there, so
+// the rows on those pages can be read.
+void FitHeaderToFile(const std::string& copy) {
+  std::FILE* file = std::fopen(copy.c_str(), "r+b");
+  if (!file) return;
+  unsigned char header[100];
+  if (std::fread(header, 1, sizeof header, file) == sizeof header &&
+      std::memcmp(header, "SQLite format 3", 16) == 0 && std::fseek(file, 0, SEEK_END) == 0) {
+    const long size = std::ftell(file);
+    const uint32_t raw = (uint32_t{header[16]} << 8) | header[17];
+    const uint32_t pageSize = raw == 1 ? 65536u : raw;
+    const uint32_t claimed = (uint32_t{header[28]} << 24) | (uint32_t{header[29]} << 16) |
+                             (uint32_t{header[30]} << 8) | header[31];
+    if (pageSize >= 512 && size > 0 && claimed > static_cast<uint32_t>(size) / pageSize) {
+      const uint32_t pages = static_cast<uint32_t>(size) / pageSize;
+      const unsigned char count[4] = {
+          static_cast<unsigned char>(pages >> 24), static_cast<unsigned char>(pages >> 16),
+          static_cast<unsigned char>(pages >> 8), static_cast<unsigned char>(pages)};
+      if (std::fseek(file, 28, SEEK_SET) == 0) std::fwrite(count, 1, sizeof count, file);
+    }
+  }
+  std::fclose(file);
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> SalvageRows(const std::string& path) {
@@ -90,6 +118,7 @@ std::vector<std::pair<std::string, std::string>> SalvageRows(const std::string& 
     return {};
   }
   if (fs::exists(path + "-wal", ec)) fs::copy_file(path + "-wal", copy + "-wal", ec);
+  FitHeaderToFile(copy);
 
   std::map<std::string, std::string> rows;
   sqlite3* db = nullptr;
