@@ -165,6 +165,12 @@ bool DataManager::Commit() {
     _pendingUser = _pendingSetting = _pendingSave = false;
     if (save) _committedSave = std::move(saveText);
     _asides.clear();
+  } else {
+    // The retry writes these again even if memory comes back to the stored text meanwhile: only
+    // a write that succeeds says the store takes writes again.
+    _pendingUser |= user;
+    _pendingSetting |= setting;
+    _pendingSave |= save;
   }
   SetFailing(!ok);
   // The listeners follow the records in memory, also while the store refuses them.

@@ -23,6 +23,7 @@ class GameProcess {
   ~GameProcess();
 
   bool running() const { return pid_ > 0; }
+  int pid() const { return pid_; }
   // Sends one line and returns the parsed answer (a null json on timeout or end of output).
   nlohmann::json Send(const nlohmann::json& command, double timeoutSeconds = 60);
   nlohmann::json SendRaw(const std::string& line, double timeoutSeconds = 60);
