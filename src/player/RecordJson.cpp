@@ -130,11 +130,17 @@ void WriteMember(nlohmann::ordered_json& j, const char* name, const fc::DateTime
 void WriteMember(nlohmann::ordered_json& j, const char* name,
                  const std::map<int32_t, UnitEntity>& v) {
   auto units = nlohmann::ordered_json::object();
+  // The cells are unique and already in order: appended to the object's list directly, since
+  // the ordered object's own insertion looks for the key first, a search per entry that makes a
+  // large saved board cost time growing with its square.
+  using Entries = nlohmann::ordered_json::object_t::Container;
+  auto& entries = static_cast<Entries&>(units.get_ref<nlohmann::ordered_json::object_t&>());
+  entries.reserve(v.size());
   for (const auto& [cell, unit] : v) {
     nlohmann::ordered_json u;
     u["level"] = unit.level;
     u["race"] = static_cast<int32_t>(unit.race);
-    units[std::to_string(cell)] = std::move(u);
+    entries.emplace_back(std::to_string(cell), std::move(u));
   }
   j[name] = std::move(units);
 }
