@@ -106,7 +106,10 @@ void DataManager::InitSaveGameData() {
 
 void DataManager::CheckLevelRange() {
   const int32_t level = UserData->CurrentLevel();
-  const int32_t top = _start.levelCount ? std::max(0, _start.levelCount()) : INT32_MAX;
+  // A level table that did not load (no levels) says nothing about the stored level: only the
+  // lower bound is checked then, so a broken table never costs the player their level.
+  const int32_t levels = _start.levelCount ? _start.levelCount() : 0;
+  const int32_t top = levels > 0 ? levels : INT32_MAX;
   if (level >= 0 && level <= top) return;
   const int32_t nearest = std::clamp(level, 0, top);
   if (auto text = _store.Get(CONST::PLAYER_PREF_USER_DATA))

@@ -16,7 +16,8 @@ struct StoreStart {
   // Set when the records live in memory only because no database could be opened: why.
   std::string unsaved;
   // The number of levels, asked when the records are loaded: a stored CurrentLevel above it is
-  // out of range (CurrentLevel equal to it is the finished campaign). Unset: no upper bound.
+  // out of range (CurrentLevel equal to it is the finished campaign). Unset or no levels: no
+  // upper bound.
   std::function<int32_t()> levelCount;
 };
 

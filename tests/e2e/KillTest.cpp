@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -126,8 +127,10 @@ std::string Check(const Records& before, const Command& c, const Records& after)
     return "gems were spent without a unit";
   }
   const int levels = after.level - before.level, wins = after.completed - before.completed;
-  if (levels < 0 || wins < 0) return "a level or a win was lost";
-  if (levels != wins) return "the level and the count of wins moved apart";
+  // Past the last level the campaign starts again at the first.
+  const bool wrapped = wins == 1 && after.level == 0 && before.level > 0;
+  if (!wrapped && (levels < 0 || wins < 0)) return "a level or a win was lost";
+  if (!wrapped && levels != wins) return "the level and the count of wins moved apart";
   return {};
 }
 
@@ -240,7 +243,9 @@ TEST(KillEndToEnd, RandomKillsNeverSplitAnActionOrLoseACommittedValue) {
   std::mt19937_64 random(seed);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
 
-  TempDir dir;
+  // A new player every kTrialsPerPlayer trials, so a long run keeps meeting first starts too.
+  constexpr int kTrialsPerPlayer = 100;
+  auto dir = std::make_unique<TempDir>();
   Records committed;  // what the store held before the command that was killed
   Command inFlight;
   bool first = true;
@@ -248,14 +253,18 @@ TEST(KillEndToEnd, RandomKillsNeverSplitAnActionOrLoseACommittedValue) {
   for (; done < trials && std::chrono::steady_clock::now() < deadline; ++done) {
     SCOPED_TRACE("trial " + std::to_string(done) + ", seed " + std::to_string(seed));
     if (!first) {
-      const Records stored = ReadStore(dir.path());
+      const Records stored = ReadStore(dir->path());
       const std::string fault = Check(committed, inFlight, stored);
       ASSERT_EQ(fault, "") << "after a kill during " << inFlight.line.dump()
                            << "\n before: " << Describe(committed)
                            << "\n after:  " << Describe(stored);
       committed = stored;
+      if (done % kTrialsPerPlayer == 0) {
+        dir = std::make_unique<TempDir>();
+        first = true;
+      }
     }
-    Session session(dir.path(), random());
+    Session session(dir->path(), random());
     ASSERT_TRUE(session.Ready());
     Records now = ReadGame(session.game());
     ASSERT_TRUE(now.parsed) << now.error;
@@ -294,7 +303,7 @@ TEST(KillEndToEnd, RandomKillsNeverSplitAnActionOrLoseACommittedValue) {
     }
   }
   // The last kill is checked too.
-  const Records stored = ReadStore(dir.path());
+  const Records stored = ReadStore(dir->path());
   EXPECT_EQ(Check(committed, inFlight, stored), "")
       << "after a kill during " << inFlight.line.dump() << "\n before: " << Describe(committed)
       << "\n after:  " << Describe(stored);

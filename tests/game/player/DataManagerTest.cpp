@@ -278,16 +278,23 @@ TEST_F(DataManagerTest, AStoredLevelOutOfRangeIsKeptAsideAndMovedToTheNearestLev
     int64_t stored;
     int32_t read;
   };
-  // With 50 levels, CurrentLevel 50 is the finished campaign, 51 is past the table.
-  for (const Case c : {Case{-1, 0}, Case{INT32_MIN, 0}, Case{51, 50}, Case{1000000, 50},
-                       Case{50, 50}, Case{0, 0}}) {
+  // With 50 levels, CurrentLevel 50 is the finished campaign, 51 is past the table. A table
+  // that did not load (0 levels) bounds nothing above.
+  struct Table {
+    int32_t levels;
+    Case c;
+  };
+  for (const auto& [levels, c] :
+       {Table{50, {-1, 0}}, Table{50, {INT32_MIN, 0}}, Table{50, {51, 50}},
+        Table{50, {1000000, 50}}, Table{50, {50, 50}}, Table{50, {0, 0}}, Table{0, {80, 80}},
+        Table{0, {-3, 0}}}) {
     SCOPED_TRACE(c.stored);
     for (const auto& k : store.Keys()) store.Remove(k);
     const std::string text = R"({"CurrentLevel":)" + std::to_string(c.stored) + R"(,"Gem":77})";
     store.Set("UserData", text);
     DataManager::ResetForTests();
     StoreStart start;
-    start.levelCount = [] { return 50; };
+    start.levelCount = [levels = levels] { return levels; };
     DataManager::Init(&store, start);
     auto& dm = DataManager::Instance();
     EXPECT_EQ(dm.UserData->CurrentLevel(), c.read);
