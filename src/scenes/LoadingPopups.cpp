@@ -88,8 +88,7 @@ T* Stub(GameObject* canvas, const std::string& name, PopupLook look) {
 PopupAlert* BuildAlert(GameObject* canvas) {
   GameObject* panel = nullptr;
   auto* alert = MakePopup<PopupAlert>(canvas, "PopupAlert", {"NOTICE", {860.f, 600.f}}, &panel);
-  alert->DescText =
-      ui::Label("PopupAlert_DescText", panel, "", 58, {0.5f, 0.5f}, {0.f, 20.f}, {740.f, 230.f});
+  alert->DescText = ui::Label("DescText", panel, "", 58, {0.5f, 0.5f}, {0.f, 20.f}, {740.f, 230.f});
   alert->BtnOk = ui::BigButton("PopupAlert_BtnOk", panel, "OK", ui::kGo, {0.5f, 0.f}, {0.f, 115.f},
                                {360.f, 140.f});
   return alert;

@@ -37,9 +37,10 @@ std::vector<std::string> Args(const std::string& dataDir) {
 
 // The alert's text while it is shown, else empty.
 std::string Alert(GameProcess& game) {
-  const json found = game.Send({{"cmd", "find"}, {"name", "PopupAlert_DescText"}});
+  const json found = game.Send({{"cmd", "find"}, {"name", "DescText"}});
   for (const auto& o : found.value("objects", json::array()))
-    if (o.value("active", false)) return o.value("text", "");
+    if (o.value("active", false) && o.value("path", "").find("PopupAlert/") != std::string::npos)
+      return o.value("text", "");
   return {};
 }
 
