@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test bench asan fuzz format format-check clean
+.PHONY: all deps build run test bench asan fuzz format format-check clean soak
 
 all: build
 
@@ -24,6 +24,14 @@ test: build
 
 RENDER_BENCH := BM_RenderFightFrame|BM_WindowToFirstFrame|BM_ProcessToFirstScreenshot
 BENCH_FLAGS := --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+# The kill test at length: SOAK_TRIALS sessions killed with SIGKILL at random moments, for at
+# most SOAK_SECONDS (the test suite runs a short version of it).
+SOAK_TRIALS ?= 2000
+SOAK_SECONDS ?= 1200
+soak: build
+	FUSECRAFT_KILL_TRIALS=$(SOAK_TRIALS) FUSECRAFT_KILL_SECONDS=$(SOAK_SECONDS) \
+	  $(BUILD)/test_e2e --gtest_filter='KillEndToEnd.*'
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFUSECRAFT_TESTS=OFF -DFUSECRAFT_BENCH=ON

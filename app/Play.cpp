@@ -23,6 +23,7 @@
 #include "engine/net/curl/CurlHttpClient.h"
 #include "engine/storage/MemoryStore.h"
 #include "engine/storage/sqlite/SqliteStore.h"
+#include "engine/storage/sqlite/StoreRecovery.h"
 #include "platform/os/DataFolder.h"
 #include "platform/services/FatalSignals.h"
 #include "src/scenes/GameEntry.h"
@@ -103,8 +104,13 @@ int RunPlay(const PlayOptions& opt) {
   // In automation runs stdout carries the protocol, so the log goes to stderr and the data folder.
   Log::AddSink(std::make_shared<StderrSink>(opt.automation ? LogLevel::Warning : LogLevel::Info));
 
-  std::string dataDir = opt.dataDir.empty() ? platform::DefaultDataFolder() : opt.dataDir;
+  const std::string givenDir = opt.dataDir.empty() ? platform::DefaultDataFolder() : opt.dataDir;
+  std::string dataDir = platform::NormalizeDataFolder(givenDir);
   std::string error;
+  if (dataDir.empty()) {
+    std::fprintf(stderr, "fusecraft: cannot resolve the data folder '%s'\n", givenDir.c_str());
+    return 2;
+  }
   if (!platform::EnsureDataFolder(dataDir, &error)) {
     std::fprintf(stderr, "fusecraft: %s\n", error.c_str());
     return 2;
@@ -191,20 +197,28 @@ int RunPlay(const PlayOptions& opt) {
     window->Attach(engine);
     engine.Get<AudioSystem>().SetBackend(MakeAudioBackend(false));
   }
+  if (dataDir != givenDir)
+    Log::Info("fusecraft: data folder '" + givenDir + "' is '" + dataDir + "'");
   std::unique_ptr<KeyValueStore> store;
   std::string dbPath = (std::filesystem::path(dataDir) / "fusecraft.db").string();
-  store = SqliteStore::Open(dbPath, &error);
+  StoreRecovery recovery;
+  store = OpenRecovering(dbPath, &recovery, &error);
+  game::StoreStart storeStart;
+  storeStart.replaced = recovery.damaged && store;
+  storeStart.salvaged = recovery.salvaged;
   if (!store) {
-    // The player's file is left untouched for inspection; this run keeps its records in memory.
+    // The player's file is left untouched; this run keeps its records in memory, and the game
+    // tells the player that progress is not saved.
     Log::Error("fusecraft: cannot open " + dbPath + " (" + error +
                "): progress of this run will not be saved");
     store = std::make_unique<MemoryStore>();
+    storeStart.unsaved = "the save file " + dbPath + " cannot be opened (" + error + ")";
   }
   auto http = std::make_unique<CurlHttpClient>();
   auto reachability = std::make_unique<DesktopReachability>();
   engine.AddSystem(Phase::Input, [&] { http->Poll(); });
 
-  game::Host host{store.get(), http.get(), reachability.get(), dataDir, headless};
+  game::Host host{store.get(), storeStart, http.get(), reachability.get(), dataDir, headless};
   game::Install(engine, host);
   std::string scene = opt.scene.empty() ? game::DefaultStartScene() : opt.scene;
   if (!engine.scenes().LoadScene(scene)) {

@@ -1,6 +1,6 @@
-// The cost of the compact gem text, and of one assignment to UserData written durably to the
-// SQLite store (the write the game makes on every gem change), with its median and 99th
-// percentile over 10,000 writes.
+// The cost of the compact gem text, of one assignment to UserData written durably to the SQLite
+// store (the write the game makes on every gem change), with its median and 99th percentile over
+// 10,000 writes, and of loading and committing records whose saved board holds many entries.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/MemoryStore.h"
 #include "engine/storage/sqlite/SqliteStore.h"
 #include "src/player/DataManager.h"
 #include "src/util/MyFunc.h"
@@ -67,6 +68,33 @@ void BM_WriteUserDataSqlite(benchmark::State& state) {
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }
-BENCHMARK(BM_WriteUserDataSqlite)->Iterations(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteUserDataSqlite)
+    ->Iterations(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// A progress record whose board holds `state.range(0)` entries (a hand-edited or foreign save):
+// the manager reads it and commits it once, as at a start. The time should grow with the text's
+// length, not with its square.
+void BM_StartWithLargeSavedBoard(benchmark::State& state) {
+  game::SaveGameData save;
+  for (int32_t cell = 0; cell < state.range(0); ++cell)
+    save.Units.insert_or_assign(cell, game::UnitEntity(cell % 11, game::Race::Melee));
+  const std::string text = save.ToJson();
+  for (auto _ : state) {
+    state.PauseTiming();
+    fc::MemoryStore store;
+    store.Set("SaveGameData", text);
+    state.ResumeTiming();
+    game::DataManager manager(store);
+    benchmark::DoNotOptimize(manager.SaveGameData->Units.size());
+  }
+  state.counters["entries"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_StartWithLargeSavedBoard)
+    ->Arg(15)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The player's persistent preferences: string values (arbitrary bytes, usually JSON texts) by
-// string keys. Backed by SQLite on disk (sqlite/SqliteStore.h) or by memory in tests (MemoryStore.h).
+// string keys. Backed by SQLite on disk (sqlite/SqliteStore.h) or by memory in tests
+// (MemoryStore.h).
 #pragma once
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fc {
@@ -25,6 +27,11 @@ class KeyValueStore {
   virtual bool Has(const std::string& key) = 0;
   virtual std::optional<std::string> Get(const std::string& key) = 0;
   virtual bool Set(const std::string& key, const std::string& value) = 0;
+  // Writes every entry in one transaction: afterwards, and after a kill at any instant during
+  // the call, the store holds either all of the new values or none of them. A failure (any
+  // entry refused or not written) leaves every stored value as it was. An empty batch succeeds.
+  using Batch = std::vector<std::pair<std::string, std::string>>;
+  virtual bool SetMany(const Batch& entries) = 0;
   virtual bool Remove(const std::string& key) = 0;
   virtual std::vector<std::string> Keys() = 0;
 

@@ -19,6 +19,13 @@ bool MemoryStore::Set(const std::string& key, const std::string& value) {
   return true;
 }
 
+bool MemoryStore::SetMany(const Batch& entries) {
+  for (const auto& entry : entries)
+    if (!CheckKey(entry.first, "SetMany")) return false;
+  for (const auto& [key, value] : entries) Set(key, value);
+  return true;
+}
+
 bool MemoryStore::Remove(const std::string& key) {
   if (!CheckKey(key, "Remove")) return false;
   _values.erase(key);

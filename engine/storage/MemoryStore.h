@@ -12,6 +12,9 @@ class MemoryStore : public KeyValueStore {
   bool Has(const std::string& key) override;
   std::optional<std::string> Get(const std::string& key) override;
   bool Set(const std::string& key, const std::string& value) override;
+  // Checks every key first, then stores each entry through Set, so nothing is written when one
+  // key is refused.
+  bool SetMany(const Batch& entries) override;
   bool Remove(const std::string& key) override;
   std::vector<std::string> Keys() override;
 

@@ -16,6 +16,18 @@ std::string DefaultDataFolder() {
   return (fs::temp_directory_path() / "fusecraft").string();
 }
 
+std::string NormalizeDataFolder(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path absolute = fs::absolute(dir, ec);
+  if (ec) return {};
+  fs::path normal = absolute.lexically_normal();
+  // "/tmp/x/" normalises to "/tmp/x/"; the folder's name is the same without the separator.
+  if (!normal.has_filename() && normal.has_parent_path() && normal != normal.root_path())
+    normal = normal.parent_path();
+  return normal.string();
+}
+
 bool EnsureDataFolder(const std::string& dir, std::string* error) {
   namespace fs = std::filesystem;
   std::error_code ec;

@@ -267,6 +267,8 @@ void BattleControllerBase::HandleVictory() {
   Clear();
   _isPlaying = false;
   _outcome = BattleOutcome::Victory;
+  // The outcome's record changes are one action, committed before its popup and sounds show.
+  DataManager::Action won(DataManager::Instance());
   SaveGameData& save = SaveData();
   save.justDefeated = false;
   fc::Log::Info("WIN");
@@ -289,6 +291,7 @@ void BattleControllerBase::HandleGameOver() {
   Clear();
   _isPlaying = false;
   _outcome = BattleOutcome::Defeat;
+  DataManager::Action lost(DataManager::Instance());
   SaveGameData& save = SaveData();
   save.justDefeated = true;
   fc::Log::Info("LOSE");

@@ -7,15 +7,7 @@
 
 namespace game {
 
-bool SpendGemFromBalance(int64_t price) {
-  UserData& user = *DataManager::Instance().UserData;
-  if (user.Gem() < price) {
-    fc::Log::Info("You not enough Gem!");
-    return false;
-  }
-  user.SetGem(user.Gem() - price);
-  return true;
-}
+bool SpendGemFromBalance(int64_t price) { return DataManager::Instance().SpendGem(price); }
 
 bool BattleServices::SpendGem(int64_t price) {
   game::MainController* main = Context().MainController.Get();

@@ -16,6 +16,7 @@
 #include "src/combat/EnvironmentManager.h"
 #include "src/combat/FieldEnemy.h"
 #include "src/combat/HealthBar.h"
+#include "src/data/CONST.h"
 #include "src/data/GameConfig.h"
 #include "src/data/GameInfo.h"
 #include "src/data/LevelManager.h"
@@ -126,13 +127,24 @@ void GameController::BuildEnemyFormation(int levelNumber, int& maxMelee, int& ma
 }
 
 void GameController::BuildPlayerArmy(int& maxMelee, int& maxRanger) {
-  for (const auto& [cell, entity] : SaveData().Units) {
-    PlaceBox* box = field ? field->CellAt(cell) : nullptr;
-    if (!box) {
-      fc::Log::Warning(
-          fmt::format("Saved unit at cell {} is not on the board; it is left out", cell));
-      continue;
-    }
+  BoardUnits& saved = SaveData().Units;
+  // Entries for cells the board does not have cannot be played: they are dropped from the
+  // record (its stored text kept aside first) with one warning line, however many there are.
+  std::vector<int32_t> offBoard;
+  for (const auto& [cell, entity] : saved)
+    if (!field || !field->CellAt(cell)) offBoard.push_back(cell);
+  if (!offBoard.empty()) {
+    const std::string why =
+        fmt::format("{} saved units on cells the board does not have ({}{})", offBoard.size(),
+                    offBoard.front(), offBoard.size() > 1 ? ", ..." : "");
+    fc::Log::Warning(why + "; they are left out");
+    DataManager& data = DataManager::Instance();
+    data.KeepStoredAside(CONST::PLAYER_PREF_SAVE_GAME_DATA, why);
+    DataManager::Action dropOffBoard(data);
+    for (int32_t cell : offBoard) saved.erase(cell);
+  }
+  for (const auto& [cell, entity] : saved) {
+    PlaceBox* box = field->CellAt(cell);
     Unit* unit = CreateUnit(entity.level, entity.race, box->position(), Team::Player, false);
     if (!unit) {
       fc::Log::Warning(fmt::format(
@@ -201,6 +213,16 @@ Unit* GameController::MakeBoss(const BossData& data, fc::Vec3 position) {
 // ---- the board ----
 
 bool GameController::TryBuyUnit(int level, Race race) {
+  bool placed = false;
+  {
+    DataManager::Action purchase(DataManager::Instance());
+    placed = PlaceBoughtUnit(level, race);
+  }
+  if (placed) AfterPurchase(race);
+  return placed;
+}
+
+bool GameController::PlaceBoughtUnit(int level, Race race) {
   PlaceBox* cell = field ? field->GetPlaceableBox(-1) : nullptr;
   if (!cell) return false;
   Unit* unit = CreateUnit(level, race, cell->position(), Team::Player, false);
@@ -208,15 +230,16 @@ bool GameController::TryBuyUnit(int level, Race race) {
   cell->PlaceUnit(unit);
   SaveGameData& save = SaveData();
   save.Units.insert_or_assign(cell->index, UnitEntity(unit->level, unit->race));
-  if (race == Race::Melee) {
+  if (race == Race::Melee)
     save.beastOwned += 1;
-    PlayBattleSound("Audios/PurchaseDino");
-  } else {
+  else
     save.humanOwned += 1;
-    PlayBattleSound("Audios/PurchaseHuman");
-  }
-  UpdateButtonStatus();
   return true;
+}
+
+void GameController::AfterPurchase(Race race) {
+  PlayBattleSound(race == Race::Melee ? "Audios/PurchaseDino" : "Audios/PurchaseHuman");
+  UpdateButtonStatus();
 }
 
 int GameController::AvailableSlot() const {
@@ -227,6 +250,8 @@ int GameController::AvailableSlot() const {
 }
 
 void GameController::Save() {
+  // A drop or a merge: the board, with any unlock the merge made, is committed as one action.
+  DataManager::Action boardChanged(DataManager::Instance());
   SaveGameData& save = SaveData();
   save.Units.clear();
   if (!field) return;

@@ -43,7 +43,9 @@ class GameController : public BattleControllerBase {
   void AfterBoardMerge() override { UpdateButtonStatus(); }
 
   Unit* CreateUnit(int level, Race race, fc::Vec3 position, Team team, bool isMerge);
-  // A unit of `level` and `race` on the first free cell; false (nothing changed) when full.
+  // Places a new unit of `level` and `race` in the first free cell and records it (board and
+  // owned count), committed as one action, then plays its sound. False when no cell is free or
+  // the unit cannot be made; nothing changes then.
   bool TryBuyUnit(int level, Race race);
   int AvailableSlot() const;
   // A boss at the enemy slot data.position (counted from 1); null when it cannot be made.
@@ -79,6 +81,12 @@ class GameController : public BattleControllerBase {
   std::pair<int, int> BuildUnits();
   void BuildEnemyFormation(int levelNumber, int& maxMelee, int& maxRanger);
   void BuildPlayerArmy(int& maxMelee, int& maxRanger);
+  // The record half of a purchase, inside the caller's action: the unit on the first free cell,
+  // the board and the owned count. False, with nothing changed, when no cell is free or the unit
+  // cannot be made.
+  bool PlaceBoughtUnit(int level, Race race);
+  // What a purchase shows once committed: its sound and the buttons' new state.
+  void AfterPurchase(Race race);
   void ShowBossOffer();
   void PlaceOffers(std::pair<int, int> levels);
   Unit* MakeBoss(const BossData& data, fc::Vec3 position);

@@ -96,18 +96,42 @@ void GameController::BuyByGem(Race race, const std::string& positionName) {
   }
   BattleServices& services = Context().Battle();
   const int64_t price = GemManager::Instance().GetPriceOfUnit(race);
-  if (DataManager::Instance().UserData->Gem() < price) {
+  DataManager& data = DataManager::Instance();
+  if (data.UserData->Gem() < price) {
     services.ShowAlert("Not enough money");
     return;
   }
-  if (!TryBuyUnit(kShopLevel, race)) {
+  if (!field || !field->GetPlaceableBox(-1)) {
     services.ShowAlert("No more space left");
     return;
   }
-  // The main controller is the one way gems are spent; the services route there.
-  services.SpendGem(price);
+  // The spend and the unit are one action: the unit is placed only when the gems were spent,
+  // and a kill leaves the store with both or neither.
+  bool bought = false;
+  {
+    DataManager::Action purchase(data);
+    // The main controller is the one way gems are spent; the services route there.
+    if (!services.SpendGem(price)) {
+      services.ShowAlert("Not enough money");
+      return;
+    }
+    bought = PlaceBoughtUnit(kShopLevel, race);
+    // The unit could not be made after all: the gems go back within the same action, so the
+    // store never sees them spent.
+    if (!bought) {
+      if (game::MainController* main = Context().MainController.Get())
+        main->AddGem(price);
+      else
+        data.AddGem(price);
+    }
+  }
+  if (!bought) {
+    services.ShowAlert("No more space left");
+    UpdateButtonStatus();
+    return;
+  }
   services.LogEconomySpend(positionName, "Gem", price);
-  UpdateButtonStatus();
+  AfterPurchase(race);
 }
 
 void GameController::BuyBeastByAd() {

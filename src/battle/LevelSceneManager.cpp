@@ -161,6 +161,8 @@ void LevelSceneManager::CalculateCurrentLevel() {
 }
 
 void LevelSceneManager::WinLevel() {
+  // The next level and the count of levels won are one action.
+  DataManager::Action won(DataManager::Instance());
   CalculateCurrentLevel();
   ++DataManager::Instance().SaveGameData->NumLevelCompleted;
   ShowRate();

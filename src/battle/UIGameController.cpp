@@ -69,14 +69,10 @@ void PopIn(const fc::Ref<fc::Button>& b) {
 void UIGameController::Awake() {
   if (auto* main = MainController()) {
     main->UIGame = this;
-    UserData& user = *DataManager::Instance().UserData;
-    if (!user.ReceiveFirstOpenGem()) {
-      // The gift replaces the balance: a first open starts from exactly this amount.
-      const int64_t gift = GameConfig::Instance().gemGiftFirstOpen;
-      user.SetGem(gift);
+    // The gift replaces the balance: a first open starts from exactly this amount.
+    const int64_t gift = GameConfig::Instance().gemGiftFirstOpen;
+    if (DataManager::Instance().PayFirstOpenGem(gift))
       FlowAnalytics::LogEconomyEarn("Init", "Gem", gift);
-      user.SetReceiveFirstOpenGem(true);
-    }
   }
   _camera = fc::Camera::main();
   _levelWhenStart = DataManager::Instance().UserData->CurrentLevel();

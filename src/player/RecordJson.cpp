@@ -1,5 +1,7 @@
 #include "src/player/RecordJson.h"
 
+#include <charconv>
+
 namespace game {
 
 const nlohmann::json* RecordReader::Find(const char* name) const {
@@ -81,6 +83,66 @@ void RecordReader::Date(const char* name, fc::DateTime& out) {
     out = *parsed;
   else
     NoteMisfit(name);
+}
+
+namespace {
+
+bool ParseCell(const std::string& text, int32_t& cell) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, cell);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+void RecordReader::UnitMap(const char* name, std::map<int32_t, UnitEntity>& out) {
+  const auto* units = Find(name);
+  if (!units) return;
+  if (!units->is_object()) {
+    NoteMisfit(name);
+    return;
+  }
+  std::map<int32_t, UnitEntity> map;
+  for (const auto& [key, value] : units->items()) {
+    int32_t cell = 0, level = 0, race = 0;
+    const bool fits = ParseCell(key, cell) && value.is_object() && value.contains("level") &&
+                      value.contains("race") && ToInt32(value["level"], level) &&
+                      ToInt32(value["race"], race);
+    if (!fits) {
+      NoteMisfit(std::string(name) + "." + key);
+      continue;
+    }
+    // Ranges are not checked here: a level or race outside the known ones is taken as stored.
+    map.insert_or_assign(cell, UnitEntity(level, static_cast<Race>(race)));
+  }
+  out = std::move(map);
+}
+
+void WriteMember(nlohmann::ordered_json& j, const char* name, int32_t v) { j[name] = v; }
+void WriteMember(nlohmann::ordered_json& j, const char* name, int64_t v) { j[name] = v; }
+void WriteMember(nlohmann::ordered_json& j, const char* name, bool v) { j[name] = v; }
+void WriteMember(nlohmann::ordered_json& j, const char* name, const std::vector<int32_t>& v) {
+  j[name] = v;
+}
+void WriteMember(nlohmann::ordered_json& j, const char* name, const fc::DateTime& v) {
+  j[name] = v.ToIsoString();
+}
+void WriteMember(nlohmann::ordered_json& j, const char* name,
+                 const std::map<int32_t, UnitEntity>& v) {
+  auto units = nlohmann::ordered_json::object();
+  // The cells are unique and already in order: appended to the object's list directly, since
+  // the ordered object's own insertion looks for the key first, a search per entry that makes a
+  // large saved board cost time growing with its square.
+  using Entries = nlohmann::ordered_json::object_t::Container;
+  auto& entries = static_cast<Entries&>(units.get_ref<nlohmann::ordered_json::object_t&>());
+  entries.reserve(v.size());
+  for (const auto& [cell, unit] : v) {
+    nlohmann::ordered_json u;
+    u["level"] = unit.level;
+    u["race"] = static_cast<int32_t>(unit.race);
+    entries.emplace_back(std::to_string(cell), std::move(u));
+  }
+  j[name] = std::move(units);
 }
 
 }  // namespace game

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/DateTime.h"
+#include "src/player/UnitEntity.h"
 
 namespace game {
 
@@ -24,6 +26,17 @@ class RecordReader {
   void IntList(const char* name, std::vector<int32_t>& out);
   // ISO text as DateTime::ToIsoString writes it; an offset reads back as local time.
   void Date(const char* name, fc::DateTime& out);
+  // An object of decimal cell indexes to {"level","race"}; an entry that does not fit is
+  // dropped (and noted as "<name>.<key>"), the others are taken.
+  void UnitMap(const char* name, std::map<int32_t, UnitEntity>& out);
+
+  // One overload per member type, so a record's member list reads every member the same way.
+  void Read(const char* name, int32_t& out) { Int(name, out); }
+  void Read(const char* name, int64_t& out) { Long(name, out); }
+  void Read(const char* name, bool& out) { Bool(name, out); }
+  void Read(const char* name, std::vector<int32_t>& out) { IntList(name, out); }
+  void Read(const char* name, fc::DateTime& out) { Date(name, out); }
+  void Read(const char* name, std::map<int32_t, UnitEntity>& out) { UnitMap(name, out); }
 
   // The member `name` when present, else null.
   const nlohmann::json* Find(const char* name) const;
@@ -38,5 +51,14 @@ class RecordReader {
   const nlohmann::json& _object;
   std::vector<std::string> _misfits;
 };
+
+// Writing a member into a record's stored object, one overload per member type.
+void WriteMember(nlohmann::ordered_json& j, const char* name, int32_t v);
+void WriteMember(nlohmann::ordered_json& j, const char* name, int64_t v);
+void WriteMember(nlohmann::ordered_json& j, const char* name, bool v);
+void WriteMember(nlohmann::ordered_json& j, const char* name, const std::vector<int32_t>& v);
+void WriteMember(nlohmann::ordered_json& j, const char* name, const fc::DateTime& v);
+void WriteMember(nlohmann::ordered_json& j, const char* name,
+                 const std::map<int32_t, UnitEntity>& v);
 
 }  // namespace game

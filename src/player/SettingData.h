@@ -6,39 +6,28 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "src/player/RecordJson.h"
+#include "src/player/RecordMembers.h"
 
 namespace game {
 
-class SettingData {
- public:
-  // Called after every assignment; never stored. Not set while a record is being read.
-  std::function<void()> OnValueChanged;
+// The members, in stored order: type, property name, backing field, fresh value (see
+// GAME_USER_DATA_MEMBERS).
+#define GAME_SETTING_DATA_MEMBERS(X)         \
+  X(bool, HasRate, _hasRate, false)          \
+  X(bool, Sound, _sound, true)               \
+  X(bool, Music, _music, true)               \
+  X(bool, Notification, _notification, true) \
+  X(bool, Vibration, _vibration, false)
 
-  bool HasRate() const { return _hasRate; }
-  void SetHasRate(bool value) { _hasRate = value; Notify(); }
-  bool Sound() const { return _sound; }
-  void SetSound(bool value) { _sound = value; Notify(); }
-  bool Music() const { return _music; }
-  void SetMusic(bool value) { _music = value; Notify(); }
-  bool Notification() const { return _notification; }
-  void SetNotification(bool value) { _notification = value; Notify(); }
-  bool Vibration() const { return _vibration; }
-  void SetVibration(bool value) { _vibration = value; Notify(); }
+class SettingData : public NotifyingRecord {
+ public:
+  GAME_SETTING_DATA_MEMBERS(GAME_RECORD_PROPERTY)
 
   std::string ToJson() const;
   static SettingData FromJson(RecordReader& reader);
 
  private:
-  void Notify() {
-    if (OnValueChanged) OnValueChanged();
-  }
-
-  bool _hasRate = false;
-  bool _sound = true;
-  bool _music = true;
-  bool _notification = true;
-  bool _vibration = false;
+  GAME_SETTING_DATA_MEMBERS(GAME_RECORD_FIELD)
 };
 
 }  // namespace game

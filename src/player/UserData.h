@@ -8,35 +8,28 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "src/player/RecordJson.h"
+#include "src/player/RecordMembers.h"
 
 namespace game {
 
-class UserData {
- public:
-  // Called after every assignment; never stored. Not set while a record is being read.
-  std::function<void()> OnValueChanged;
+// The members, in stored order: type, property name, backing field, fresh value. This one list
+// makes the fields, their getters and setters, the stored text and its reading; a new member is
+// one line here.
+#define GAME_USER_DATA_MEMBERS(X)                           \
+  X(int32_t, CurrentLevel, _currentLevel, 0)                \
+  X(int64_t, Gem, _gem, 0)                                  \
+  X(int32_t, Key, _key, 0)                                  \
+  X(bool, IsFirstOpen, _isFirstOpen, true)                  \
+  X(bool, ReceiveFirstOpenGem, _receiveFirstOpenGem, false) \
+  X(bool, IsFirstTimePlaying, _isFirstTimePlaying, true)    \
+  X(bool, IsShowIntro, _isShowIntro, false)                 \
+  X(bool, IsAcceptGDPR, _isAcceptGDPR, false)               \
+  X(bool, WaitAcceptGDPR, _waitAcceptGDPR, true)            \
+  X(bool, IsReceiveFreeSkin, _isReceiveFreeSkin, false)
 
-  int32_t CurrentLevel() const { return _currentLevel; }
-  void SetCurrentLevel(int32_t value) { _currentLevel = value; Notify(); }
-  int64_t Gem() const { return _gem; }
-  void SetGem(int64_t value) { _gem = value; Notify(); }
-  int32_t Key() const { return _key; }
-  void SetKey(int32_t value) { _key = value; Notify(); }
-  bool IsFirstOpen() const { return _isFirstOpen; }
-  void SetIsFirstOpen(bool value) { _isFirstOpen = value; Notify(); }
-  bool ReceiveFirstOpenGem() const { return _receiveFirstOpenGem; }
-  void SetReceiveFirstOpenGem(bool value) { _receiveFirstOpenGem = value; Notify(); }
-  bool IsFirstTimePlaying() const { return _isFirstTimePlaying; }
-  void SetIsFirstTimePlaying(bool value) { _isFirstTimePlaying = value; Notify(); }
-  bool IsShowIntro() const { return _isShowIntro; }
-  void SetIsShowIntro(bool value) { _isShowIntro = value; Notify(); }
-  bool IsAcceptGDPR() const { return _isAcceptGDPR; }
-  void SetIsAcceptGDPR(bool value) { _isAcceptGDPR = value; Notify(); }
-  bool WaitAcceptGDPR() const { return _waitAcceptGDPR; }
-  void SetWaitAcceptGDPR(bool value) { _waitAcceptGDPR = value; Notify(); }
-  bool IsReceiveFreeSkin() const { return _isReceiveFreeSkin; }
-  void SetIsReceiveFreeSkin(bool value) { _isReceiveFreeSkin = value; Notify(); }
+class UserData : public NotifyingRecord {
+ public:
+  GAME_USER_DATA_MEMBERS(GAME_RECORD_PROPERTY)
 
   // The stored text: members in declaration order, no whitespace.
   std::string ToJson() const;
@@ -44,20 +37,7 @@ class UserData {
   static UserData FromJson(RecordReader& reader);
 
  private:
-  void Notify() {
-    if (OnValueChanged) OnValueChanged();
-  }
-
-  int32_t _currentLevel = 0;
-  int64_t _gem = 0;
-  int32_t _key = 0;
-  bool _isFirstOpen = true;
-  bool _receiveFirstOpenGem = false;
-  bool _isFirstTimePlaying = true;
-  bool _isShowIntro = false;
-  bool _isAcceptGDPR = false;
-  bool _waitAcceptGDPR = true;
-  bool _isReceiveFreeSkin = false;
+  GAME_USER_DATA_MEMBERS(GAME_RECORD_FIELD)
 };
 
 }  // namespace game

@@ -87,7 +87,7 @@ void BuildLoadingScreen() {
 
 void BuildBootScene(fc::Scene&) {
   // The records' store is known before anything of the game reads the records.
-  if (Context().host.store) DataManager::Init(Context().host.store);
+  if (Context().host.store) DataManager::Init(Context().host.store, Context().host.storeStart);
   GameObject::Create("BootController")->AddComponent<BootController>();
 }
 

@@ -7,6 +7,7 @@
 #include "src/audio/AudioAutomation.h"
 #include "src/battle/BattleAutomation.h"
 #include "src/battle/hud/LevelLoop.h"
+#include "src/data/LevelManager.h"
 #include "src/player/DataManager.h"
 #include "src/scenes/BootScenes.h"
 #include "src/scenes/DemoScene.h"
@@ -19,7 +20,14 @@ void Install(fc::Engine& engine, const Host& host) {
   GameContext& context = GameContext::Of(engine);
   context.host = host;
   // The player's records live in the host's store from the first Instance() on.
-  if (host.store) DataManager::Init(host.store);
+  // A stored level is checked against the level table when the records are loaded.
+  context.host.storeStart.levelCount = [] { return LevelManager::Instance().NumberLevel(); };
+  if (host.store) DataManager::Init(host.store, context.host.storeStart);
+  // Whatever changed outside a player action is committed before the frame is drawn, and a
+  // refused commit is retried; the records are not loaded for this.
+  engine.AddSystem(fc::Phase::Navigation, [&engine] {
+    if (DataManager* data = DataManager::Existing()) data->Update(engine.time().unscaledDeltaTime);
+  });
   engine.scenes().Register(kDemoScene, BuildDemoScene);
   engine.scenes().Register(kLevelBaseScene, BuildLevelBaseScene);
   engine.scenes().Register(kLevelBossScene, BuildLevelBossScene);

@@ -28,6 +28,7 @@
 #include "src/services/AppsFlyerAnalysticController.h"
 #include "src/services/ISCONST.h"
 #include "src/services/RemoteConfigController.h"
+#include "src/shell/PopupAlert.h"
 #include "src/shell/PopupController.h"
 #include "src/shell/PopupLoading.h"
 #include "src/shell/ShellServices.h"
@@ -37,21 +38,6 @@
 namespace game {
 
 namespace {
-
-// Gem sums saturate instead of wrapping: a signed overflow would be undefined, and a wrapped
-// balance would turn a rich player poor (or the reverse).
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-  int64_t r;
-  if (__builtin_add_overflow(a, b, &r))
-    return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-  return r;
-}
-int64_t SaturatingSub(int64_t a, int64_t b) {
-  int64_t r;
-  if (__builtin_sub_overflow(a, b, &r))
-    return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-  return r;
-}
 
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
@@ -105,7 +91,26 @@ void MainController::Start() {
                              ISCONST::Get().Debugging.EnableDebugLog);
   fc::Log::Info("Bundle ID: " + fc::platform::ApplicationIdentifier());
   CalculateUserActive();
+  WatchSaving();
   StartRoutine(InitPlugin());
+}
+
+void MainController::WatchSaving() {
+  DataManager& data = DataManager::Instance();
+  // One message at start: what was damaged and kept, and whether saving works at all.
+  std::string notice = data.TakeDamageNotice();
+  if (data.SavingFails())
+    notice += (notice.empty() ? "" : " ") + std::string(PopupAlert::kCannotSave);
+  if (!notice.empty()) ShowAlert(notice);
+  fc::Ref<MainController> self(this);
+  data.OnSaveStateChanged.push_back([self](bool saving) {
+    if (self) self->ShowAlert(saving ? PopupAlert::kSavingAgain : PopupAlert::kCannotSave);
+  });
+}
+
+void MainController::ShowAlert(const std::string& message) {
+  fc::Log::Warning("Alert: " + message);
+  if (Popup && Popup->PopupAlert) Popup->PopupAlert->Show(message);
 }
 
 void MainController::Update() {
@@ -193,11 +198,20 @@ void MainController::HandleFirstOpen() {
   fc::Log::Info("==> Handle First Open");
   DataManager& data = DataManager::Instance();
   if (!data.UserData->IsFirstOpen()) return;
-  data.SaveGameData->Units.insert_or_assign(2, UnitEntity(0, Race::Melee));
-  data.SaveGameData->Units.insert_or_assign(4, UnitEntity(0, Race::Ranger));
-  // Stored before the flag: were the app to stop between the two writes, the next start would
-  // give the units again rather than never.
-  data.SaveGame();
+  // The units and the cleared flag are one action: a kill leaves both or neither.
+  DataManager::Action firstOpen(data);
+  auto& units = data.SaveGameData->Units;
+  // Decision: a board that already holds units belongs to a player who is not new; IsFirstOpen
+  // is then only the fresh value of a UserData lost to damage, and the gift would overwrite the
+  // player's own units. It is skipped; the flag is cleared all the same.
+  if (units.empty()) {
+    units.insert_or_assign(2, UnitEntity(0, Race::Melee));
+    units.insert_or_assign(4, UnitEntity(0, Race::Ranger));
+  } else {
+    fc::Log::Warning(fmt::format(
+        "==> First open on a board that holds {} units: the starting units are not given",
+        units.size()));
+  }
   if (AnalyticController) AnalyticController->LogEvent("campaign_first_open");
   data.UserData->SetIsFirstOpen(false);
 }
@@ -208,33 +222,28 @@ void MainController::UpdateHud() {
   if (UIGame) UIGame->UpdateGemBox();
 }
 
+// The balance itself changes in the data manager only; these add the HUD and the log.
 void MainController::AddGem(int64_t val) {
-  UserData& user = *DataManager::Instance().UserData;
-  user.SetGem(SaturatingAdd(user.Gem(), val));
+  DataManager& data = DataManager::Instance();
+  data.AddGem(val);
   UpdateHud();
-  fc::Log::Info(fmt::format("==> Gem: normal {} {}", val, user.Gem()));
+  fc::Log::Info(fmt::format("==> Gem: normal {} {}", val, data.UserData->Gem()));
 }
 
 void MainController::AddGemSilent(int64_t val) {
-  UserData& user = *DataManager::Instance().UserData;
-  user.SetGem(SaturatingAdd(user.Gem(), val));
-  fc::Log::Info(fmt::format("==> Gem: slient {} {}", val, user.Gem()));
+  DataManager& data = DataManager::Instance();
+  data.AddGem(val);
+  fc::Log::Info(fmt::format("==> Gem: slient {} {}", val, data.UserData->Gem()));
 }
 
 bool MainController::SpendGem(int64_t val) {
-  UserData& user = *DataManager::Instance().UserData;
-  if (user.Gem() < val) {
-    fc::Log::Info("You not enough Gem!");
-    return false;
-  }
-  user.SetGem(SaturatingSub(user.Gem(), val));
+  if (!DataManager::Instance().SpendGem(val)) return false;
   UpdateHud();
   return true;
 }
 
 void MainController::DiffGem(int64_t val) {
-  UserData& user = *DataManager::Instance().UserData;
-  user.SetGem(std::max<int64_t>(0, SaturatingSub(user.Gem(), val)));
+  DataManager::Instance().DiffGem(val);
   UpdateHud();
 }
 

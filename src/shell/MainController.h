@@ -111,6 +111,10 @@ class MainController : public BaseController {
   void Update() override;
 
  private:
+  // Tells the player, in the alert, of damage found in their save at loading and whenever their
+  // progress stops or starts again reaching the store.
+  void WatchSaving();
+  void ShowAlert(const std::string& message);
   void UpdateHud();
   bool _probeInFlight = false;
 };

@@ -23,6 +23,10 @@ class PopupAlert : public PopupBase {
   static constexpr const char* kCantCreateUnit = "Can't create unit";
   static constexpr const char* kCantReceiveFreeUnit = "Can't receive free unit";
   static constexpr const char* kCantBuyMoreUnit = "Can't buy more unit";
+  static constexpr const char* kCannotSave =
+      "Your progress cannot be saved right now. The game keeps trying; if your device is full, "
+      "free some space.";
+  static constexpr const char* kSavingAgain = "Your progress is being saved again.";
 
   fc::Ref<fc::Text> DescText;
   fc::Ref<fc::Button> BtnOk;

@@ -28,6 +28,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "src/player/StoreStart.h"
 
 namespace fc {
 class KeyValueStore;
@@ -49,6 +50,8 @@ class DamageNumbers;
 // What the platform hands the game: none of it is owned, and any of it may be absent.
 struct Host {
   fc::KeyValueStore* store = nullptr;
+  // Whether the store replaced a damaged database, and what it carried over.
+  StoreStart storeStart;
   fc::HttpClient* http = nullptr;
   fc::Reachability* reachability = nullptr;
   std::string dataDir;

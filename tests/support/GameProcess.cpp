@@ -70,6 +70,20 @@ nlohmann::json GameProcess::SendRaw(const std::string& line, double timeoutSecon
   return ReadLine(timeoutSeconds);
 }
 
+bool GameProcess::SendOnly(const nlohmann::json& command) {
+  std::string l = command.dump() + "\n";
+  return in_ >= 0 && write(in_, l.data(), l.size()) == static_cast<ssize_t>(l.size());
+}
+
+bool GameProcess::Kill() {
+  if (pid_ <= 0) return false;
+  kill(pid_, SIGKILL);
+  int status = 0;
+  const bool reaped = waitpid(pid_, &status, 0) == pid_;
+  pid_ = -1;
+  return reaped && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 nlohmann::json GameProcess::ReadLine(double timeoutSeconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
   for (;;) {

@@ -23,10 +23,16 @@ class GameProcess {
   ~GameProcess();
 
   bool running() const { return pid_ > 0; }
+  int pid() const { return pid_; }
   // Sends one line and returns the parsed answer (a null json on timeout or end of output).
   nlohmann::json Send(const nlohmann::json& command, double timeoutSeconds = 60);
   nlohmann::json SendRaw(const std::string& line, double timeoutSeconds = 60);
   nlohmann::json ReadLine(double timeoutSeconds = 60);
+  // Writes one line without waiting for the answer.
+  bool SendOnly(const nlohmann::json& command);
+  // Ends the child at once with SIGKILL, as the system does to an app it reclaims; true when it
+  // died of that signal (rather than having exited on its own before).
+  bool Kill();
   // Everything the child writes until it closes its output.
   std::string ReadToEnd(double timeoutSeconds = 60);
   void CloseInput();

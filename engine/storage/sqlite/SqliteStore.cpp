@@ -55,21 +55,32 @@ bool PragmaText(sqlite3* db, const char* sql, std::string* result) {
   return rc == SQLITE_ROW || rc == SQLITE_DONE;
 }
 
+// Result codes that speak of the file's contents rather than of reaching it.
+bool IsDamage(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string* error) {
-  auto fail = [&](const std::string& reason) -> std::unique_ptr<SqliteStore> {
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string* error,
+                                               Failure* failure) {
+  if (failure) *failure = Failure::None;
+  auto failAs = [&](Failure kind, const std::string& reason) -> std::unique_ptr<SqliteStore> {
     Log::Error("SqliteStore: " + reason);
     if (error) *error = reason;
+    if (failure) *failure = kind;
     return nullptr;
   };
+  auto fail = [&](const std::string& reason) { return failAs(Failure::Unavailable, reason); };
   if (path.empty()) return fail("no database path given");
   if (path.find('\0') != std::string::npos) return fail("database path holds a NUL byte");
 
   // SQLite here is built to read "file:..." names as URIs with options; an absolute path always
   // begins with '/', so a folder name from the command line is never taken for one.
   std::error_code ec;
-  std::filesystem::path file = std::filesystem::absolute(path, ec);
+  // In normal form: SQLite refuses names such as "/../tmp/x/store.db".
+  std::filesystem::path file = std::filesystem::absolute(path, ec).lexically_normal();
   if (ec) return fail("cannot resolve '" + path + "': " + ec.message());
   const std::string where = file.string();
   if (file.has_parent_path()) {
@@ -94,16 +105,25 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   sqlite3_busy_timeout(db, kDefaultBusyTimeoutMs);
 
   // The first statement reads the header: this is where a file that is not a database fails.
+  // A failure from here on names the file's contents when SQLite says so.
+  auto failHere = [&](const std::string& reason) {
+    return failAs(IsDamage(sqlite3_extended_errcode(db)) ? Failure::Damaged : Failure::Unavailable,
+                  reason);
+  };
   std::string mode;
   if (!PragmaText(db, "PRAGMA journal_mode=WAL", &mode))
-    return fail("cannot open '" + where + "': " + sqlite3_errmsg(db));
+    return failHere("cannot open '" + where + "': " + sqlite3_errmsg(db));
 
   // A damaged page would otherwise surface later as a lost or failed write in the middle of play.
   // The player's database is a few records, so the check costs next to nothing at start.
   std::string check;
-  if (!PragmaText(db, "PRAGMA quick_check(1)", &check))
-    return fail("'" + where + "' is damaged: " + sqlite3_errmsg(db));
-  if (check != "ok") return fail("'" + where + "' is damaged: " + check);
+  if (!PragmaText(db, "PRAGMA quick_check(1)", &check)) {
+    // Reading the pages to check them can also fail for want of memory or an I/O error.
+    if (!IsDamage(sqlite3_extended_errcode(db)))
+      return fail("cannot check '" + where + "': " + sqlite3_errmsg(db));
+    return failAs(Failure::Damaged, "'" + where + "' is damaged: " + sqlite3_errmsg(db));
+  }
+  if (check != "ok") return failAs(Failure::Damaged, "'" + where + "' is damaged: " + check);
 
   // In WAL mode a commit has appended the transaction to the -wal file before it returns; a
   // killed process leaves that in the operating system's cache, and the next open replays it.
@@ -116,7 +136,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     Log::Warningf("SqliteStore: '{}' runs in journal mode '{}' instead of WAL", where, mode);
   std::string ignored;
   if (!PragmaText(db, wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", &ignored))
-    return fail("cannot configure '" + where + "': " + sqlite3_errmsg(db));
+    return failHere("cannot configure '" + where + "': " + sqlite3_errmsg(db));
 
   char* message = nullptr;
   rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value BLOB NOT NULL)",
@@ -124,7 +144,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   if (rc != SQLITE_OK) {
     std::string reason = message ? message : sqlite3_errstr(rc);
     sqlite3_free(message);
-    return fail("cannot create the table in '" + where + "': " + reason);
+    return failHere("cannot create the table in '" + where + "': " + reason);
   }
 
   std::string reason;
@@ -135,7 +155,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
                       &store->_setStatement, &reason) ||
       !store->Prepare("DELETE FROM kv WHERE key = ?1", &store->_removeStatement, &reason) ||
       !store->Prepare("SELECT key FROM kv ORDER BY key", &store->_keysStatement, &reason))
-    return fail("cannot prepare the statements of '" + where + "': " + reason);
+    return failHere("cannot prepare the statements of '" + where + "': " + reason);
   return store;
 }
 
@@ -203,6 +223,40 @@ bool SqliteStore::Set(const std::string& key, const std::string& value) {
     return false;
   }
   return true;
+}
+
+bool SqliteStore::Exec(const char* sql) {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(_db, sql, nullptr, nullptr, &message);
+  if (rc == SQLITE_OK) return true;
+  Log::Errorf("SqliteStore: '{}' failed in '{}': {}", sql, _path,
+              message ? message : sqlite3_errstr(rc));
+  sqlite3_free(message);
+  return false;
+}
+
+bool SqliteStore::SetMany(const Batch& entries) {
+  if (entries.empty()) return true;
+  for (const auto& entry : entries)
+    if (!CheckKey(entry.first, "SetMany")) return false;
+  if (entries.size() == 1) return Set(entries[0].first, entries[0].second);
+  // IMMEDIATE takes the write lock at the start, so a busy database fails here, before anything
+  // was written, rather than at the commit.
+  if (!Exec("BEGIN IMMEDIATE")) return false;
+  for (const auto& [key, value] : entries) {
+    StatementUse use(_setStatement);
+    if (!BindKey(_setStatement, key) || !BindValue(_setStatement, value) ||
+        sqlite3_step(_setStatement) != SQLITE_DONE) {
+      LogFailure("write", key);
+      Exec("ROLLBACK");
+      return false;
+    }
+  }
+  if (Exec("COMMIT")) return true;
+  // A failed COMMIT may leave the transaction open (SQLITE_BUSY) or already rolled back (I/O
+  // error, full disk); either way nothing of it is kept.
+  if (!sqlite3_get_autocommit(_db)) Exec("ROLLBACK");
+  return false;
 }
 
 bool SqliteStore::Remove(const std::string& key) {

@@ -15,6 +15,11 @@ namespace fc {
 
 class SqliteStore : public KeyValueStore {
  public:
+  // Why Open failed: the file could not be reached (no folder, no permission, read-only, locked
+  // by another process), or the file was reached and is not a sound database (not SQLite at all,
+  // truncated, damaged pages). Only the second says anything about the file's contents.
+  enum class Failure { None, Unavailable, Damaged };
+
   // How long a write waits for another connection (a second copy of the game on the same data
   // folder) to finish before it gives up and reports failure. Kept short: the game writes on the
   // main thread, and a long wait would freeze a frame.
@@ -24,7 +29,8 @@ class SqliteStore : public KeyValueStore {
   // folder cannot be made, the file cannot be opened or written, the file is not a database or is
   // damaged) returns null, logs the reason and, if `error` is given, puts the reason there. A file
   // that fails to open is left untouched: it holds the player's data and the caller decides.
-  static std::unique_ptr<SqliteStore> Open(const std::string& path, std::string* error = nullptr);
+  static std::unique_ptr<SqliteStore> Open(const std::string& path, std::string* error = nullptr,
+                                           Failure* failure = nullptr);
 
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
@@ -33,6 +39,7 @@ class SqliteStore : public KeyValueStore {
   bool Has(const std::string& key) override;
   std::optional<std::string> Get(const std::string& key) override;
   bool Set(const std::string& key, const std::string& value) override;
+  bool SetMany(const Batch& entries) override;
   bool Remove(const std::string& key) override;
   std::vector<std::string> Keys() override;
 
@@ -42,6 +49,7 @@ class SqliteStore : public KeyValueStore {
 
  private:
   SqliteStore() = default;
+  bool Exec(const char* sql);
   bool Prepare(const char* sql, sqlite3_stmt** statement, std::string* error);
   void LogFailure(const char* what, const std::string& key) const;
 

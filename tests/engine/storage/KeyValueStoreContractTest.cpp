@@ -174,5 +174,26 @@ TYPED_TEST(KeyValueStoreContract, KeyHoldingNulIsRefusedAndChangesNothing) {
   EXPECT_EQ(store.Keys(), std::vector<std::string>{"User"});
 }
 
+TYPED_TEST(KeyValueStoreContract, SetManyWritesAllOrNothing) {
+  auto& store = *this->_store;
+  ASSERT_TRUE(store.Set("User", "old user"));
+  ASSERT_TRUE(store.Set("Save", "old save"));
+  EXPECT_TRUE(store.SetMany({}));
+
+  // One entry refused: none of the batch is written, not even the entries before it.
+  LogCapture log;
+  EXPECT_FALSE(store.SetMany(
+      {{"User", "new user"}, {std::string("Bad\0Key", 7), "x"}, {"Save", "new save"}}));
+  EXPECT_TRUE(log.HasError("NUL"));
+  EXPECT_EQ(store.Get("User"), "old user");
+  EXPECT_EQ(store.Get("Save"), "old save");
+
+  ASSERT_TRUE(store.SetMany({{"User", "new user"}, {"Save", "new save"}, {"Extra", ""}}));
+  EXPECT_EQ(store.Get("User"), "new user");
+  EXPECT_EQ(store.Get("Save"), "new save");
+  EXPECT_EQ(store.Get("Extra"), "");
+  EXPECT_EQ(store.Keys(), (std::vector<std::string>{"Extra", "Save", "User"}));
+}
+
 }  // namespace
 }  // namespace fc

@@ -232,7 +232,10 @@ TEST_F(RosterTest, SavedEntriesThatNameNoUnitLeaveTheirCellsEmpty) {
   EXPECT_EQ(UnitAt(6), nullptr);
   EXPECT_EQ(UnitsOf(Team::Player).size(), 1u);
   EXPECT_EQ(LogCount("cannot be made; the cell stays empty"), 2);
-  EXPECT_EQ(LogCount("is not on the board; it is left out"), 2);
+  // The two entries off the board: one line for both, and they leave the record.
+  EXPECT_EQ(LogCount("2 saved units on cells the board does not have (-1, ...); they are left out"),
+            1);
+  EXPECT_EQ(Save().Units.count(20) + Save().Units.count(-1), 0u);
   EXPECT_EQ(Level().AvailableSlot(), 14);
 }
 

@@ -5,9 +5,12 @@
 #include <limits>
 
 #include "engine/core/Clock.h"
+#include "engine/storage/sqlite/SqliteStore.h"
 #include "engine/ui/Text.h"
 #include "src/services/AnalyticController.h"
 #include "src/services/RemoteConfigController.h"
+#include "src/shell/PopupAlert.h"
+#include "tests/engine/storage/StorageTestSupport.h"
 #include "tests/game/shell/ShellFixture.h"
 
 namespace game::test {
@@ -84,6 +87,34 @@ TEST(FirstOpen, PlacesTwoUnitsOnceAndStoresThemBeforeTheFlag) {
   again.Frames(2);
   EXPECT_EQ(again.Data().SaveGameData->Units.size(), 1u);
   EXPECT_FALSE(Delivered(main, "campaign_first_open"));
+}
+
+// The player's user record is unreadable while their board is intact: the fresh record says
+// "first open", but the player is not new, and their units must stay where they are.
+TEST(FirstOpen, ABoardThatHoldsUnitsIsNeverOverwrittenByTheGift) {
+  fc::storagetest::TempDir dir;
+  auto store = fc::SqliteStore::Open(dir.File("fusecraft.db"));
+  ASSERT_NE(store, nullptr);
+  store->Set("UserData", "{\"CurrentLevel\":12,\"Gem\":");
+  store->Set("SaveGameData",
+             R"({"Units":{"2":{"level":6,"race":1},"4":{"level":8,"race":0}},"beastOwned":9})");
+  {
+    ShellRun run(*store);
+    run.Data().UserData->SetWaitAcceptGDPR(false);
+    MainController& main = run.StartLoading();
+    run.Frames(2);
+    EXPECT_FALSE(run.Data().UserData->IsFirstOpen());
+    EXPECT_TRUE(run.log().Contains("the starting units are not given"));
+    // The player is told once what was kept.
+    ASSERT_TRUE(main.Popup->PopupAlert->IsShown());
+    EXPECT_EQ(main.Popup->PopupAlert->DescText->text,
+              "Your saved game was damaged. Kept: your settings, your board and progress. Could "
+              "not be recovered: your level and gems.");
+  }
+  const SaveGameData save = StoredSave(*store);
+  ASSERT_EQ(save.Units.size(), 2u);
+  EXPECT_EQ(save.Units.at(2), UnitEntity(6, Race::Melee));
+  EXPECT_EQ(save.Units.at(4), UnitEntity(8, Race::Ranger));
 }
 
 TEST(ServiceStart, KitReadyLogsLoadingStartAndSubscribesMessaging) {

@@ -90,7 +90,7 @@ class FakeOpenAds : public AppOpenAdManager {
 };
 
 // The progress record as it is stored in `store`.
-inline SaveGameData StoredSave(fc::MemoryStore& store) {
+inline SaveGameData StoredSave(fc::KeyValueStore& store) {
   auto json = nlohmann::json::parse(store.GetString("SaveGameData"), nullptr, false);
   if (!json.is_object()) return SaveGameData();
   RecordReader reader(json);
@@ -100,7 +100,7 @@ inline SaveGameData StoredSave(fc::MemoryStore& store) {
 // One run of the app over `store`.
 class ShellRun {
  public:
-  explicit ShellRun(fc::MemoryStore& store, const char* now = "2024-03-05T09:00:00")
+  explicit ShellRun(fc::KeyValueStore& store, const char* now = "2024-03-05T09:00:00")
       : world_(std::make_unique<fc::test::TestWorld>(now)) {
     // An ad network that never fills, so that no advertisement covers the shell; tests of the
     // ads put their own in place.
