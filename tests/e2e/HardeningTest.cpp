@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -110,6 +111,20 @@ TEST(CrashRecord, AFatalSignalLeavesTheSignalTheTimeAndABacktrace) {
       {"abort", SIGABRT, "SIGABRT"},
       {"overflow", SIGSEGV, "SIGSEGV"},  // the handler runs on a stack of its own
   };
+  // In a sanitizer build the sanitizer's own fatal-signal report would take the signal before
+  // the game's handler; the children of this test leave the signals to the game.
+  const char* before = std::getenv("ASAN_OPTIONS");
+  const std::string saved = before ? before : "";
+  setenv("ASAN_OPTIONS",
+         (saved + (saved.empty() ? "" : ":") +
+          "handle_segv=0:handle_abort=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0")
+             .c_str(),
+         1);
+  struct Restore {
+    bool had;
+    std::string value;
+    ~Restore() { had ? setenv("ASAN_OPTIONS", value.c_str(), 1) : unsetenv("ASAN_OPTIONS"); }
+  } restore{before != nullptr, saved};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     TempDir dir;
