@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/App.h"
+#include "app/Simulate.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Fusecraft: a merge-and-battle game for portrait phones"};
@@ -66,11 +67,72 @@ int main(int argc, char** argv) {
   validateCmd->add_flag("--json", validate.json, "Findings as a JSON list");
   validateCmd->add_option("files", validate.files, "Custom table texts to check instead");
 
+  fc::app::SimulateOptions sim;
+  CLI::App* simCmd =
+      cli.add_subcommand("simulate", "Play the campaign headless and report on its balance");
+  simCmd->add_option("--assets", sim.assets, "Assets folder (default: the shipped one)");
+  simCmd->add_option("--remote", sim.remote, "Remote-config document (JSON) applied first");
+  std::string levelRange = "1-60";
+  simCmd->add_option("--levels", levelRange, "Level range A-B (default 1-60)");
+  simCmd->add_option("--runs", sim.runs, "Runs, seeded S, S+1, ... (default 100)")
+      ->check(CLI::Range(1, 1000000));
+  simCmd->add_option_function<std::string>("--seed", strict("--seed", fc::app::ParseSeed, sim.seed),
+                                           "Seed of the first run (default 1)");
+  simCmd->add_option("--strategy", sim.strategy, "greedy, saver or ads (default greedy)");
+  simCmd->add_option("--jobs", sim.jobs, "Worker processes (default: the machine's cores)")
+      ->check(CLI::Range(1, 1024));
+  simCmd->add_option("--out", sim.out, "Output folder (default simulate-out)")->check(nonEmpty);
+  simCmd->add_flag("--json", sim.json, "Print summary.json on stdout; no progress bar");
+  std::string shard;
+  simCmd->add_option("--shard", shard, "Run only the I-th of N slices of the runs (I/N)");
+  simCmd->add_option("--wheel", sim.wheel, "Victory wheel: spin (default) or a fixed xN");
+  std::string meta = "off";
+  simCmd->add_option("--meta", meta, "Offline earnings, gacha and free units: on or off")
+      ->check(CLI::IsMember({"on", "off"}));
+  simCmd
+      ->add_option("--max-retries", sim.maxRetries,
+                   "Retries of a lost level before the run stops (default 20)")
+      ->check(CLI::Range(0, 100000));
+  simCmd
+      ->add_option("--fight-limit", sim.fightLimitSeconds,
+                   "Simulated seconds after which a fight is a draw (default 600)")
+      ->check(CLI::Range(1.0 / 60.0, 86400.0));
+  std::vector<std::string> mergeDirs;
+  std::string mergeOut = "simulate-out";
+  bool mergeJson = false;
+  CLI::App* mergeCmd = simCmd->add_subcommand("merge", "Combine shards into one report");
+  mergeCmd->add_option("dirs", mergeDirs, "Output folders of the shards")->required();
+  mergeCmd->add_option("--out", mergeOut, "Output folder of the merged report")->check(nonEmpty);
+  mergeCmd->add_flag("--json", mergeJson, "Print the merged summary.json on stdout");
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
   if (*validateCmd) return fc::app::RunValidate(validate);
+  if (*mergeCmd) return fc::app::RunSimulateMerge(mergeDirs, mergeOut, mergeJson);
+  if (*simCmd) {
+    if (!fc::app::ParseLevelRange(levelRange, sim.fromLevel, sim.toLevel)) {
+      std::cerr << "fusecraft simulate: --levels takes A-B with 1 <= A <= B, not " << levelRange
+                << "\n";
+      return 2;
+    }
+    if (!shard.empty() &&
+        (std::sscanf(shard.c_str(), "%d/%d", &sim.shardIndex, &sim.shardCount) != 2 ||
+         sim.shardCount < 1 || sim.shardIndex < 1 || sim.shardIndex > sim.shardCount ||
+         shard != std::to_string(sim.shardIndex) + "/" + std::to_string(sim.shardCount))) {
+      std::cerr << "fusecraft simulate: --shard takes I/N with 1 <= I <= N, not " << shard << "\n";
+      return 2;
+    }
+    if (meta == "on") {
+      // Offline earnings need a model of the time between sessions, the gacha and free units a
+      // model of when a player opens them; the simulator plays the campaign's fights only.
+      std::cerr << "fusecraft simulate: --meta on is not supported; offline earnings, the gacha "
+                   "and free units are not simulated\n";
+      return 2;
+    }
+    return fc::app::RunSimulate(sim);
+  }
   return fc::app::RunPlay(play);
 }

@@ -1,0 +1,547 @@
+// The simulator's driver: checks the tables, spreads the runs over worker processes (each run
+// forked on its own, so its engine, context and records start fresh and the result does not
+// depend on how many workers there are), shows progress and writes the tables and the report.
+#include "app/Simulate.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "src/data/Validator.h"
+
+namespace fc::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Fixed(double v, int digits = 3) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", digits, v);
+  return buf;
+}
+
+double Mean(const std::vector<double>& v) {
+  if (v.empty()) return 0;
+  double s = 0;
+  for (double x : v) s += x;
+  return s / static_cast<double>(v.size());
+}
+
+// The nearest-rank 90th percentile.
+double P90(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t rank = static_cast<size_t>(std::ceil(0.9 * static_cast<double>(v.size())));
+  return v[std::max<size_t>(rank, 1) - 1];
+}
+
+int FixedWheel(const std::string& wheel) {
+  if (wheel == "spin") return 0;
+  if (wheel.size() >= 2 && wheel[0] == 'x') {
+    try {
+      size_t used = 0;
+      const int m = std::stoi(wheel.substr(1), &used);
+      if (used == wheel.size() - 1 && m >= 1 && m <= 100) return m;
+    } catch (...) {
+    }
+  }
+  return -1;
+}
+
+nlohmann::json OptionsJson(const SimulateOptions& o) {
+  return {{"levels", std::to_string(o.fromLevel) + "-" + std::to_string(o.toLevel)},
+          {"runs", o.runs},
+          {"seed", o.seed},
+          {"strategy", o.strategy},
+          {"wheel", o.wheel},
+          {"meta", o.meta ? "on" : "off"},
+          {"maxRetries", o.maxRetries},
+          {"remote", o.remote}};
+}
+
+// Per-level statistics over the runs that reached each level of the range.
+nlohmann::json LevelStats(const SimulateOptions& opt, const std::vector<RunResult>& runs) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (int level = opt.fromLevel; level <= opt.toLevel; ++level) {
+    std::vector<const LevelResult*> at;
+    int stuck = 0;
+    for (const auto& r : runs) {
+      for (const auto& l : r.levels)
+        if (l.level == level) at.push_back(&l);
+      if (r.stuckAt == level) ++stuck;
+    }
+    std::vector<double> fightsToWin, purchases, merges, ads, before, after, units, top, seconds;
+    int firstTry = 0, won = 0, draws = 0;
+    for (const LevelResult* l : at) {
+      if (l->won) {
+        ++won;
+        fightsToWin.push_back(l->fights);
+        if (l->fights == 1) ++firstTry;
+      }
+      draws += l->draws;
+      purchases.push_back(l->purchases);
+      merges.push_back(l->merges);
+      ads.push_back(l->ads);
+      before.push_back(static_cast<double>(l->gemsBefore));
+      after.push_back(static_cast<double>(l->gemsAfter));
+      units.push_back(l->units);
+      top.push_back(l->topUnitLevel);
+      seconds.push_back(l->fightSeconds);
+    }
+    const double n = static_cast<double>(at.size());
+    rows.push_back({{"level", level},
+                    {"runs", at.size()},
+                    {"firstTryWinRate", n > 0 ? firstTry / n : 0.0},
+                    {"winRate", n > 0 ? won / n : 0.0},
+                    {"fightsMean", Mean(fightsToWin)},
+                    {"fightsP90", P90(fightsToWin)},
+                    {"purchasesMean", Mean(purchases)},
+                    {"mergesMean", Mean(merges)},
+                    {"adsMean", Mean(ads)},
+                    {"gemsBeforeMean", Mean(before)},
+                    {"gemsAfterMean", Mean(after)},
+                    {"unitsMean", Mean(units)},
+                    {"topUnitLevelMean", Mean(top)},
+                    {"fightSecondsMean", Mean(seconds)},
+                    {"draws", draws},
+                    {"stuck", stuck}});
+  }
+  return rows;
+}
+
+const char* kLevelColumns[] = {
+    "level",         "runs",          "firstTryWinRate",  "winRate",          "fightsMean",
+    "fightsP90",     "purchasesMean", "mergesMean",       "adsMean",          "gemsBeforeMean",
+    "gemsAfterMean", "unitsMean",     "topUnitLevelMean", "fightSecondsMean", "draws",
+    "stuck"};
+const char* kLevelHeader =
+    "level,runs,first_try_win_rate,win_rate,fights_to_win_mean,fights_to_win_p90,purchases_mean,"
+    "merges_mean,ads_mean,gems_before_mean,gems_after_mean,units_on_board_mean,"
+    "top_unit_level_mean,fight_seconds_mean,draws,stuck_here";
+
+std::string Cell(const nlohmann::json& v) {
+  return v.is_number_float() ? Fixed(v.get<double>()) : v.dump();
+}
+
+std::string LevelsCsv(const nlohmann::json& rows) {
+  std::ostringstream out;
+  out << kLevelHeader << "\n";
+  for (const auto& row : rows) {
+    bool first = true;
+    for (const char* c : kLevelColumns) {
+      out << (first ? "" : ",") << Cell(row.at(c));
+      first = false;
+    }
+    out << "\n";
+  }
+  return out.str();
+}
+
+struct RunTotals {
+  int reached = 0, won = 0, fights = 0, purchases = 0, ads = 0, draws = 0;
+  int64_t gems = 0;
+  double seconds = 0;
+};
+RunTotals Totals(const RunResult& r) {
+  RunTotals t;
+  for (const auto& l : r.levels) {
+    t.reached = l.level;
+    t.won += l.won ? 1 : 0;
+    t.fights += l.fights;
+    t.purchases += l.purchases;
+    t.ads += l.ads;
+    t.draws += l.draws;
+    t.gems = l.gemsAfter;
+    t.seconds += l.fightSeconds;
+  }
+  return t;
+}
+
+std::string RunsCsv(const std::vector<RunResult>& runs) {
+  std::ostringstream out;
+  out << "seed,level_reached,levels_won,fights,purchases,ads,draws,gems_end,fight_seconds,"
+         "stuck_at\n";
+  for (const auto& r : runs) {
+    const RunTotals t = Totals(r);
+    out << r.seed << "," << t.reached << "," << t.won << "," << t.fights << "," << t.purchases
+        << "," << t.ads << "," << t.draws << "," << t.gems << "," << Fixed(t.seconds) << ","
+        << (r.stuckAt ? std::to_string(r.stuckAt) : "") << "\n";
+  }
+  return out.str();
+}
+
+std::string Base64(const std::string& in) {
+  static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  size_t i = 0;
+  for (; i + 2 < in.size(); i += 3) {
+    const uint32_t n = (uint8_t(in[i]) << 16) | (uint8_t(in[i + 1]) << 8) | uint8_t(in[i + 2]);
+    for (int s : {18, 12, 6, 0}) out += k[(n >> s) & 63];
+  }
+  if (i < in.size()) {
+    uint32_t n = uint8_t(in[i]) << 16;
+    if (i + 1 < in.size()) n |= uint8_t(in[i + 1]) << 8;
+    out += k[(n >> 18) & 63];
+    out += k[(n >> 12) & 63];
+    out += i + 1 < in.size() ? k[(n >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+std::string Escape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else
+      out += c;
+  }
+  return out;
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + p.string());
+}
+
+std::string StuckSentence(const SimulateOptions& opt, const std::vector<RunResult>& runs) {
+  std::map<int, int> stuck;
+  for (const auto& r : runs)
+    if (r.stuckAt) ++stuck[r.stuckAt];
+  if (stuck.empty())
+    return "Every run finished levels " + std::to_string(opt.fromLevel) + "-" +
+           std::to_string(opt.toLevel) + ".";
+  std::string s;
+  for (const auto& [level, n] : stuck)
+    s += "Stuck at level " + std::to_string(level) + ": " + std::to_string(n) + " of " +
+         std::to_string(runs.size()) + " runs (still lost after " + std::to_string(opt.maxRetries) +
+         " retries). ";
+  return s;
+}
+
+std::string ReportHtml(const SimulateOptions& opt, const std::vector<RunResult>& runs,
+                       const nlohmann::json& rows, const nlohmann::json& summary,
+                       const fs::path& dir, const std::vector<std::string>& plots) {
+  std::ostringstream h;
+  h << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Campaign balance</title>\n"
+       "<style>body{font-family:sans-serif;margin:2em}table{border-collapse:collapse;"
+       "font-size:12px}td,th{border:1px solid #bbb;padding:2px 6px;text-align:right}"
+       "img{max-width:100%;display:block;margin:1em 0}</style></head><body>\n";
+  h << "<h1>Campaign balance: levels " << opt.fromLevel << "-" << opt.toLevel << ", " << runs.size()
+    << " runs, strategy " << Escape(opt.strategy) << "</h1>\n";
+  h << "<p id=\"stuck\">" << Escape(StuckSentence(opt, runs)) << "</p>\n";
+  h << "<p>Seeds " << opt.seed << " onwards; wheel " << Escape(opt.wheel) << "; retries "
+    << opt.maxRetries << "; draws " << summary.at("draws") << "; levels played "
+    << summary.at("levelsPlayed") << ".</p>\n";
+  for (const auto& p : plots) {
+    std::ifstream in(dir / p, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    h << "<img alt=\"" << p << "\" src=\"data:image/png;base64," << Base64(bytes.str()) << "\">\n";
+  }
+  h << "<h2>Levels</h2>\n<table><tr>";
+  std::istringstream header(kLevelHeader);
+  for (std::string c; std::getline(header, c, ',');) h << "<th>" << c << "</th>";
+  h << "</tr>\n";
+  for (const auto& row : rows) {
+    h << "<tr>";
+    for (const char* c : kLevelColumns) h << "<td>" << Cell(row.at(c)) << "</td>";
+    h << "</tr>\n";
+  }
+  h << "</table>\n<h2>Runs</h2>\n<table>";
+  std::istringstream runsCsv(RunsCsv(runs));
+  bool head = true;
+  for (std::string line; std::getline(runsCsv, line); head = false) {
+    h << "<tr>";
+    std::istringstream cells(line);
+    for (std::string c; std::getline(cells, c, ',');)
+      h << (head ? "<th>" : "<td>") << c << (head ? "</th>" : "</td>");
+    h << "</tr>\n";
+  }
+  h << "</table></body></html>\n";
+  return h.str();
+}
+
+bool ParseRange(const std::string& text, int& a, int& b) {
+  const size_t dash = text.find('-');
+  try {
+    size_t used = 0;
+    if (dash == std::string::npos) {
+      a = b = std::stoi(text, &used);
+      return used == text.size() && a >= 1;
+    }
+    a = std::stoi(text.substr(0, dash), &used);
+    if (used != dash) return false;
+    b = std::stoi(text.substr(dash + 1), &used);
+    return used == text.size() - dash - 1 && a >= 1 && b >= a;
+  } catch (...) {
+    return false;
+  }
+}
+
+// A bar on stderr: runs done, levels per second and the time left.
+class Progress {
+ public:
+  Progress(int total, bool shown) : total_(total), shown_(shown) {}
+  void Update(int done, int levels) {
+    if (!shown_) return;
+    const double s = Seconds();
+    const double rate = s > 0 ? levels / s : 0;
+    const double left = done > 0 ? s / done * (total_ - done) : 0;
+    const int width = 30, filled = total_ ? width * done / total_ : width;
+    std::fprintf(stderr, "\r[%s%s] %d/%d runs  %.1f levels/s  %02d:%02d left ",
+                 std::string(static_cast<size_t>(filled), '#').c_str(),
+                 std::string(static_cast<size_t>(width - filled), ' ').c_str(), done, total_, rate,
+                 static_cast<int>(left) / 60, static_cast<int>(left) % 60);
+    std::fflush(stderr);
+  }
+  void Done() {
+    if (shown_) std::fprintf(stderr, "\n");
+  }
+  double Seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+ private:
+  int total_;
+  bool shown_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
+bool ParseLevelRange(const std::string& text, int& from, int& to) {
+  return ParseRange(text, from, to);
+}
+
+void WriteReport(const SimulateOptions& opt, const std::vector<RunResult>& runs,
+                 double wallSeconds) {
+  const fs::path dir(opt.out);
+  fs::create_directories(dir);
+  const nlohmann::json rows = LevelStats(opt, runs);
+  WriteFile(dir / "levels.csv", LevelsCsv(rows));
+  WriteFile(dir / "runs.csv", RunsCsv(runs));
+  std::ostringstream jsonl;
+  for (const auto& r : runs) jsonl << ToJson(r).dump() << "\n";
+  WriteFile(dir / "runs.jsonl", jsonl.str());
+
+  int levelsPlayed = 0, fights = 0, draws = 0, finished = 0;
+  std::map<std::string, int> stuck;
+  for (const auto& r : runs) {
+    levelsPlayed += static_cast<int>(r.levels.size());
+    for (const auto& l : r.levels) {
+      fights += l.fights;
+      draws += l.draws;
+    }
+    if (r.stuckAt)
+      ++stuck[std::to_string(r.stuckAt)];
+    else
+      ++finished;
+  }
+  nlohmann::json summary = OptionsJson(opt);
+  summary["runsDone"] = runs.size();
+  summary["runsFinished"] = finished;
+  summary["stuckAt"] = stuck;
+  summary["levelsPlayed"] = levelsPlayed;
+  summary["fights"] = fights;
+  summary["draws"] = draws;
+  summary["wallSeconds"] = wallSeconds;
+  summary["levelsPerSecond"] = wallSeconds > 0 ? levelsPlayed / wallSeconds : 0.0;
+  summary["stuck"] = StuckSentence(opt, runs);
+  summary["levelStats"] = rows;
+  WriteFile(dir / "summary.json", summary.dump(2) + "\n");
+  const std::vector<std::string> plots = DrawPlots(dir.string(), rows);
+  WriteFile(dir / "report.html", ReportHtml(opt, runs, rows, summary, dir, plots));
+}
+
+int RunSimulate(const SimulateOptions& optIn) {
+  SimulateOptions opt = optIn;
+  Log::AddSink(std::make_shared<StderrSink>(LogLevel::Error));
+  if (opt.assets.empty()) opt.assets = Resources::Root();
+  if (!fs::is_directory(opt.assets)) {
+    std::cerr << "fusecraft simulate: --assets " << opt.assets << " is not a folder\n";
+    return 2;
+  }
+  if (!MakeStrategy(opt.strategy)) {
+    std::cerr << "fusecraft simulate: unknown strategy \"" << opt.strategy << "\" (one of:";
+    for (const auto& n : StrategyNames()) std::cerr << " " << n;
+    std::cerr << ")\n";
+    return 2;
+  }
+  const int fixedWheel = FixedWheel(opt.wheel);
+  if (fixedWheel < 0) {
+    std::cerr << "fusecraft simulate: --wheel takes spin or x1 to x100, not " << opt.wheel << "\n";
+    return 2;
+  }
+  if (!opt.remote.empty()) {
+    std::ifstream in(opt.remote);
+    const auto doc = nlohmann::json::parse(in, nullptr, false);
+    if (!in.is_open() || !doc.is_object()) {
+      std::cerr << "fusecraft simulate: --remote " << opt.remote
+                << " is not a JSON object of remote values\n";
+      return 2;
+    }
+  }
+  // Tables the validator refuses would make the numbers meaningless: nothing runs.
+  const game::ValidationReport check = game::Validate(opt.assets, {});
+  if (check.errors > 0) {
+    std::cerr << "fusecraft simulate: the tables have " << check.errors
+              << " error(s); nothing was simulated:\n";
+    for (const auto& f : check.findings)
+      if (f.severity == game::FindingSeverity::Error) std::cerr << "  " << f.ToString() << "\n";
+    return 1;
+  }
+
+  std::vector<uint64_t> seeds;
+  for (int i = 0; i < opt.runs; ++i)
+    if (i % opt.shardCount == opt.shardIndex - 1) seeds.push_back(opt.seed + uint64_t(i));
+  const int jobs =
+      opt.jobs > 0 ? opt.jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  const fs::path work = fs::path(opt.out) / ".runs";
+  fs::create_directories(work);
+
+  Progress progress(static_cast<int>(seeds.size()), !opt.json && isatty(STDERR_FILENO));
+  std::map<pid_t, size_t> running;
+  std::vector<RunResult> results(seeds.size());
+  size_t next = 0, done = 0;
+  int levels = 0;
+  bool failed = false;
+  std::fflush(nullptr);
+  while (done < seeds.size()) {
+    while (!failed && next < seeds.size() && static_cast<int>(running.size()) < jobs) {
+      const pid_t pid = fork();
+      if (pid < 0) {
+        std::cerr << "fusecraft simulate: cannot start a worker\n";
+        failed = true;
+        break;
+      }
+      if (pid == 0) {
+        int rc = 0;
+        try {
+          const RunResult r = SimulateOneRun(opt, seeds[next], fixedWheel);
+          WriteFile(work / (std::to_string(seeds[next]) + ".json"), ToJson(r).dump());
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "fusecraft simulate: run %llu: %s\n",
+                       static_cast<unsigned long long>(seeds[next]), e.what());
+          rc = 1;
+        }
+        std::fflush(nullptr);
+        _exit(rc);
+      }
+      running.emplace(pid, next++);
+    }
+    if (running.empty()) break;
+    int status = 0;
+    const pid_t pid = waitpid(-1, &status, 0);
+    auto it = running.find(pid);
+    if (it == running.end()) continue;
+    const size_t index = it->second;
+    running.erase(it);
+    ++done;
+    const fs::path file = work / (std::to_string(seeds[index]) + ".json");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(file)) {
+      std::cerr << "fusecraft simulate: run with seed " << seeds[index] << " failed\n";
+      failed = true;
+      continue;
+    }
+    std::ifstream in(file);
+    results[index] = RunFromJson(nlohmann::json::parse(in));
+    levels += static_cast<int>(results[index].levels.size());
+    fs::remove(file);
+    progress.Update(static_cast<int>(done), levels);
+  }
+  progress.Done();
+  fs::remove_all(work);
+  if (failed) return 1;
+  const double wall = progress.Seconds();
+  WriteReport(opt, results, wall);
+  std::ifstream summary(fs::path(opt.out) / "summary.json");
+  if (opt.json) {
+    std::cout << summary.rdbuf();
+  } else {
+    std::cout << "simulated " << levels << " levels in " << Fixed(wall, 1) << " s ("
+              << Fixed(wall > 0 ? levels / wall : 0, 1) << " levels/s); "
+              << StuckSentence(opt, results)
+              << "\nreport: " << (fs::path(opt.out) / "report.html").string() << "\n";
+  }
+  return 0;
+}
+
+int RunSimulateMerge(const std::vector<std::string>& dirs, const std::string& out, bool json) {
+  std::vector<RunResult> runs;
+  SimulateOptions opt;
+  double wall = 0;
+  nlohmann::json first;
+  for (const auto& d : dirs) {
+    std::ifstream s(fs::path(d) / "summary.json");
+    std::ifstream r(fs::path(d) / "runs.jsonl");
+    if (!s || !r) {
+      std::cerr << "fusecraft simulate merge: " << d << " holds no simulation results\n";
+      return 2;
+    }
+    const nlohmann::json summary = nlohmann::json::parse(s, nullptr, false);
+    if (summary.is_discarded()) {
+      std::cerr << "fusecraft simulate merge: " << d << "/summary.json is not JSON\n";
+      return 2;
+    }
+    nlohmann::json same = summary;
+    for (const char* k : {"runsDone", "runsFinished", "stuckAt", "levelsPlayed", "fights", "draws",
+                          "wallSeconds", "levelsPerSecond", "stuck", "levelStats"})
+      same.erase(k);
+    if (first.is_null()) {
+      first = same;
+    } else if (same != first) {
+      std::cerr << "fusecraft simulate merge: " << d << " was simulated with other options than "
+                << dirs.front() << "\n";
+      return 2;
+    }
+    wall += summary.value("wallSeconds", 0.0);
+    for (std::string line; std::getline(r, line);)
+      if (!line.empty()) runs.push_back(RunFromJson(nlohmann::json::parse(line)));
+  }
+  std::sort(runs.begin(), runs.end(),
+            [](const RunResult& a, const RunResult& b) { return a.seed < b.seed; });
+  runs.erase(std::unique(runs.begin(), runs.end(),
+                         [](const RunResult& a, const RunResult& b) { return a.seed == b.seed; }),
+             runs.end());
+  if (!ParseRange(first.at("levels").get<std::string>(), opt.fromLevel, opt.toLevel)) return 2;
+  opt.runs = first.at("runs");
+  opt.seed = first.at("seed");
+  opt.strategy = first.at("strategy");
+  opt.wheel = first.at("wheel");
+  opt.meta = first.at("meta") == "on";
+  opt.maxRetries = first.at("maxRetries");
+  opt.remote = first.at("remote");
+  opt.out = out;
+  opt.json = json;
+  WriteReport(opt, runs, wall);
+  if (json) {
+    std::ifstream summary(fs::path(out) / "summary.json");
+    std::cout << summary.rdbuf();
+  } else {
+    std::cout << "merged " << runs.size() << " runs into "
+              << (fs::path(out) / "report.html").string() << "\n";
+  }
+  return 0;
+}
+
+}  // namespace fc::app

@@ -1,0 +1,107 @@
+// The report's plots, drawn with PLplot's cairo PNG device: win rate, fights, gems and fight
+// time over the levels of the range.
+#include <plplot.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Simulate.h"
+
+namespace fc::app {
+
+namespace {
+
+struct Series {
+  const char* label;
+  std::vector<PLFLT> y;
+  int colour;  // index into the palette set below
+};
+
+// One line plot over the levels; true when the file was written.
+bool LinePlot(const std::string& file, const char* title, const char* yLabel,
+              const std::vector<PLFLT>& x, const std::vector<Series>& series, PLFLT yMin,
+              PLFLT yMaxAtLeast) {
+  if (x.empty()) return false;
+  PLFLT yMax = yMaxAtLeast;
+  for (const auto& s : series)
+    for (PLFLT v : s.y) yMax = std::max(yMax, v);
+  if (yMax <= yMin) yMax = yMin + 1;
+  yMax += (yMax - yMin) * 0.25;  // room for the legend above the lines
+  const PLFLT xMin = x.front() - 0.5, xMax = x.back() + 0.5;
+
+  plsdev("pngcairo");
+  plsfnam(file.c_str());
+  plsetopt("geometry", "900x420");
+  // White paper, dark ink, and a colour per series.
+  plscol0(0, 255, 255, 255);
+  plscol0(1, 40, 40, 40);
+  plscol0(2, 31, 119, 180);
+  plscol0(3, 214, 39, 40);
+  plscol0(4, 44, 160, 44);
+  plinit();
+  plcol0(1);
+  plschr(0, 0.9);
+  plenv(xMin, xMax, yMin, yMax, 0, 2);
+  pllab("level", yLabel, title);
+  for (size_t i = 0; i < series.size(); ++i) {
+    const Series& s = series[i];
+    plcol0(s.colour);
+    plwidth(2);
+    plline(static_cast<PLINT>(x.size()), x.data(), s.y.data());
+    plpoin(static_cast<PLINT>(x.size()), const_cast<PLFLT*>(x.data()),
+           const_cast<PLFLT*>(s.y.data()), 17);
+    // The legend: a short stroke and the label in the top-left corner.
+    const PLFLT ly = yMax - (yMax - yMin) * (0.07 + 0.07 * static_cast<PLFLT>(i));
+    const PLFLT lx = xMin + (xMax - xMin) * 0.02;
+    const PLFLT sx[2] = {lx, lx + (xMax - xMin) * 0.04};
+    const PLFLT sy[2] = {ly, ly};
+    plline(2, sx, sy);
+    plcol0(1);
+    plptex(sx[1] + (xMax - xMin) * 0.01, ly, 1, 0, 0, s.label);
+  }
+  plend();
+  return std::filesystem::exists(file);
+}
+
+}  // namespace
+
+std::vector<std::string> DrawPlots(const std::string& dir, const nlohmann::json& levels) {
+  std::vector<PLFLT> x;
+  Series firstTry{"first try", {}, 2}, eventually{"within the retries", {}, 4};
+  Series fightsMean{"mean", {}, 2}, fightsP90{"90th percentile", {}, 3};
+  Series gemsBefore{"before the level", {}, 2}, gemsAfter{"after the level", {}, 4};
+  Series seconds{"mean simulated fight time", {}, 2};
+  for (const auto& row : levels) {
+    if (row.at("runs").get<int>() == 0) continue;
+    x.push_back(row.at("level").get<double>());
+    firstTry.y.push_back(row.at("firstTryWinRate").get<double>() * 100);
+    eventually.y.push_back(row.at("winRate").get<double>() * 100);
+    fightsMean.y.push_back(row.at("fightsMean").get<double>());
+    fightsP90.y.push_back(row.at("fightsP90").get<double>());
+    gemsBefore.y.push_back(row.at("gemsBeforeMean").get<double>());
+    gemsAfter.y.push_back(row.at("gemsAfterMean").get<double>());
+    seconds.y.push_back(row.at("fightSecondsMean").get<double>());
+  }
+  struct Plot {
+    const char* name;
+    const char* title;
+    const char* yLabel;
+    std::vector<Series> series;
+    PLFLT yMin, yMaxAtLeast;
+  };
+  const Plot plots[] = {
+      {"win_rate.png", "Win rate by level", "% of runs", {firstTry, eventually}, 0, 100},
+      {"fights.png", "Fights to win a level", "fights", {fightsMean, fightsP90}, 0, 1},
+      {"gems.png", "Gems over the levels (mean)", "gems", {gemsBefore, gemsAfter}, 0, 1},
+      {"play_time.png", "Simulated fight time per level", "seconds", {seconds}, 0, 1},
+  };
+  std::vector<std::string> written;
+  for (const auto& p : plots)
+    if (LinePlot((std::filesystem::path(dir) / p.name).string(), p.title, p.yLabel, x, p.series,
+                 p.yMin, p.yMaxAtLeast))
+      written.emplace_back(p.name);
+  return written;
+}
+
+}  // namespace fc::app
