@@ -83,7 +83,8 @@ nlohmann::json LevelStats(const SimulateOptions& opt, const std::vector<RunResul
         if (l.level == level) at.push_back(&l);
       if (r.stuckAt == level) ++stuck;
     }
-    std::vector<double> fightsToWin, purchases, merges, ads, before, after, units, top, seconds;
+    std::vector<double> fightsToWin, fightsPlayed, purchases, merges, ads, before, after, units,
+        top, seconds;
     int firstTry = 0, won = 0, draws = 0;
     for (const LevelResult* l : at) {
       if (l->won) {
@@ -92,6 +93,7 @@ nlohmann::json LevelStats(const SimulateOptions& opt, const std::vector<RunResul
         if (l->fights == 1) ++firstTry;
       }
       draws += l->draws;
+      fightsPlayed.push_back(l->fights);
       purchases.push_back(l->purchases);
       merges.push_back(l->merges);
       ads.push_back(l->ads);
@@ -108,6 +110,7 @@ nlohmann::json LevelStats(const SimulateOptions& opt, const std::vector<RunResul
                     {"winRate", n > 0 ? won / n : 0.0},
                     {"fightsMean", Mean(fightsToWin)},
                     {"fightsP90", P90(fightsToWin)},
+                    {"fightsPlayedMean", Mean(fightsPlayed)},
                     {"purchasesMean", Mean(purchases)},
                     {"mergesMean", Mean(merges)},
                     {"adsMean", Mean(ads)},
@@ -122,15 +125,30 @@ nlohmann::json LevelStats(const SimulateOptions& opt, const std::vector<RunResul
   return rows;
 }
 
-const char* kLevelColumns[] = {
-    "level",         "runs",          "firstTryWinRate",  "winRate",          "fightsMean",
-    "fightsP90",     "purchasesMean", "mergesMean",       "adsMean",          "gemsBeforeMean",
-    "gemsAfterMean", "unitsMean",     "topUnitLevelMean", "fightSecondsMean", "draws",
-    "stuck"};
-const char* kLevelHeader =
-    "level,runs,first_try_win_rate,win_rate,fights_to_win_mean,fights_to_win_p90,purchases_mean,"
-    "merges_mean,ads_mean,gems_before_mean,gems_after_mean,units_on_board_mean,"
-    "top_unit_level_mean,fight_seconds_mean,draws,stuck_here";
+// The columns of levels.csv and the report's level table: the key of a row and its header.
+struct Column {
+  const char* key;
+  const char* header;
+};
+const Column kLevelColumns[] = {
+    {"level", "level"},
+    {"runs", "runs"},
+    {"firstTryWinRate", "first_try_win_rate"},
+    {"winRate", "win_rate"},
+    {"fightsMean", "fights_to_win_mean"},
+    {"fightsP90", "fights_to_win_p90"},
+    {"fightsPlayedMean", "fights_played_mean"},
+    {"purchasesMean", "purchases_mean"},
+    {"mergesMean", "merges_mean"},
+    {"adsMean", "ads_mean"},
+    {"gemsBeforeMean", "gems_before_mean"},
+    {"gemsAfterMean", "gems_after_mean"},
+    {"unitsMean", "units_on_board_mean"},
+    {"topUnitLevelMean", "top_unit_level_mean"},
+    {"fightSecondsMean", "fight_seconds_mean"},
+    {"draws", "draws"},
+    {"stuck", "stuck_here"},
+};
 
 std::string Cell(const nlohmann::json& v) {
   return v.is_number_float() ? Fixed(v.get<double>()) : v.dump();
@@ -138,13 +156,11 @@ std::string Cell(const nlohmann::json& v) {
 
 std::string LevelsCsv(const nlohmann::json& rows) {
   std::ostringstream out;
-  out << kLevelHeader << "\n";
+  for (const Column& c : kLevelColumns) out << (&c == kLevelColumns ? "" : ",") << c.header;
+  out << "\n";
   for (const auto& row : rows) {
-    bool first = true;
-    for (const char* c : kLevelColumns) {
-      out << (first ? "" : ",") << Cell(row.at(c));
-      first = false;
-    }
+    for (const Column& c : kLevelColumns)
+      out << (&c == kLevelColumns ? "" : ",") << Cell(row.at(c.key));
     out << "\n";
   }
   return out.str();
@@ -259,12 +275,11 @@ std::string ReportHtml(const SimulateOptions& opt, const std::vector<RunResult>&
     h << "<img alt=\"" << p << "\" src=\"data:image/png;base64," << Base64(bytes.str()) << "\">\n";
   }
   h << "<h2>Levels</h2>\n<table><tr>";
-  std::istringstream header(kLevelHeader);
-  for (std::string c; std::getline(header, c, ',');) h << "<th>" << c << "</th>";
+  for (const Column& c : kLevelColumns) h << "<th>" << c.header << "</th>";
   h << "</tr>\n";
   for (const auto& row : rows) {
     h << "<tr>";
-    for (const char* c : kLevelColumns) h << "<td>" << Cell(row.at(c)) << "</td>";
+    for (const Column& c : kLevelColumns) h << "<td>" << Cell(row.at(c.key)) << "</td>";
     h << "</tr>\n";
   }
   h << "</table>\n<h2>Runs</h2>\n<table>";

@@ -2,6 +2,8 @@
 // time over the levels of the range.
 #include <plplot.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,8 +22,12 @@ struct Series {
 
 // One line plot over the levels; true when the file was written.
 bool LinePlot(const std::string& file, const char* title, const char* yLabel,
-              const std::vector<PLFLT>& x, const std::vector<Series>& series, PLFLT yMin,
-              PLFLT yMaxAtLeast) {
+              const std::vector<PLFLT>& x, std::vector<Series> series, PLFLT yMin,
+              PLFLT yMaxAtLeast, bool logY) {
+  // A log axis is drawn over log10 of the values; amounts below 1 sit on the axis.
+  if (logY)
+    for (auto& s : series)
+      for (PLFLT& v : s.y) v = std::log10(std::max<PLFLT>(v, 1));
   if (x.empty()) return false;
   PLFLT yMax = yMaxAtLeast;
   for (const auto& s : series)
@@ -42,7 +48,7 @@ bool LinePlot(const std::string& file, const char* title, const char* yLabel,
   plinit();
   plcol0(1);
   plschr(0, 0.9);
-  plenv(xMin, xMax, yMin, yMax, 0, 2);
+  plenv(xMin, xMax, yMin, yMax, 0, logY ? 22 : 2);
   pllab("level", yLabel, title);
   for (size_t i = 0; i < series.size(); ++i) {
     const Series& s = series[i];
@@ -69,7 +75,8 @@ bool LinePlot(const std::string& file, const char* title, const char* yLabel,
 std::vector<std::string> DrawPlots(const std::string& dir, const nlohmann::json& levels) {
   std::vector<PLFLT> x;
   Series firstTry{"first try", {}, 2}, eventually{"within the retries", {}, 4};
-  Series fightsMean{"mean", {}, 2}, fightsP90{"90th percentile", {}, 3};
+  Series fightsMean{"mean to win", {}, 2}, fightsP90{"90th percentile to win", {}, 3};
+  Series fightsPlayed{"mean played (won or not)", {}, 4};
   Series gemsBefore{"before the level", {}, 2}, gemsAfter{"after the level", {}, 4};
   Series seconds{"mean simulated fight time", {}, 2};
   for (const auto& row : levels) {
@@ -79,6 +86,7 @@ std::vector<std::string> DrawPlots(const std::string& dir, const nlohmann::json&
     eventually.y.push_back(row.at("winRate").get<double>() * 100);
     fightsMean.y.push_back(row.at("fightsMean").get<double>());
     fightsP90.y.push_back(row.at("fightsP90").get<double>());
+    fightsPlayed.y.push_back(row.at("fightsPlayedMean").get<double>());
     gemsBefore.y.push_back(row.at("gemsBeforeMean").get<double>());
     gemsAfter.y.push_back(row.at("gemsAfterMean").get<double>());
     seconds.y.push_back(row.at("fightSecondsMean").get<double>());
@@ -89,17 +97,30 @@ std::vector<std::string> DrawPlots(const std::string& dir, const nlohmann::json&
     const char* yLabel;
     std::vector<Series> series;
     PLFLT yMin, yMaxAtLeast;
+    bool logY;
   };
   const Plot plots[] = {
-      {"win_rate.png", "Win rate by level", "% of runs", {firstTry, eventually}, 0, 100},
-      {"fights.png", "Fights to win a level", "fights", {fightsMean, fightsP90}, 0, 1},
-      {"gems.png", "Gems over the levels (mean)", "gems", {gemsBefore, gemsAfter}, 0, 1},
-      {"play_time.png", "Simulated fight time per level", "seconds", {seconds}, 0, 1},
+      {"win_rate.png", "Win rate by level", "% of runs", {firstTry, eventually}, 0, 100, false},
+      {"fights.png",
+       "Fights per level",
+       "fights",
+       {fightsMean, fightsP90, fightsPlayed},
+       0,
+       1,
+       false},
+      {"gems.png",
+       "Gems over the levels (mean, log scale)",
+       "gems",
+       {gemsBefore, gemsAfter},
+       0,
+       1,
+       true},
+      {"play_time.png", "Simulated fight time per level", "seconds", {seconds}, 0, 1, false},
   };
   std::vector<std::string> written;
   for (const auto& p : plots)
     if (LinePlot((std::filesystem::path(dir) / p.name).string(), p.title, p.yLabel, x, p.series,
-                 p.yMin, p.yMaxAtLeast))
+                 p.yMin, p.yMaxAtLeast, p.logY))
       written.emplace_back(p.name);
   return written;
 }

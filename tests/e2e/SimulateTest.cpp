@@ -3,6 +3,7 @@
 // report says where; undecided fights become draws; broken tables and options are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -104,8 +105,15 @@ TEST(SimulateCommand, AnOverwhelmingLevelStopsTheRunsThereAndTheReportSaysSo) {
   const std::string runs = ReadAll(out + "/runs.csv");
   EXPECT_NE(runs.find(",3\n"), std::string::npos) << runs;  // stuck at 3
   const std::string levels = ReadAll(out + "/levels.csv");
-  // Three fights at level 3 (the first and two retries), none won; nobody reached level 4.
-  EXPECT_NE(levels.find("\n3,2,0.000,0.000,"), std::string::npos) << levels;
+  // Level 3: two runs, none won, each played its fight and two retries; nobody reached level 4.
+  EXPECT_NE(levels.find("\n3,2,0.000,0.000,0.000,0.000,3.000,"), std::string::npos) << levels;
+  std::istringstream lines(levels);
+  std::string header;
+  std::getline(lines, header);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','),
+              std::count(header.begin(), header.end(), ','))
+        << line;
   EXPECT_NE(levels.find("\n4,0,"), std::string::npos) << levels;
   const std::string report = ReadAll(out + "/report.html");
   EXPECT_NE(report.find("Stuck at level 3: 2 of 2 runs"), std::string::npos);
