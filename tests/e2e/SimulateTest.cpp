@@ -157,6 +157,30 @@ TEST(SimulateCommand, EveryStrategyPlaysAndAdsBuyMore) {
   EXPECT_GE(purchases("greedy"), purchases("saver"));
 }
 
+TEST(SimulateCommand, ARemoteDocumentAndAFixedWheelChangeThePayouts) {
+  TempDir dir;
+  const std::string remote = dir.path() + "/remote.json";
+  std::ofstream(remote) << R"({"gem_gift_first_open": 500})";
+  auto level1 = [&](std::vector<std::string> extra) {
+    const Sim s = Simulate(
+        With({"--levels", "1-1", "--runs", "1", "--json", "--out", dir.path() + "/out"}, extra));
+    EXPECT_EQ(s.rc, 0) << s.err;
+    return nlohmann::json::parse(s.out)["levelStats"][0];
+  };
+  const auto shipped = level1({"--wheel", "x1"});
+  const auto gift = level1({"--wheel", "x1", "--remote", remote});
+  EXPECT_EQ(gift["gemsBeforeMean"], 500.0);
+  EXPECT_LT(shipped["gemsBeforeMean"].get<double>(), 500.0);
+  // The same run with a fixed ×3 wheel: the same purchases, a larger payout, and no ad.
+  const auto tripled = level1({"--wheel", "x3"});
+  const double payout1 =
+      shipped["gemsAfterMean"].get<double>() - shipped["gemsBeforeMean"].get<double>();
+  const double payout3 =
+      tripled["gemsAfterMean"].get<double>() - tripled["gemsBeforeMean"].get<double>();
+  EXPECT_GT(payout3, payout1);
+  EXPECT_EQ(tripled["adsMean"], 0.0);
+}
+
 TEST(SimulateCommand, BrokenTablesAndOptionsAreRefusedBeforeAnyRun) {
   TempDir dir;
   const std::string broken =
