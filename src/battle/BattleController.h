@@ -45,6 +45,8 @@ class BattleControllerBase : public BaseController {
   fc::Ref<fc::Button> fightButton;
 
   bool IsPlaying() const { return _isPlaying; }
+  // A fight was started in this scene (it may have ended since).
+  bool IsFightStarted() const { return _fightStarted; }
   // Starts the fight: the preparation controls go (SetUIFight), the board stops taking drags,
   // both teams get their enemies, AI and callbacks, and a formation with no enemy is won at once.
   // Refused (logged) while one runs, after one has ended, and when the board holds no player

@@ -46,6 +46,7 @@ class EnvironmentManager;
 class BossManager;
 class CameraShake;
 class DamageNumbers;
+class OfflineProgress;
 
 // What the platform hands the game: none of it is owned, and any of it may be absent.
 struct Host {
@@ -79,6 +80,7 @@ class GameContext : public fc::EngineService {
   // --- controllers: set by the controller itself, empty while it is absent ---
   fc::Ref<game::MainController> MainController;
   fc::Ref<game::AudioController> AudioController;
+  fc::Ref<game::OfflineProgress> OfflineProgress;
   // The level scene's parts.
   fc::Ref<game::UnitManager> UnitManager;
   fc::Ref<game::EnvironmentManager> EnvironmentManager;

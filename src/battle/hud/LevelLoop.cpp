@@ -33,6 +33,7 @@
 #include "src/rewards/FortuneWheel.h"
 #include "src/rewards/PopupDefeat.h"
 #include "src/rewards/PopupVictory.h"
+#include "src/rewards/RewardScenes.h"
 #include "src/shell/GameSceneParts.h"
 #include "src/shell/MainController.h"
 #include "src/shell/PopupController.h"
@@ -374,6 +375,7 @@ void InstallLevelLoop(fc::SceneManager& scenes) {
   // The part builds nothing twice (the HUD and flow, the popups' content and the template are
   // each made once), so an install repeated over the same list of parts is harmless.
   GameSceneParts::Add(BuildLevelLoop);
+  InstallRewardScenes();
 }
 
 void RegisterLevelLoopAutomation(fc::AutomationDriver& driver) {
@@ -390,6 +392,7 @@ void RegisterLevelLoopAutomation(fc::AutomationDriver& driver) {
     if (auto* engine = fc::Engine::Current())
       for (fc::Scene* s : engine->scenes().loadedScenes()) scenes.push_back(s->name());
     out["scenes"] = scenes;
+    AddRewardState(out);
     return out;
   });
 }

@@ -14,6 +14,7 @@
 #include "src/rewards/PopupOffer.h"
 #include "src/rewards/PopupUnlockUnit.h"
 #include "src/rewards/PopupVictory.h"
+#include "src/rewards/RewardController.h"
 #include "src/services/AnalyticController.h"
 #include "src/services/ISCONST.h"
 #include "src/shell/MainController.h"
@@ -108,6 +109,16 @@ void GameBattleServices::ShowHitNumber(Unit* target, Unit* from, fc::Vec3 positi
     numbers->Show(target, from, value);
   else
     ShowFloatingNumber(position, value);
+}
+
+void GameBattleServices::CheckAndShowReward() {
+  auto* main = Main();
+  if (main && main->RewardController) main->RewardController->CheckAndShowReward();
+}
+
+void GameBattleServices::StopReward() {
+  auto* main = Main();
+  if (main && main->RewardController) main->RewardController->Stop();
 }
 
 void GameBattleServices::ShowRewardAds(std::function<void()> onReward) {

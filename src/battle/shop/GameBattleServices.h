@@ -22,6 +22,8 @@ class GameBattleServices : public BattleServices {
   void ShowFloatingNumber(fc::Vec3 position, int64_t value) override;
   // Through the scene's DamageNumbers when it has one.
   void ShowHitNumber(Unit* target, Unit* from, fc::Vec3 position, int64_t value) override;
+  void CheckAndShowReward() override;
+  void StopReward() override;
   void ShowRewardAds(std::function<void()> onReward) override;
   void SetAdVideoPositionName(const std::string& name) override;
   void LogEconomySpend(const std::string& posName, const std::string& type, int64_t val) override;
