@@ -172,7 +172,7 @@ PopupController* BuildPopupRegistry(GameObject* mainController) {
   registry->PopupCollection =
       Plain<PopupCollection>(canvasObj, "PopupCollection", {"COLLECTION", {1000.f, 1600.f}, true});
   registry->PopupLuckyReward =
-      Plain<PopupLuckyReward>(canvasObj, "PopupLuckyReward", {"LUCKY REWARD"});
+      Plain<PopupLuckyReward>(canvasObj, "PopupLuckyReward", {"LUCKY REWARD", {960.f, 900.f}});
   registry->PopupOfflineEarning =
       Plain<PopupOfflineEarning>(canvasObj, "PopupOfflineEarning", {"WELCOME BACK"});
   registry->PopupFreeUnit = Plain<PopupFreeUnit>(canvasObj, "PopupFreeUnit", {"FREE UNIT"});
