@@ -55,7 +55,7 @@ void GemRow(GameObject* panel, const std::string& amount, float y, fc::Text** te
 fc::Button* AdButton(const std::string& name, GameObject* panel, fc::Vec2 position,
                      fc::Text** label) {
   fc::Button* button =
-      ui::BigButton(name, panel, "", ui::kWatchAd, {0.5f, 0.f}, position, {560.f, 160.f});
+      ui::BigButton(name, panel, "", ui::kWatchAd, {0.5f, 0.f}, position, {640.f, 160.f});
   auto* ad = button->gameObject()->AddComponent<ButtonAd>();
   ad->button = button;
   GameObject* adIcon =
@@ -64,7 +64,7 @@ fc::Button* AdButton(const std::string& name, GameObject* panel, fc::Vec2 positi
   ui::Label("AdText", adIcon, "AD", 40, {0.5f, 0.5f}, {0.f, 0.f}, {90.f, 90.f})->color = {
       0.2f, 0.2f, 0.2f, 1.f};
   *label =
-      ui::Label("Text", button->gameObject(), "", 60, {0.5f, 0.5f}, {45.f, 0.f}, {400.f, 120.f});
+      ui::Label("Text", button->gameObject(), "", 58, {0.5f, 0.5f}, {50.f, 0.f}, {460.f, 120.f});
   return button;
 }
 
@@ -72,16 +72,16 @@ void BuildOfflineEarningContent(PopupOfflineEarning& popup) {
   GameObject* panel = popup.MainObj.Get();
   if (!panel || popup.collectButton) return;
   ui::Label("Desc", panel, "While you were away\nyour army gathered", 54, {0.5f, 0.5f},
-            {0.f, 200.f}, {780.f, 170.f});
+            {0.f, 230.f}, {780.f, 170.f});
   fc::Text* amount = nullptr;
-  GemRow(panel, "0", 10.f, &amount);
+  GemRow(panel, "0", 50.f, &amount);
   popup.gemOfflineText = amount;
   fc::Text* more = nullptr;
   popup.collectMoreButton =
-      AdButton("PopupOfflineEarning_collectMoreButton", panel, {0.f, 300.f}, &more);
+      AdButton("PopupOfflineEarning_collectMoreButton", panel, {0.f, 320.f}, &more);
   popup.collectMoreText = more;
   popup.collectButton = ui::BigButton("PopupOfflineEarning_collectButton", panel, "COLLECT",
-                                      ui::kGo, {0.5f, 0.f}, {0.f, 110.f}, {420.f, 130.f});
+                                      ui::kGo, {0.5f, 0.f}, {0.f, 130.f}, {420.f, 130.f});
 }
 
 void BuildLuckyRewardContent(PopupLuckyReward& popup) {
@@ -90,7 +90,7 @@ void BuildLuckyRewardContent(PopupLuckyReward& popup) {
   ui::Label("Desc", panel, "A lucky gift!\nWatch an ad to open it", 54, {0.5f, 0.5f}, {0.f, 200.f},
             {780.f, 170.f});
   // Made before the amount, so it glows under it.
-  GameObject* effect = ui::Rect("Effect", panel, {0.5f, 0.5f}, {0.f, 10.f}, {780.f, 240.f});
+  GameObject* effect = ui::Rect("Effect", panel, {0.5f, 0.5f}, {0.f, 50.f}, {780.f, 240.f});
   auto* glow = effect->AddComponent<fc::Image>();
   glow->color = {1.f, 0.9f, 0.4f, 0.35f};
   glow->raycastTarget = false;
@@ -98,10 +98,10 @@ void BuildLuckyRewardContent(PopupLuckyReward& popup) {
   effect->SetActive(false);
   popup.effect = effect;
   fc::Text* amount = nullptr;
-  GemRow(panel, "0", 10.f, &amount);
+  GemRow(panel, "0", 50.f, &amount);
   popup.gemValue = amount;
   fc::Text* label = nullptr;
-  popup.collectButton = AdButton("PopupLuckyReward_collectButton", panel, {0.f, 150.f}, &label);
+  popup.collectButton = AdButton("PopupLuckyReward_collectButton", panel, {0.f, 170.f}, &label);
   label->text = "COLLECT";
 }
 

@@ -172,9 +172,9 @@ PopupController* BuildPopupRegistry(GameObject* mainController) {
   registry->PopupCollection =
       Plain<PopupCollection>(canvasObj, "PopupCollection", {"COLLECTION", {1000.f, 1600.f}, true});
   registry->PopupLuckyReward =
-      Plain<PopupLuckyReward>(canvasObj, "PopupLuckyReward", {"LUCKY REWARD", {960.f, 900.f}});
-  registry->PopupOfflineEarning =
-      Plain<PopupOfflineEarning>(canvasObj, "PopupOfflineEarning", {"WELCOME BACK"});
+      Plain<PopupLuckyReward>(canvasObj, "PopupLuckyReward", {"LUCKY REWARD", {960.f, 1000.f}});
+  registry->PopupOfflineEarning = Plain<PopupOfflineEarning>(canvasObj, "PopupOfflineEarning",
+                                                             {"WELCOME BACK", {960.f, 1000.f}});
   registry->PopupFreeUnit = Plain<PopupFreeUnit>(canvasObj, "PopupFreeUnit", {"FREE UNIT"});
   registry->PopupOffer =
       Plain<PopupOffer>(canvasObj, "PopupOffer", {"SPECIAL OFFER", {940.f, 1300.f}, true});
