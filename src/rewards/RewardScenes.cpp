@@ -33,10 +33,10 @@ using fc::Vec3;
 
 namespace {
 
-// The gift crosses the battle view from edge to edge, left to right, above the player's half of
-// the board, in front of the camera (at (0, 15.5, -12), looking down the +z axis).
-constexpr Vec3 kGiftFrom{-3.6f, 4.5f, -1.5f};
-constexpr Vec3 kGiftTo{3.6f, 4.5f, -1.5f};
+// The gift crosses the battle view from edge to edge, left to right, in the gap between the
+// enemy army and the board, where it covers neither.
+constexpr Vec3 kGiftFrom{-3.6f, 5.2f, -3.5f};
+constexpr Vec3 kGiftTo{3.6f, 5.2f, -3.5f};
 constexpr float kGiftFlightDuration = 10.f;
 
 void GemRow(GameObject* panel, const std::string& amount, float y, fc::Text** text) {
