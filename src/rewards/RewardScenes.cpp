@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "src/ads/ButtonAd.h"
 #include "src/art/textures/ArtTextures.h"
+#include "src/battle/hud/LevelLoop.h"
 #include "src/battle/hud/VisualEffects.h"
 #include "src/rewards/LuckyReward.h"
 #include "src/rewards/OfflineProgress.h"
@@ -24,7 +25,7 @@
 #include "src/shell/GameSceneParts.h"
 #include "src/shell/MainController.h"
 #include "src/shell/PopupController.h"
-#include "src/shell/ShellUi.h"
+#include "src/ui/UiKit.h"
 
 namespace game {
 
@@ -58,11 +59,7 @@ fc::Button* AdButton(const std::string& name, GameObject* panel, fc::Vec2 positi
       ui::BigButton(name, panel, "", ui::kWatchAd, {0.5f, 0.f}, position, {640.f, 160.f});
   auto* ad = button->gameObject()->AddComponent<ButtonAd>();
   ad->button = button;
-  GameObject* adIcon =
-      ui::Rect("AdIcon", button->gameObject(), {0.f, 0.5f}, {80.f, 0.f}, {90.f, 90.f});
-  adIcon->AddComponent<fc::Image>()->color = {1.f, 1.f, 1.f, 1.f};
-  ui::Label("AdText", adIcon, "AD", 40, {0.5f, 0.5f}, {0.f, 0.f}, {90.f, 90.f})->color = {
-      0.2f, 0.2f, 0.2f, 1.f};
+  AdMarker(button->gameObject(), {80.f, 0.f});
   *label =
       ui::Label("Text", button->gameObject(), "", 58, {0.5f, 0.5f}, {50.f, 0.f}, {460.f, 120.f});
   return button;
@@ -91,9 +88,7 @@ void BuildLuckyRewardContent(PopupLuckyReward& popup) {
             {780.f, 170.f});
   // Made before the amount, so it glows under it.
   GameObject* effect = ui::Rect("Effect", panel, {0.5f, 0.5f}, {0.f, 50.f}, {780.f, 240.f});
-  auto* glow = effect->AddComponent<fc::Image>();
-  glow->color = {1.f, 0.9f, 0.4f, 0.35f};
-  glow->raycastTarget = false;
+  ui::Picture(effect, ui::kGlow);
   effect->AddComponent<PulseEffect>();
   effect->SetActive(false);
   popup.effect = effect;

@@ -268,24 +268,6 @@ FortuneWheel* BuildWheel(GameObject* panel) {
   return wheel;
 }
 
-// The watch-an-ad marker: a white badge with a dark play triangle (a square turned 45° whose left
-// half a mask cuts away).
-GameObject* AdMarker(GameObject* parent, Vec2 position) {
-  GameObject* badge = ui::Rect("AdIcon", parent, {0.f, 0.5f}, position, {96.f, 80.f});
-  auto* image = badge->AddComponent<fc::Image>();
-  image->type = fc::Image::Type::Sliced;
-  image->color = {1.f, 1.f, 1.f, 1.f};
-  image->raycastTarget = false;
-  GameObject* window = ui::Rect("PlayMask", badge, {0.5f, 0.5f}, {14.f, 0.f}, {40.f, 60.f});
-  window->AddComponent<fc::RectMask>();
-  GameObject* square = ui::Rect("Play", window, {0.f, 0.5f}, {0.f, 0.f}, {40.f, 40.f});
-  fc::RectTransform::Of(square)->SetLocalRotation(45.f);
-  auto* play = square->AddComponent<fc::Image>();
-  play->color = {0.85f, 0.40f, 0.08f, 1.f};
-  play->raycastTarget = false;
-  return badge;
-}
-
 template <class P>
 void BuildVictoryContent(P& popup, const std::string& name) {
   GameObject* panel = popup.MainObj.Get();
@@ -342,6 +324,24 @@ void BuildDefeatRetry(PopupDefeat& popup) {
 }
 
 }  // namespace
+
+// The watch-an-ad marker: a white badge with a dark play triangle (a square turned 45° whose left
+// half a mask cuts away).
+fc::GameObject* AdMarker(fc::GameObject* parent, fc::Vec2 position) {
+  GameObject* badge = ui::Rect("AdIcon", parent, {0.f, 0.5f}, position, {96.f, 80.f});
+  auto* image = badge->AddComponent<fc::Image>();
+  image->type = fc::Image::Type::Sliced;
+  image->color = {1.f, 1.f, 1.f, 1.f};
+  image->raycastTarget = false;
+  GameObject* window = ui::Rect("PlayMask", badge, {0.5f, 0.5f}, {14.f, 0.f}, {40.f, 60.f});
+  window->AddComponent<fc::RectMask>();
+  GameObject* square = ui::Rect("Play", window, {0.f, 0.5f}, {0.f, 0.f}, {40.f, 40.f});
+  fc::RectTransform::Of(square)->SetLocalRotation(45.f);
+  auto* play = square->AddComponent<fc::Image>();
+  play->color = {0.85f, 0.40f, 0.08f, 1.f};
+  play->raycastTarget = false;
+  return badge;
+}
 
 void BuildRewardPopups(PopupController& registry) {
   if (registry.PopupVictory) BuildVictoryContent(*registry.PopupVictory, "PopupVictory");

@@ -3,8 +3,11 @@
 // the floating-number template, the coming-soon scene and the battle's services.
 #pragma once
 
+#include "engine/math/Math.h"
+
 namespace fc {
 class Engine;
+class GameObject;
 class Scene;
 class SceneManager;
 class AutomationDriver;
@@ -22,6 +25,8 @@ void BuildLevelLoop(fc::Scene& scene);
 // Builds the content of the victory and defeat popups of the registry (once).
 void BuildRewardPopups(PopupController& registry);
 void BuildLevelComingSoonScene(fc::Scene& scene);
+// The watch-an-ad marker of a reward button ("AdIcon"), at `position` from its left edge.
+fc::GameObject* AdMarker(fc::GameObject* parent, fc::Vec2 position);
 
 // "state" gains the level loop's fields: "level", "gem", "popups", "title", "scenes".
 void RegisterLevelLoopAutomation(fc::AutomationDriver& driver);
