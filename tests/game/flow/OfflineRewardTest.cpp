@@ -126,6 +126,9 @@ TEST_F(Offline, CollectPaysThePlainAmountOnce) {
   ASSERT_TRUE(f->run.Tap("PopupOfflineEarning_collectButton").value("ok", false));
   EXPECT_EQ(f->run.Data().UserData->Gem(), before + 1500);
   EXPECT_FALSE(popup->IsShown());
+  EXPECT_TRUE(
+      f->run.log().Contains("earn_virtual_currency : {source : OfflineEarning; "
+                            "virtual_currency_name : Gem; value : 1500"));
 }
 
 TEST_F(Offline, CollectMoreAfterTheAdPaysTheMultipliedAmount) {
@@ -146,6 +149,9 @@ TEST_F(Offline, CollectMoreAfterTheAdPaysTheMultipliedAmount) {
   EXPECT_EQ(f->run.Data().UserData->Gem(), before + 3000);
   EXPECT_EQ(popup->gemOfflineText->text, MyFunc::FormatMoney(3000));
   EXPECT_FALSE(popup->IsShown());
+  EXPECT_TRUE(
+      f->run.log().Contains("earn_virtual_currency : {source : OfflineEarning; "
+                            "virtual_currency_name : Gem; value : 3000"));
 }
 
 TEST_F(Offline, CloseForfeitsTheAmount) {
