@@ -58,6 +58,8 @@ class HudLayoutTest : public BattleTest {
     banner_.Build(ads, [this] { ++bannerClicks_; });
     banner_.Show(fc::platform::BannerSize::Banner, fc::platform::BannerPosition::Bottom);
     world_.Frames(2);
+    // The HUD's flow loads the level scene again: its controller is a new one.
+    level_ = FindIn<GameController>();
   }
   fc::Rect RectOf(const std::string& name) {
     // Hidden elements too (the ad buttons, the hint button): their place counts as well.
