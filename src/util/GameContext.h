@@ -46,6 +46,7 @@ class EnvironmentManager;
 class BossManager;
 class CameraShake;
 class DamageNumbers;
+class TutorialManager;
 
 // What the platform hands the game: none of it is owned, and any of it may be absent.
 struct Host {
@@ -85,6 +86,7 @@ class GameContext : public fc::EngineService {
   fc::Ref<game::BossManager> BossManager;
   fc::Ref<game::CameraShake> CameraShake;
   fc::Ref<game::DamageNumbers> DamageNumbers;
+  fc::Ref<game::TutorialManager> TutorialManager;  // the level tutorials of the loaded level
 
   // --- parts behind an interface with a do-nothing default ---
   // The battle's services: the installed ones, or the default that does nothing.
