@@ -301,7 +301,7 @@ void BuildLevelScene(bool bossMode) {
   c->buyHumanPriceText = w.buyRangerPrice;
   c->isBossMode = bossMode;
   g->SetActive(true);
-  if (!bossMode) BuildLevelTutorials(w.board, w.buyMelee, w.fightButton);
+  if (!bossMode) BuildLevelTutorials(w.board, w.buyRanger, w.fightButton);
 }
 
 GameObject* Marker(GameObject* root, Vec3 position) {

@@ -260,7 +260,7 @@ void TutorialMergeUnit::Process() {
   for (auto& cell : field->placeableBoxes) {
     if (!cell || cell->placeable) continue;
     Unit* unit = cell->currentUnit.Get();
-    if (unit && unit->race == Race::Melee && unit->level == 0) _merge.push_back(cell->index);
+    if (unit && unit->race == race && unit->level == 0) _merge.push_back(cell->index);
   }
   if (_merge.size() < 2) {
     Complete();

@@ -14,6 +14,7 @@
 #include "engine/math/Math.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
+#include "src/player/Race.h"
 
 namespace fc {
 class Behaviour;
@@ -146,11 +147,14 @@ class TutorialDragToPlaceBox : public TutorialBoardWait {
   void Process() override;
 };
 
-// Shows the merge of the first two level-0 Melee units of the board (a 3D arrow between them and
-// the drag), completing once a unit lands on any cell other than the first; at once when there
-// are fewer than two.
+// Shows the merge of the first two level-0 units of `race` on the board (a 3D arrow between them
+// and the drag), completing once a unit lands on any cell other than the first; at once when
+// there are fewer than two.
 class TutorialMergeUnit : public TutorialBoardWait {
  public:
+  // Melee unless the scene says otherwise: a first board whose affordable purchase is a Ranger
+  // guides the merge of two Rangers.
+  Race race = Race::Melee;
   fc::Ref<fc::GameObject> arrow;
   float arrowMovingDuration = 1.5f;
   fc::Vec3 arrowOffset{0.f, 0.5f, -0.5f};

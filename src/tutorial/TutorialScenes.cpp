@@ -74,18 +74,21 @@ Tutorial* MakeTutorial(const std::string& name, GameObject* parent, int32_t id, 
   return tutorial;
 }
 
-void BuildLevelTutorials(FieldBase* field, fc::Button* buyMelee, fc::Button* fight) {
+void BuildLevelTutorials(FieldBase* field, fc::Button* buyRanger, fc::Button* fight) {
   GameObject* root = GameObject::Create("TutorialManager");
   root->SetActive(false);
   root->AddComponent<fc::RectTransform>();
   root->AddComponent<fc::Canvas>()->sortingOrder = kTutorialSortingOrder;
   auto* manager = root->AddComponent<TutorialManager>();
 
-  // The first merge: buy a unit, drag a level-0 Melee onto its twin, fight.
+  // The first merge: buy a unit, drag it onto its twin, fight. The first board holds a level-0
+  // Melee and a level-0 Ranger, and the first-open gems buy a Ranger (the next Melee costs more),
+  // so the twins are the Rangers.
   Tutorial* merge = MakeTutorial("MergeTutorial", root, kMergeTutorialLevel, true);
   merge->gameObject()->SetActive(false);  // CheckTutorial wakes it on its level
-  Tap(merge, "TapBuyMelee", buyMelee);
+  Tap(merge, "TapBuyRanger", buyRanger);
   auto* drag = Step<TutorialMergeUnit>(merge, "MergeTwins");
+  drag->race = Race::Ranger;
   drag->field = field;
   drag->arrow = MakeArrow();
   Tap(merge, "TapFight", fight);

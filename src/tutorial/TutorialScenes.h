@@ -1,6 +1,6 @@
 // The game's tutorials as scene data, built with the scenes and popups they guide:
-// - the level tutorial of level 1 (index 0): tap a buy button, drag a level-0 Melee unit onto its
-//   twin (with the 3D arrow), tap Fight;
+// - the level tutorial of level 1 (index 0): tap the Ranger buy button, drag the new level-0
+//   Ranger onto its twin (with the 3D arrow), tap Fight;
 // - the victory and defeat wheel's: wait for the arrow at the centre, then tap the spin button;
 // - the gacha's: tap the free spin, then Claim;
 // - the HUD's: a bouncing hint under the gacha button until it is tapped.
@@ -43,7 +43,7 @@ TutorialHand* MakeTutorialHand(fc::GameObject* parent);
 Tutorial* MakeTutorial(const std::string& name, fc::GameObject* parent, int32_t id, bool withHand);
 
 // The level scene's tutorials and their manager (a canvas of their own for the hand).
-void BuildLevelTutorials(FieldBase* field, fc::Button* buyMelee, fc::Button* fight);
+void BuildLevelTutorials(FieldBase* field, fc::Button* buyRanger, fc::Button* fight);
 // Makes `tutorial` (a reward popup's tutorial object) run the wheel tutorial.
 void BuildWheelTutorial(fc::GameObject* tutorial, FortuneWheel* wheel, fc::Button* spin);
 void BuildGachaTutorial(PopupGacha& popup, fc::GameObject* parent);

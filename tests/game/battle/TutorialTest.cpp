@@ -212,22 +212,23 @@ TEST_F(BoardSteps, MergeStepWithOneLevel0MeleeCompletesAtOnce) {
 }
 
 TEST_F(BoardSteps, TheFirstLevelTutorialIsFollowedToItsEnd) {
-  Put(1, 0, Race::Melee);
-  Put(3, 0, Race::Melee);
+  // The first-open board: a level-0 Melee on cell 2, a level-0 Ranger on cell 4.
+  Put(2, 0, Race::Melee);
+  Put(4, 0, Race::Ranger);
   manager->CheckTutorial(kMergeTutorialLevel);
   auto state = TutorialState();
   ASSERT_FALSE(state.is_null());
   EXPECT_EQ(state["id"], 0);
   EXPECT_EQ(state["step"], 0);
-  EXPECT_EQ(state["hand"]["button"], "BuyMeleeButton");
-  Level().buyBeastGemButton->onClick.Invoke();
+  EXPECT_EQ(state["hand"]["button"], "BuyRangerButton");
+  Level().buyHumanGemButton->onClick.Invoke();
   state = TutorialState();
   ASSERT_EQ(state["step"], 1);
   EXPECT_EQ(state["hand"]["gesture"], "drag");
   const int from = state["hand"]["fromCell"], to = state["hand"]["toCell"];
-  // The bought unit took the first free cell, 0: it and cell 1 are the first two in board order.
+  // The bought Ranger took the first free cell, 0; its twin is on cell 4.
   EXPECT_EQ(from, 0);
-  EXPECT_EQ(to, 1);
+  EXPECT_EQ(to, 4);
   DragCell(from, to);
   EXPECT_EQ(UnitAt(to)->level, 1) << "merged";
   state = TutorialState();
