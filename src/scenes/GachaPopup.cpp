@@ -28,8 +28,8 @@ namespace {
 
 constexpr float kCell = 200.f;
 constexpr float kPitch = 220.f;
-const Vec2 kTrackCentre{0.f, 60.f};
-const Vec4 kLit{1.f, 0.92f, 0.35f, 0.55f};
+const Vec2 kTrackCentre{0.f, -40.f};
+const Vec4 kLit{1.f, 0.86f, 0.25f, 0.85f};
 
 // The 12 cells of the square ring, clockwise from the top-left corner, as (column, row) of a
 // 4 × 4 grid (row 0 at the top): four to a side, the corners shared.

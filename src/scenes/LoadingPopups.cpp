@@ -183,7 +183,7 @@ PopupController* BuildPopupRegistry(GameObject* mainController) {
   {
     GameObject* panel = nullptr;
     registry->PopupGacha =
-        MakePopup<PopupGacha>(canvasObj, "PopupGacha", {"LUCKY SPIN", {1000.f, 1380.f}}, &panel);
+        MakePopup<PopupGacha>(canvasObj, "PopupGacha", {"LUCKY SPIN", {1000.f, 1200.f}}, &panel);
     BuildGachaContent(*registry->PopupGacha, panel);
   }
   // Opened by the HUD's hint control; not a field of the registry.

@@ -10,8 +10,8 @@ fc::Mesh MakeTutorialArrow() {
   // The cone's axis is +Y: a quarter turn about X lays it along +Z.
   const Quat alongZ = Euler(90.f, 0.f, 0.f);
   MeshBuilder b;
-  b.Add(meshgen::Box({0.16f, 0.08f, 0.5f}), TRS({0.f, 0.f, -0.1f}), gold);
-  b.Add(meshgen::Cone(0.2f, 0.32f, 20), TRS({0.f, 0.f, 0.15f}, alongZ), rim);
+  b.Add(meshgen::Box({0.24f, 0.12f, 0.7f}), TRS({0.f, 0.f, -0.15f}), gold);
+  b.Add(meshgen::Cone(0.32f, 0.45f, 20), TRS({0.f, 0.f, 0.2f}, alongZ), rim);
   return b.Build("TutorialArrow");
 }
 
