@@ -238,6 +238,26 @@ TEST_F(BoardSteps, TheFirstLevelTutorialIsFollowedToItsEnd) {
   EXPECT_TRUE(TutorialState().is_null());
 }
 
+// A player who leaves half-way (the level scene built again on the next start) finds the board
+// free: no highlight, no placement report, no arrow, and the tutorial from its first step.
+TEST_F(BoardSteps, TheLevelBuiltAgainStartsTheTutorialOverAFreeBoard) {
+  Put(2, 0, Race::Melee);
+  Put(4, 0, Race::Ranger);
+  manager->CheckTutorial(kMergeTutorialLevel);
+  Level().buyHumanGemButton->onClick.Invoke();
+  ASSERT_EQ(TutorialState()["step"], 1);
+  Load(kLevelBaseScene);
+  manager = FindIn<TutorialManager>();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(TutorialState().is_null());
+  for (int i = 0; i < 15; ++i) {
+    EXPECT_FALSE(Cell(i).highlighted()) << i;
+    EXPECT_FALSE(Cell(i).OnUnitPlace) << i;
+  }
+  manager->CheckTutorial(kMergeTutorialLevel);
+  EXPECT_EQ(TutorialState()["step"], 0);
+}
+
 TEST_F(BoardSteps, OtherLevelsHaveNoTutorial) {
   manager->CheckTutorial(1);
   EXPECT_TRUE(TutorialState().is_null());
