@@ -168,11 +168,15 @@ TEST(TutorialGachaEndToEnd, FreshInstallFollowsTheHandThroughMergeWheelAndGacha)
   s = game.State();
   EXPECT_EQ(s["gacha"]["view"], "spinning");
   EXPECT_EQ(s["gacha"]["receiveFreeGacha"], true);
+  EXPECT_EQ(game.Send({{"cmd", "audio"}})["loops"], json::array({"Audios/FortuneWheel"}))
+      << "the light's loop";
   s = game.Until([](const json& st) { return st["gacha"]["view"] == "result"; }, 10);
   ASSERT_EQ(s["gacha"]["view"], "result") << s.dump();
   const int64_t prize = s["gacha"]["result"]["value"];
   const int64_t before = s["gem"];
   EXPECT_EQ(s["gacha"]["result"]["type"], "gem");
+  EXPECT_EQ(game.Send({{"cmd", "audio"}})["loops"], json::array())
+      << "the loop stops with the light";
   EXPECT_GT(prize, 0);
   EXPECT_EQ(game.Hand(100001)["button"], "PopupGacha_btnClaim");
   ASSERT_TRUE(game.Tap("PopupGacha_btnClaim")) << game.last;

@@ -58,7 +58,15 @@ TEST_F(Steps, ShowHandThenWaitThenClickRunInOrder) {
   EXPECT_EQ(tutorial->hand->gesture(), TutorialHand::Gesture::Tap);
   EXPECT_NEAR(tutorial->hand->tip().x, fc::RectTransform::Of(marker)->worldPivot().x, 0.01f);
   EXPECT_EQ(tutorial->currentTask(), 1);
-  world.Seconds(1.9);
+  // The tap pulse: down 10 canvas pixels in 0.5 s and back, linear.
+  const float top = tutorial->hand->tip().y;
+  world.Seconds(0.25);
+  EXPECT_NEAR(tutorial->hand->tip().y, top - 5.f, 0.5f);
+  world.Seconds(0.25);
+  EXPECT_NEAR(tutorial->hand->tip().y, top - 10.f, 0.5f);
+  world.Seconds(0.5);
+  EXPECT_NEAR(tutorial->hand->tip().y, top, 0.5f);
+  world.Seconds(0.9);
   EXPECT_EQ(tutorial->currentTask(), 1);
   world.Seconds(0.2);
   ASSERT_EQ(tutorial->currentTask(), 2);
@@ -191,6 +199,12 @@ TEST_F(BoardSteps, MergeStepPointsFromTheFirstLevel0MeleeToTheSecond) {
   EXPECT_EQ(tutorial->hand->gesture(), TutorialHand::Gesture::Drag);
   EXPECT_EQ(tutorial->hand->fromCell, 2);
   EXPECT_EQ(tutorial->hand->toCell, 5);
+  // The drag runs the fingertip from the source's screen point to the goal's in 1.5 s.
+  const auto path = tutorial->hand->points();
+  ASSERT_EQ(path.size(), 2u);
+  EXPECT_NEAR(glm::length(tutorial->hand->tip() - path[0]), 0.f, 1.f);
+  world_.Seconds(1.45);
+  EXPECT_LT(glm::length(tutorial->hand->tip() - path[1]), 0.1f * glm::length(path[1] - path[0]));
   // A unit put back on the source cell is no merge; any unit landing elsewhere is.
   Cell(2).PlaceUnit(UnitAt(2));
   EXPECT_TRUE(tutorial->running());
