@@ -108,6 +108,15 @@ fc::Vec2 CanvasPointOf(fc::GameObject* g) {
   return rt ? rt->worldPivot() : fc::Vec2(0.f);
 }
 
+// Where the hand taps a button without a marker: right of the middle and low on it, so the
+// finger points at the button and its label stays readable above the hand.
+fc::Vec2 TapPointOf(fc::GameObject* button) {
+  auto* rt = fc::RectTransform::Of(button);
+  if (!rt) return fc::Vec2(0.f);
+  const fc::Rect r = rt->WorldRect();
+  return {r.x + r.width * 0.62f, r.y + r.height * 0.3f};
+}
+
 }  // namespace
 
 // ---- click ----
@@ -139,7 +148,7 @@ void TutorialClickTask::PointHand() {
         rotatingAndOffset->transform().localRotation());
     hand->SuggestClickTarget(CanvasPointOf(rotatingAndOffset.Get()));
   } else {
-    hand->SuggestClickTarget(CanvasPointOf(button->gameObject()));
+    hand->SuggestClickTarget(TapPointOf(button->gameObject()));
   }
   hand->targetName = button->gameObject()->name();
   _handShown = true;
