@@ -109,12 +109,14 @@ fc::Vec2 CanvasPointOf(fc::GameObject* g) {
 }
 
 // Where the hand taps a button without a marker: right of the middle and low on it, so the
-// finger points at the button and its label stays readable above the hand.
-fc::Vec2 TapPointOf(fc::GameObject* button) {
+// finger points at the button and its label stays readable above the hand; near the bottom of
+// the screen the hand points down from above, so high on it.
+void PointAt(TutorialHand& hand, fc::GameObject* button) {
   auto* rt = fc::RectTransform::Of(button);
-  if (!rt) return fc::Vec2(0.f);
+  if (!rt) return;
   const fc::Rect r = rt->WorldRect();
-  return {r.x + r.width * 0.62f, r.y + r.height * 0.3f};
+  const bool down = TutorialHand::PointsDown(r.center());
+  hand.SuggestClickTarget({r.x + r.width * 0.62f, r.y + r.height * (down ? 0.8f : 0.3f)}, down);
 }
 
 }  // namespace
@@ -148,10 +150,16 @@ void TutorialClickTask::PointHand() {
         rotatingAndOffset->transform().localRotation());
     hand->SuggestClickTarget(CanvasPointOf(rotatingAndOffset.Get()));
   } else {
-    hand->SuggestClickTarget(TapPointOf(button->gameObject()));
+    PointAt(*hand, button->gameObject());
   }
   hand->targetName = button->gameObject()->name();
   _handShown = true;
+  _pointedAt = ButtonCentre();
+}
+
+fc::Vec2 TutorialClickTask::ButtonCentre() const {
+  auto* rt = button ? fc::RectTransform::Of(button->gameObject()) : nullptr;
+  return rt ? rt->WorldRect().center() : fc::Vec2(0.f);
 }
 
 void TutorialClickTask::Watch() {
@@ -168,6 +176,9 @@ void TutorialClickTask::Watch() {
       hand->Hide();
     _handShown = active;
   }
+  // A button that moves (a popup sliding in) takes the hand with it.
+  if (_handShown && !rotatingAndOffset && glm::length(ButtonCentre() - _pointedAt) > 1.f)
+    PointHand();
 }
 
 void TutorialClickTask::Finish() {

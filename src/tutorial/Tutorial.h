@@ -107,8 +107,10 @@ class TutorialClickTask : public TutorialTask {
  private:
   void PointHand();
   void Finish();
+  fc::Vec2 ButtonCentre() const;
   int _listener = 0;
   bool _handShown = false;
+  fc::Vec2 _pointedAt{0.f};  // the button's centre when the hand was last placed
 };
 
 // Points the hand at a marker and completes at once.

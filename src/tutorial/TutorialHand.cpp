@@ -6,7 +6,9 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/ValueTween.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "src/art/textures/HandIcon.h"
 
 namespace game {
 
@@ -49,9 +51,16 @@ void TutorialHand::Stop() {
   gameObject()->transform().SetLocalScale(fc::Vec3(1.f));
 }
 
-void TutorialHand::SuggestClickTarget(fc::Vec2 position) {
+void TutorialHand::Orient(bool down) {
+  if (auto* image = gameObject()->GetComponent<fc::Image>())
+    image->sprite = down ? art::kHandDownIcon : art::kHandIcon;
+  if (auto* rt = rect()) rt->pivot = down ? art::kHandDownTip : art::kHandTip;
+}
+
+void TutorialHand::SuggestClickTarget(fc::Vec2 position, bool pointDown) {
   gameObject()->SetActive(true);
   Stop();
+  Orient(pointDown);
   _gesture = Gesture::Tap;
   _points = {position};
   fc::RectTransform* rt = rect();
@@ -74,6 +83,7 @@ void TutorialHand::ShowTutorial(const std::vector<fc::Vec2>& points) {
   Stop();
   _gesture = Gesture::Drag;
   _points = points;
+  Orient(false);
   fc::RectTransform* rt = rect();
   if (!rt || points.empty()) return;
   rt->SetWorldPivot(points.front());

@@ -27,6 +27,10 @@ class TutorialHand : public fc::Component {
   // The drag: the whole path in 1.5 s, out-sine, from the first point again.
   static constexpr float kDragTime = 1.5f;
 
+  // Taps below this height (canvas pixels from the bottom) are shown by the hand pointing down
+  // from above, clear of the banner at the bottom of the screen.
+  static constexpr float kLowEdge = 420.f;
+
   enum class Gesture { None, Tap, Drag };
 
   // What the hand points at, for scripts that follow it: the button's object name, or the board
@@ -35,7 +39,10 @@ class TutorialHand : public fc::Component {
   int fromCell = -1;
   int toCell = -1;
 
-  void SuggestClickTarget(fc::Vec2 position);
+  static bool PointsDown(fc::Vec2 tip) { return tip.y < kLowEdge; }
+
+  void SuggestClickTarget(fc::Vec2 position) { SuggestClickTarget(position, PointsDown(position)); }
+  void SuggestClickTarget(fc::Vec2 position, bool pointDown);
   void ShowTutorial(const std::vector<fc::Vec2>& points);
   void Hide();
 
@@ -47,6 +54,7 @@ class TutorialHand : public fc::Component {
 
  private:
   void Stop();
+  void Orient(bool down);
   fc::RectTransform* rect() const;
 
   Gesture _gesture = Gesture::None;

@@ -39,8 +39,8 @@ std::shared_ptr<fc::Texture> MakeArtTexture(const std::string& name) {
     tex = MakeGemIcon();
   } else if (name == kCoinIcon) {
     tex = MakeCoinIcon();
-  } else if (name == kHandIcon) {
-    tex = MakeHandIcon();
+  } else if (name == kHandIcon || name == kHandDownIcon) {
+    tex = MakeHandIcon(name == kHandDownIcon);
   } else if (name == kDefaultFrameIdle || name == kDefaultFrameSelected) {
     tex = MakeCellFrame(MapTheme::Meadow, name == kDefaultFrameSelected);
   } else if (name.rfind("Maps/", 0) == 0) {
@@ -71,8 +71,8 @@ std::shared_ptr<fc::Texture> MakeArtTexture(const std::string& name) {
 }
 
 std::vector<std::string> ArtTextureNames() {
-  std::vector<std::string> names{kGemIcon, kCoinIcon, kHandIcon, kDefaultFrameIdle,
-                                 kDefaultFrameSelected};
+  std::vector<std::string> names{kGemIcon,      kCoinIcon,         kHandIcon,
+                                 kHandDownIcon, kDefaultFrameIdle, kDefaultFrameSelected};
   for (const char* map : kMaps)
     for (const char* what : {"icon", "frame_idle", "frame_selected", "ground"})
       names.push_back(MapTexturePath(map, what));

@@ -7,7 +7,7 @@ namespace game::art {
 using fc::Vec2;
 using fc::Vec4;
 
-std::shared_ptr<fc::Texture> MakeHandIcon() {
+std::shared_ptr<fc::Texture> MakeHandIcon(bool pointingDown) {
   Canvas2D img(kHandSize, kHandSize, Vec4(1.f, 0.86f, 0.72f, 0.f));
   const Vec4 skin{1.f, 0.86f, 0.72f, 1.f}, shade{0.93f, 0.72f, 0.58f, 1.f};
   const Vec4 line{0.36f, 0.20f, 0.12f, 1.f}, cuff{0.23f, 0.53f, 0.92f, 1.f};
@@ -31,7 +31,11 @@ std::shared_ptr<fc::Texture> MakeHandIcon() {
   img.Fill(sdf::Ellipse({58.f, 60.f}, {4.f, 22.f}), {1.f, 1.f, 1.f, 0.35f}, 4.f);
   img.Fill(sdf::Offset(sleeve, 3.f), line);
   img.Fill(sleeve, cuff);
-  return img.ToTexture(kHandIcon);
+  if (!pointingDown) return img.ToTexture(kHandIcon);
+  Canvas2D flipped(kHandSize, kHandSize);
+  for (int y = 0; y < kHandSize; ++y)
+    for (int x = 0; x < kHandSize; ++x) flipped.Set(x, kHandSize - 1 - y, img.At(x, y));
+  return flipped.ToTexture(kHandDownIcon);
 }
 
 }  // namespace game::art

@@ -10,10 +10,14 @@
 namespace game::art {
 
 inline constexpr const char* kHandIcon = "UI/Hand";
+// The same hand upside down, pointing down at what lies under it (a control near the bottom of
+// the screen, where a hand hanging below would be covered by the banner).
+inline constexpr const char* kHandDownIcon = "UI/HandDown";
 inline constexpr int kHandSize = 160;
 // The fingertip as a share of the picture (x from the left, y from the bottom): the pivot.
 inline const fc::Vec2 kHandTip{0.4f, 0.95f};
+inline const fc::Vec2 kHandDownTip{0.4f, 0.05f};
 
-std::shared_ptr<fc::Texture> MakeHandIcon();
+std::shared_ptr<fc::Texture> MakeHandIcon(bool pointingDown = false);
 
 }  // namespace game::art

@@ -126,7 +126,7 @@ TEST_F(TexturesTest, NamesTheLibraryDoesNotDrawFallThrough) {
   EXPECT_EQ(fc::FindTexture("Maps/Moon/icon"), nullptr);
   // Every listed name is drawn.
   std::vector<std::string> names = ArtTextureNames();
-  EXPECT_EQ(names.size(), 5u + 3u * 4u + 22u + 5u);
+  EXPECT_EQ(names.size(), 6u + 3u * 4u + 22u + 5u);
   for (const std::string& name : {names.front(), names.back()})
     EXPECT_NE(MakeArtTexture(name), nullptr) << name;
 }
