@@ -178,12 +178,15 @@ void PopupGacha::StartSpin() {
 
 void PopupGacha::OnSpin() {
   if (_view != View::Track) return;
-  SaveGameData& save = *DataManager::Instance().SaveGameData;
+  // The free spin is spent as it starts, committed before the light runs: a player who quits
+  // before the light stops does not get a second free spin.
+  {
+    DataManager& data = DataManager::Instance();
+    DataManager::Action spin(data);
+    data.SaveGameData->receiveFreeGacha = true;
+    data.SaveGame();
+  }
   StartSpin();
-  // The free spin is spent once it starts, and written at once: a player who quits before the
-  // light stops does not get a second free spin.
-  save.receiveFreeGacha = true;
-  DataManager::Instance().SaveGame();
 }
 
 void PopupGacha::OnSpinAd() {

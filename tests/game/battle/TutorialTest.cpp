@@ -5,10 +5,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "src/rewards/FortuneWheel.h"
-#include "src/shell/ShellUi.h"
 #include "src/tutorial/Tutorial.h"
 #include "src/tutorial/TutorialHand.h"
 #include "src/tutorial/TutorialScenes.h"
+#include "src/ui/UiKit.h"
 #include "tests/game/battle/BattleTestSupport.h"
 
 namespace game::test {
