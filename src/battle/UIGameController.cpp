@@ -33,6 +33,7 @@
 #include "src/services/ISCONST.h"
 #include "src/shell/MainController.h"
 #include "src/shell/PopupController.h"
+#include "src/tutorial/Tutorial.h"
 
 namespace game {
 
@@ -162,10 +163,12 @@ fc::Routine UIGameController::StartEffect() {
     auto* main = MainController();
     const bool freeCell = main && main->Game && main->Game->AvailableSlot() > 0;
     if (!DataManager::Instance().SaveGameData->receiveFreeGacha && freeCell && gachaTutorial) {
-      fc::Ref<fc::GameObject> tutorial = gachaTutorial;
+      fc::Ref<Tutorial> tutorial = gachaTutorial;
       Invoke(
           [tutorial] {
-            if (tutorial) tutorial->SetActive(true);
+            if (!tutorial) return;
+            tutorial->gameObject()->SetActive(true);
+            tutorial->Run();
           },
           kGachaTutorialDelay, true);
     }

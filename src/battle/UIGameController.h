@@ -24,6 +24,7 @@ namespace game {
 class ButtonAd;
 class GemBox;
 class LevelProgress;
+class Tutorial;
 
 class UIGameController : public BaseController {
  public:
@@ -40,9 +41,8 @@ class UIGameController : public BaseController {
   fc::Ref<fc::Button> BtnCollection;
   fc::Ref<fc::Button> BtnHint;
   fc::Ref<fc::Button> BtnGacha;
-  // The pointer at the gacha button, shown after the start effect while the free gacha is still
-  // to be taken and a cell is free; the HUD may have none (nothing shows).
-  fc::Ref<fc::GameObject> gachaTutorial;
+  // The tutorial pointing at the gacha button, run while the free draw is unused.
+  fc::Ref<Tutorial> gachaTutorial;
   fc::Ref<LevelProgress> levelProgress;
   fc::Ref<fc::Text> LevelTitle;
   fc::Ref<fc::GameObject> PanelBannerAd;

@@ -155,8 +155,25 @@ GameConfig& GameConfig::Instance() {
       fc::Log::Error(std::string(kPrefix) + "asset \"" + kAssetPath +
                      "\" not found; using the code values");
     }
+    config->CheckGachaRewards();
   }
   return *config;
+}
+
+std::vector<GachaRewardWeight> GameConfig::ShippedGachaRewards() {
+  using R = GachaReward;
+  return {{R::Coin, 30}, {R::MeleeMin, 20}, {R::CoinX3, 8}, {R::RangerMin, 20},
+          {R::Coin, 30}, {R::MeleeMax, 4},  {R::CoinX3, 8}, {R::RangerMax, 4},
+          {R::Coin, 30}, {R::MeleeMin, 20}, {R::Coin, 30},  {R::RangerMin, 20}};
+}
+
+bool GameConfig::CheckGachaRewards() {
+  if (static_cast<int>(gachaRewards.size()) >= kGachaTrackCells) return true;
+  fc::Log::Error(std::string(kPrefix) + "gachaRewards has " + std::to_string(gachaRewards.size()) +
+                 " prizes for the " + std::to_string(kGachaTrackCells) +
+                 " cells of the gacha track; refused, the shipped list is used");
+  gachaRewards = ShippedGachaRewards();
+  return false;
 }
 
 void GameConfig::ResetForTests() { Holder().reset(); }

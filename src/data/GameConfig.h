@@ -12,7 +12,14 @@
 namespace game {
 
 // Prize kinds of the gacha wheel; 0 is no prize.
-enum class GachaReward : int { Coin = 1, CoinX3 = 2, MeleeMin = 3, MeleeMax = 4, RangerMin = 5, RangerMax = 6 };
+enum class GachaReward : int {
+  Coin = 1,
+  CoinX3 = 2,
+  MeleeMin = 3,
+  MeleeMax = 4,
+  RangerMin = 5,
+  RangerMax = 6
+};
 
 // The enumeration's name ("Coin"), or null for a value without one.
 const char* GachaRewardName(GachaReward reward);
@@ -41,6 +48,18 @@ class GameConfig {
   // a text that is not a JSON object is logged and leaves every code value.
   static GameConfig FromAssetText(const std::string& text);
 
+  // The gacha track: 12 cells laid in a square ring, four to a side with the corners shared.
+  // Each cell holds one prize in the list's order, so a list with fewer prizes than cells would
+  // leave cells empty (and at least four cells keep the mid point of a spin, three cells before
+  // the target, a different cell).
+  static constexpr int kGachaTrackCells = 12;
+  // The prizes the game ships (the asset's list): gems on half the cells, the board's weakest
+  // units often and its strongest rarely.
+  static std::vector<GachaRewardWeight> ShippedGachaRewards();
+  // A list with fewer prizes than the track has cells is refused with a logged error, and the
+  // shipped list takes its place. True when the list was kept.
+  bool CheckGachaRewards();
+
   // Every remote key with the field's current value, in registration order. The four text keys
   // default to the empty text: the defaults are registered before any remote text exists, and an
   // empty text is the one that never replaces a table.
@@ -68,6 +87,8 @@ class GameConfig {
   int32_t levelPassedForFreeUnit = 5;
   int32_t defeatedTimesForFreeUnit = 5;
   int32_t levelStartShowGacha = 5;
+  // Filled by the asset only (no remote key); Instance() refuses a list the gacha track cannot
+  // be laid from (CheckGachaRewards).
   std::vector<GachaRewardWeight> gachaRewards;
   bool enableBoss = false;
   std::string customGemConfig;    // hidden

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "src/data/GameConfig.h"
+
 namespace game {
 
 enum class FindingSeverity { Error, Warning, Note };
@@ -28,7 +30,7 @@ struct ValidationFinding {
 
 struct ValidationOptions {
   // Prize cells of the gacha track in the game scene; every cell needs a prize.
-  int gachaCells = 8;
+  int gachaCells = GameConfig::kGachaTrackCells;
   // Findings kept in full; the rest are only counted. A broken table of millions of rows has
   // millions of findings, and no one reads past the first screens of them: a thousand keep the
   // report readable and its memory small, and the counts still say how much is wrong.

@@ -14,7 +14,8 @@ namespace game {
 
 std::string FortuneWheelConfig::ToString() const {
   std::ostringstream out;
-  out << "{fromAngle: " << fromAngle << ", toAngle: " << toAngle << ", multiply: " << multiply << "}";
+  out << "{fromAngle: " << fromAngle << ", toAngle: " << toAngle << ", multiply: " << multiply
+      << "}";
   return out.str();
 }
 
@@ -46,7 +47,10 @@ float FortuneWheel::ArrowAngle() const {
 void FortuneWheel::SetArrowAngle(float angle) {
   if (arrow) arrow->transform().SetLocalRotation(fc::Euler(0.f, 0.f, angle));
   const float a = arrow ? ArrowAngle() : angle;
-  if (std::fabs(a) <= kX5Window && OnX5) OnX5();
+  if (std::fabs(a) <= kX5Window && OnX5) {
+    auto onX5 = OnX5;  // a listener may unsubscribe while it runs
+    onX5();
+  }
   auto s = GetResult(a);
   if (s != _lastReward) {
     if (OnValueChange) OnValueChange(s ? &*s : nullptr);
@@ -65,7 +69,8 @@ std::optional<FortuneWheelConfig> FortuneWheel::Stop() {
   auto s = GetResult(a);
   std::ostringstream angle;
   angle << a;
-  fc::Log::Info("Stop wheel. Angle: " + angle.str() + ". Result:" + (s ? s->ToString() : std::string("null")));
+  fc::Log::Info("Stop wheel. Angle: " + angle.str() +
+                ". Result:" + (s ? s->ToString() : std::string("null")));
   return s;
 }
 

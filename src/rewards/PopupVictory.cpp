@@ -19,6 +19,7 @@
 #include "src/rewards/FortuneWheel.h"
 #include "src/shell/MainController.h"
 #include "src/shell/PopupController.h"
+#include "src/tutorial/Tutorial.h"
 #include "src/util/MyFunc.h"
 
 namespace game {
@@ -124,7 +125,9 @@ void PopupVictory::ShowEffect() { PlayEffect(effect); }
 void PopupVictory::SetUIFirstTime() {
   SetShown(skipButton, false);
   if (adIcon) adIcon->SetActive(false);
-  if (tutorial) tutorial->SetActive(true);
+  if (!tutorial) return;
+  tutorial->SetActive(true);
+  if (auto* guide = tutorial->GetComponent<Tutorial>()) guide->Run();
 }
 
 void PopupVictory::DisableButton() {

@@ -41,6 +41,7 @@
 #include "src/combat/HealthBar.h"
 #include "src/combat/PlaceHolders.h"
 #include "src/ui/UiKit.h"
+#include "src/tutorial/TutorialScenes.h"
 
 namespace game {
 
@@ -300,6 +301,7 @@ void BuildLevelScene(bool bossMode) {
   c->buyHumanPriceText = w.buyRangerPrice;
   c->isBossMode = bossMode;
   g->SetActive(true);
+  if (!bossMode) BuildLevelTutorials(w.board, w.buyRanger, w.fightButton);
 }
 
 GameObject* Marker(GameObject* root, Vec3 position) {

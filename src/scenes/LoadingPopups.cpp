@@ -27,6 +27,7 @@
 #include "src/rewards/PopupOfflineEarning.h"
 #include "src/rewards/PopupUnlockUnit.h"
 #include "src/rewards/PopupVictory.h"
+#include "src/scenes/GachaPopup.h"
 #include "src/shell/PopupAlert.h"
 #include "src/shell/PopupAppear.h"
 #include "src/shell/PopupBoss.h"
@@ -179,7 +180,12 @@ PopupController* BuildPopupRegistry(GameObject* mainController) {
   registry->PopupOffer =
       Plain<PopupOffer>(canvasObj, "PopupOffer", {"SPECIAL OFFER", {940.f, 1300.f}, true});
   registry->PopupBoss = BuildBoss(canvasObj);
-  registry->PopupGacha = Plain<PopupGacha>(canvasObj, "PopupGacha", {"GACHA", {980.f, 1400.f}});
+  {
+    GameObject* panel = nullptr;
+    registry->PopupGacha =
+        MakePopup<PopupGacha>(canvasObj, "PopupGacha", {"LUCKY SPIN", {1000.f, 1200.f}}, &panel);
+    BuildGachaContent(*registry->PopupGacha, panel);
+  }
   // Opened by the HUD's hint control; not a field of the registry.
   BuildHint(canvasObj);
   return registry;

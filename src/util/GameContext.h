@@ -47,6 +47,7 @@ class BossManager;
 class CameraShake;
 class DamageNumbers;
 class OfflineProgress;
+class TutorialManager;
 
 // What the platform hands the game: none of it is owned, and any of it may be absent.
 struct Host {
@@ -87,6 +88,7 @@ class GameContext : public fc::EngineService {
   fc::Ref<game::BossManager> BossManager;
   fc::Ref<game::CameraShake> CameraShake;
   fc::Ref<game::DamageNumbers> DamageNumbers;
+  fc::Ref<game::TutorialManager> TutorialManager;  // the level tutorials of the loaded level
 
   // --- parts behind an interface with a do-nothing default ---
   // The battle's services: the installed ones, or the default that does nothing.

@@ -6,6 +6,7 @@
 #include "engine/core/Resources.h"
 #include "src/art/models/Tiers.h"
 #include "src/art/textures/Avatars.h"
+#include "src/art/textures/HandIcon.h"
 #include "src/art/textures/MapTextures.h"
 #include "src/combat/BossManager.h"
 
@@ -28,7 +29,9 @@ int LevelAfter(const std::string& name, const std::string& prefix) {
 
 }  // namespace
 
-std::string MapTexturePath(const std::string& map, const std::string& what) { return "Maps/" + map + "/" + what; }
+std::string MapTexturePath(const std::string& map, const std::string& what) {
+  return "Maps/" + map + "/" + what;
+}
 
 std::shared_ptr<fc::Texture> MakeArtTexture(const std::string& name) {
   std::shared_ptr<fc::Texture> tex;
@@ -36,6 +39,8 @@ std::shared_ptr<fc::Texture> MakeArtTexture(const std::string& name) {
     tex = MakeGemIcon();
   } else if (name == kCoinIcon) {
     tex = MakeCoinIcon();
+  } else if (name == kHandIcon || name == kHandDownIcon) {
+    tex = MakeHandIcon(name == kHandDownIcon);
   } else if (name == kDefaultFrameIdle || name == kDefaultFrameSelected) {
     tex = MakeCellFrame(MapTheme::Meadow, name == kDefaultFrameSelected);
   } else if (name.rfind("Maps/", 0) == 0) {
@@ -66,21 +71,25 @@ std::shared_ptr<fc::Texture> MakeArtTexture(const std::string& name) {
 }
 
 std::vector<std::string> ArtTextureNames() {
-  std::vector<std::string> names{kGemIcon, kCoinIcon, kDefaultFrameIdle, kDefaultFrameSelected};
+  std::vector<std::string> names{kGemIcon,      kCoinIcon,         kHandIcon,
+                                 kHandDownIcon, kDefaultFrameIdle, kDefaultFrameSelected};
   for (const char* map : kMaps)
-    for (const char* what : {"icon", "frame_idle", "frame_selected", "ground"}) names.push_back(MapTexturePath(map, what));
+    for (const char* what : {"icon", "frame_idle", "frame_selected", "ground"})
+      names.push_back(MapTexturePath(map, what));
   for (int level = 0; level < kUnitLevels; ++level) {
     names.push_back("Avatars/Melee_" + std::to_string(level));
     names.push_back("Avatars/Ranger_" + std::to_string(level));
   }
-  for (const char* boss : BossManager::kBossNames) names.push_back(std::string("Avatars/Boss/") + boss);
+  for (const char* boss : BossManager::kBossNames)
+    names.push_back(std::string("Avatars/Boss/") + boss);
   return names;
 }
 
 void EnsureArtTextures() {
   // Textures nobody registered are looked for here before the assets folder; a name this
   // library does not draw falls through to the files.
-  fc::Resources::SetFactory<fc::Texture>([](const std::string& name) { return MakeArtTexture(name); });
+  fc::Resources::SetFactory<fc::Texture>(
+      [](const std::string& name) { return MakeArtTexture(name); });
 }
 
 int PrepareArtTextures() {

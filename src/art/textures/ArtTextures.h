@@ -1,7 +1,7 @@
 // The game's generated pictures by resource name, made on first use through fc::Resources:
 //   "Maps/<Map>/icon", "Maps/<Map>/frame_idle", "Maps/<Map>/frame_selected", "Maps/<Map>/ground"
 //   "BattleFrameIdle", "BattleFrameSelected" (the board's frames when no map supplies any)
-//   "UI/Gem", "UI/Coin"
+//   "UI/Gem", "UI/Coin", "UI/Hand", "UI/HandDown"
 //   "Avatars/Melee_<level>", "Avatars/Ranger_<level>", "Avatars/Boss/<boss name>"
 #pragma once
 

@@ -32,6 +32,7 @@
 #include "src/player/DataManager.h"
 #include "src/rewards/FortuneWheel.h"
 #include "src/rewards/PopupDefeat.h"
+#include "src/rewards/PopupGacha.h"
 #include "src/rewards/PopupVictory.h"
 #include "src/rewards/RewardScenes.h"
 #include "src/shell/GameSceneParts.h"
@@ -40,6 +41,7 @@
 #include "src/shell/PopupHint.h"
 #include "src/shell/ShellAutomation.h"
 #include "src/ui/UiKit.h"
+#include "src/tutorial/TutorialScenes.h"
 
 namespace game {
 
@@ -126,7 +128,8 @@ void BuildHud() {
   hud->BtnHint->onClick.AddListener([] {
     auto* main = BaseController::MainController();
     if (!main || !main->Popup) return;
-    if (auto* hint = main->Popup->gameObject()->GetComponentInChildren<PopupHint>(true)) hint->Show();
+    if (auto* hint = main->Popup->gameObject()->GetComponentInChildren<PopupHint>(true))
+      hint->Show();
   });
   hud->BtnDebug = ui::BigButton("UIGame_BtnDebug", root, "DBG", ui::kNeutral, {1.f, 1.f},
                                 {-100.f, -355.f}, {130.f, 110.f});
@@ -172,6 +175,7 @@ void BuildHud() {
       placed.push_back(child);
   for (GameObject* child : placed) child->SetParent(safe, false);
 
+  BuildGachaButtonTutorial(*hud);
   root->SetActive(true);
 }
 
@@ -278,7 +282,8 @@ void BuildVictoryContent(P& popup, const std::string& name) {
     popup.BtnClose = nullptr;
   }
   popup.showInterWhenClose = false;
-  popup.gemEarnInLevelText = ui::Label("GemEarnInLevel", panel, "+0", 96, {0.5f, 1.f}, {0.f, -260.f}, {700.f, 140.f});
+  popup.gemEarnInLevelText =
+      ui::Label("GemEarnInLevel", panel, "+0", 96, {0.5f, 1.f}, {0.f, -260.f}, {700.f, 140.f});
   popup.fortuneWheel = BuildWheel(panel);
   fc::Button* more = ui::BigButton(name + "_moreGemButton", panel, "", ui::kWatchAd, {0.5f, 0.f},
                                    {0.f, 420.f}, {560.f, 170.f});
@@ -308,6 +313,7 @@ void BuildVictoryContent(P& popup, const std::string& name) {
   // Under the spin button, where the collect button is when the spin is not free.
   GameObject* tutorial = ui::Rect("Tutorial", panel, {0.5f, 0.f}, {0.f, 280.f}, {600.f, 90.f});
   ui::Label(tutorial, "Tap to spin for free!", 44);
+  BuildWheelTutorial(tutorial, popup.fortuneWheel.Get(), more);
   tutorial->SetActive(false);
   popup.tutorial = tutorial;
   GameObject* cross = ui::Rect("CrossPromo", panel, {0.5f, 0.f}, {0.f, 60.f}, {900.f, 100.f});
@@ -393,6 +399,11 @@ void RegisterLevelLoopAutomation(fc::AutomationDriver& driver) {
       for (fc::Scene* s : engine->scenes().loadedScenes()) scenes.push_back(s->name());
     out["scenes"] = scenes;
     AddRewardState(out);
+    out["tutorial"] = TutorialState();
+    PopupGacha* gacha = main && main->Popup ? main->Popup->PopupGacha.Get() : nullptr;
+    out["gacha"] = gacha
+                       ? gacha->StateJson()
+                       : nlohmann::json{{"receiveFreeGacha", data.SaveGameData->receiveFreeGacha}};
     return out;
   });
 }

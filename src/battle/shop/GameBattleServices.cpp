@@ -22,6 +22,7 @@
 #include "src/shell/PopupBoss.h"
 #include "src/shell/PopupController.h"
 #include "src/util/GameContext.h"
+#include "src/tutorial/Tutorial.h"
 
 namespace game {
 
@@ -171,6 +172,14 @@ void GameBattleServices::LogLevelLose(int32_t level, int64_t seconds) {
   if (auto* a = Analytics())
     a->LogEvent("level_lose",
                 {{"level", std::to_string(level)}, {"time", std::to_string(seconds)}});
+}
+
+bool GameBattleServices::HasTutorialManager() const {
+  return static_cast<bool>(Context().TutorialManager);
+}
+
+void GameBattleServices::CheckTutorial(int32_t levelIndex) {
+  if (auto* manager = Context().TutorialManager.Get()) manager->CheckTutorial(levelIndex);
 }
 
 int32_t GameBattleServices::LevelForTutorial() const {

@@ -33,6 +33,8 @@ class GameBattleServices : public BattleServices {
   void LogLevelEnd(int32_t level, int32_t defeatTimes) override;
   void LogLevelWin(int32_t level, int64_t seconds) override;
   void LogLevelLose(int32_t level, int64_t seconds) override;
+  bool HasTutorialManager() const override;
+  void CheckTutorial(int32_t levelIndex) override;
   int32_t LevelForTutorial() const override;
 };
 

@@ -116,7 +116,8 @@ TEST_F(GameConfigTest, InstanceLoadsTheShippedAssetOnce) {
   GameConfig& c = GameConfig::Instance();
   EXPECT_EQ(&GameConfig::Instance(), &c);
   EXPECT_EQ(c.gemGiftFirstOpen, 5);
-  EXPECT_EQ(c.gachaRewards.size(), 8u) << "the shipped wheel has eight prizes";
+  EXPECT_EQ(c.gachaRewards, GameConfig::ShippedGachaRewards()) << "the asset ships the code's list";
+  EXPECT_EQ(c.gachaRewards.size(), static_cast<size_t>(GameConfig::kGachaTrackCells));
   for (const auto& r : c.gachaRewards) EXPECT_NE(GachaRewardName(r.reward), nullptr);
   EXPECT_FALSE(world.log().Contains("GameConfig: ")) << "the shipped asset is clean";
 
@@ -131,6 +132,19 @@ TEST_F(GameConfigTest, InstanceReadsAnAssetRegisteredUnderItsPath) {
   asset->text = R"({"minOfflineTime": 12})";
   fc::Resources::Add<fc::TextAsset>(GameConfig::kAssetPath, asset);
   EXPECT_EQ(GameConfig::Instance().minOfflineTime, 12);
+}
+
+// The gacha track lays one prize a cell: a list shorter than the track is refused at load (the
+// asset below has 2 prizes for 12 cells) and the shipped list takes its place.
+TEST_F(GameConfigTest, InstanceRefusesFewerGachaPrizesThanTrackCells) {
+  auto asset = std::make_shared<fc::TextAsset>();
+  asset->text =
+      R"({"gachaRewards": [{"reward": "Coin", "weight": 1}, {"reward": "CoinX3", "weight": 1}]})";
+  fc::Resources::Add<fc::TextAsset>(GameConfig::kAssetPath, asset);
+  EXPECT_EQ(GameConfig::Instance().gachaRewards, GameConfig::ShippedGachaRewards());
+  EXPECT_TRUE(world.log().Contains(
+      "GameConfig: gachaRewards has 2 prizes for the 12 cells of the gacha track; refused, the "
+      "shipped list is used"));
 }
 
 TEST_F(GameConfigTest, DefaultConfigsHoldTheCurrentValuesAndEmptyTexts) {

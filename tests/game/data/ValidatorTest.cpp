@@ -46,7 +46,8 @@ struct Fixture {
       R"({"levelStartShowGacha":2,"minOfferUnitLevel":4,"offerAdConfig":[],"gachaRewards":[)"
       R"({"reward":"Coin","weight":30},{"reward":"MeleeMin","weight":20},{"reward":"CoinX3","weight":8},)"
       R"({"reward":"RangerMin","weight":20},{"reward":1,"weight":30},{"reward":"MeleeMax","weight":4},)"
-      R"({"reward":"CoinX3","weight":8},{"reward":"RangerMax","weight":4}]})";
+      R"({"reward":"CoinX3","weight":8},{"reward":"Coin","weight":30},{"reward":"MeleeMin","weight":20},)"
+      R"({"reward":"Coin","weight":30},{"reward":"RangerMin","weight":20},{"reward":"RangerMax","weight":4}]})";
 };
 
 class ValidatorTest : public test::TablesTest {
@@ -191,11 +192,11 @@ const BreakCase kBreaks[] = {
      "does not exist"},
     {"FewGachaPrizes", &Fixture::config, R"({"reward":"RangerMax","weight":4})",
      R"({"reward":"Gold","weight":4})", FindingSeverity::Error,
-     "GameConfig: column gachaRewards: 7 prizes for the 8 cells of the gacha wheel"},
+     "GameConfig: column gachaRewards: 11 prizes for the 12 cells of the gacha wheel"},
     {"LongGachaRewardIsQuotedShort", &Fixture::config, R"({"reward":"RangerMax","weight":4})",
      R"({"reward":"GoldGoldGoldGoldGoldGoldGoldGoldGoldGoldGoldGold","weight":4})",
      FindingSeverity::Error,
-     R"(GameConfig: column gachaRewards[7]: "GoldGoldGoldGoldGoldGoldGoldGoldGoldGold…" (48 bytes) is not a prize kind (Coin, CoinX3, MeleeMin, MeleeMax, RangerMin, RangerMax))"},
+     R"(GameConfig: column gachaRewards[11]: "GoldGoldGoldGoldGoldGoldGoldGoldGoldGold…" (48 bytes) is not a prize kind (Coin, CoinX3, MeleeMin, MeleeMax, RangerMin, RangerMax))"},
     {"OfferAdsTooShort", &Fixture::config, R"("offerAdConfig":[])", R"("offerAdConfig":[2,3,5])",
      FindingSeverity::Error,
      "GameConfig: column offerAdConfig: 3 entries for 8 offers per race (unit levels 4 to 11)"},

@@ -12,6 +12,7 @@
 #include "src/data/GameConfig.h"
 #include "src/services/AnalyticController.h"
 #include "src/services/ISCONST.h"
+#include "src/tutorial/Tutorial.h"
 #include "src/util/MyFunc.h"
 #include "tests/game/flow/FlowFixture.h"
 
@@ -91,7 +92,7 @@ TEST_F(Hud, GachaButtonFromItsLevelAndItsTutorialWhileTheFreeDrawWaits) {
   auto* tutorial = fc::GameObject::Create("GachaTutorial");
   fc::GameObject::DontDestroyOnLoad(tutorial);
   tutorial->SetActive(false);
-  hud->gachaTutorial = tutorial;
+  hud->gachaTutorial = tutorial->AddComponent<Tutorial>();
   struct Case {
     int32_t level;
     bool freeGachaTaken;
