@@ -1,7 +1,6 @@
 #include "src/art/models/UnitPose.h"
 
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
 #include "engine/anim/Animator.h"
@@ -184,13 +183,28 @@ void TeamMark::LateUpdate() {
   if (banner) banner->visible = alive && team == Team::Enemy;
 }
 
-void FaceMotion::OnEnable() { _has = false; }
+void FaceMotion::OnEnable() {
+  _has = false;
+  _turned = false;
+}
 
 void FaceMotion::LateUpdate() {
-  fc::Vec3 p = transform().position();
+  fc::Transform& t = transform();
+  fc::Vec3 p = t.position();
   if (_has) {
     fc::Vec3 d = p - _last;
-    if (glm::length(d) > 1e-5f) transform().SetRotation(fc::LookRotation(d));
+    float len = glm::length(d);
+    // A shot flying on (nearly) the heading it was last turned to, with its parent unturned,
+    // keeps its rotation: the turn it would get is a fraction of a degree no one can see, and
+    // the error never grows past it because the next turn is measured from the last one made.
+    bool sameHeading = len > 1e-5f && _turned && glm::dot(d / len, _heading) > kSameHeadingCos &&
+                       t.rotation() == _rotation;
+    if (len > 1e-5f && !sameHeading) {
+      _heading = d / len;
+      t.SetRotation(fc::LookRotation(d));
+      _rotation = t.rotation();
+      _turned = true;
+    }
   }
   _last = p;
   _has = true;

@@ -85,8 +85,14 @@ class FaceMotion : public fc::Component {
   void LateUpdate() override;
 
  private:
+  // cos 0.25°: headings closer than this count as the same.
+  static constexpr float kSameHeadingCos = 0.99999048f;
+
   fc::Vec3 _last{0.f};
   bool _has = false;
+  fc::Vec3 _heading{0.f};                  // the direction of the last turn made
+  fc::Quat _rotation{1.f, 0.f, 0.f, 0.f};  // the world rotation that turn gave
+  bool _turned = false;
 };
 
 // Spins its object about Y and bobs it gently (a gem or coin lying in the world).

@@ -1,5 +1,6 @@
 #include "src/combat/ai/UnitTasks.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/GameObject.h"
@@ -121,6 +122,20 @@ fc::Vec3 MoveUtilInAttackRange::PredictedPosition(game::Unit* target) {
   return predicted;
 }
 
+// A new destination costs a nearest-polygon search and a path re-plan in the next navigation
+// step. The path in hand is kept while the predicted point stays within a twentieth of the walk
+// left to it (at least kRetargetFloor): far away the heading barely changes, and near the target
+// the arrival check errs by no more than the floor.
+bool MoveUtilInAttackRange::NeedsNewDestination(fc::Vec3 predicted) const {
+  if (!_agent->hasPath() && !_agent->pathPending()) return true;
+  fc::Vec3 dest = _agent->destination();
+  fc::Vec3 here = PositionOf(Unit);
+  auto flat = [](fc::Vec3 v) { return fc::Vec3{v.x, 0.f, v.z}; };
+  float shift = glm::length(flat(predicted - dest));
+  float walk = glm::length(flat(dest - here));
+  return shift > std::max(kRetargetFloor, kRetargetFraction * walk);
+}
+
 bool MoveUtilInAttackRange::HasArrived() const {
   float left =
       _agent->pathPending() ? std::numeric_limits<float>::infinity() : _agent->remainingDistance();
@@ -137,7 +152,8 @@ TaskStatus MoveUtilInAttackRange::OnUpdate() {
   if (!_agent) return TaskStatus::Success;
   if (_agent->hasPath() && !Unit->IsMoving()) Unit->SetMoving();
   if (!HasArrived()) {
-    _agent->SetDestination(PredictedPosition(e));
+    fc::Vec3 predicted = PredictedPosition(e);
+    if (NeedsNewDestination(predicted)) _agent->SetDestination(predicted);
     return TaskStatus::Running;
   }
   Unit->StopMoving();

@@ -78,7 +78,9 @@ class MoveUtilInAttackRange : public AIAction {
   fc::SharedVariable<bool> stopOnTaskEnd{this, true};
   fc::SharedVariable<bool> updateRotation{this, true};
 
-  static constexpr float kTurningSpeed = 120.f;  // degrees per second
+  static constexpr float kTurningSpeed = 120.f;      // degrees per second
+  static constexpr float kRetargetFloor = 0.1f;      // world units
+  static constexpr float kRetargetFraction = 0.05f;  // of the walk left to the destination
 
   static void Describe(fc::TaskFields<MoveUtilInAttackRange>& f) {
     f.Field("enemy", &MoveUtilInAttackRange::enemy)
@@ -98,6 +100,7 @@ class MoveUtilInAttackRange : public AIAction {
  private:
   bool Walks() const;
   bool HasArrived() const;
+  bool NeedsNewDestination(fc::Vec3 predicted) const;
   fc::Vec3 PredictedPosition(game::Unit* target);
   void Halt();
 

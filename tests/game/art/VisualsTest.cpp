@@ -176,6 +176,39 @@ TEST_F(VisualsTest, BossesWearTheirModelAtTheirSize) {
   EXPECT_EQ(meshes.size(), 5u);
 }
 
+TEST_F(VisualsTest, ABoltKeepsItsTurnWithinAQuarterDegreeAndFollowsItsParent) {
+  fc::GameObject* shot = fc::GameObject::Create("Shot");
+  fc::GameObject* bolt = fc::GameObject::Create("Bolt", shot);
+  bolt->AddComponent<FaceMotion>();
+  fc::Transform& t = shot->transform();
+  t.SetPosition({0.f, 0.5f, 0.f});
+  world.Frames(1);
+  t.SetPosition({1.f, 0.5f, 0.f});
+  world.Frames(1);
+  // Each step moves the shot 1 along x and `side` along z, optionally turning the shot's root.
+  struct Case {
+    float side;
+    float rootYaw;
+    fc::Vec3 facing;
+    bool kept;  // the bolt's rotation is exactly the one it had
+  } cases[] = {
+      {0.001f, 0.f, {1.f, 0.f, 0.f}, true},                   // 0.06°: the last turn stays
+      {1.f, 0.f, glm::normalize(fc::Vec3(1, 0, 1)), false},   // 45°: turned
+      {1.f, 90.f, glm::normalize(fc::Vec3(1, 0, 1)), false},  // the root turned: turned back
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.side);
+    fc::Quat before = bolt->transform().rotation();
+    t.SetRotation(fc::Euler(0.f, c.rootYaw, 0.f));
+    t.SetPosition(t.position() + fc::Vec3(1.f, 0.f, c.side));
+    world.Frames(1);
+    EXPECT_NEAR(glm::dot(bolt->transform().forward(), c.facing), 1.f, 1e-5f);
+    if (c.kept) {
+      EXPECT_EQ(bolt->transform().rotation(), before);
+    }
+  }
+}
+
 TEST_F(VisualsTest, ProjectilesGlowWithATrailAndEffectsCarryParticles) {
   ProjectileTemplate spec;
   spec.name = "ArtShot";
@@ -200,16 +233,18 @@ TEST_F(VisualsTest, ProjectilesGlowWithATrailAndEffectsCarryParticles) {
   fc::GameObject* plain = MakeProjectilePrefab(spec).Instantiate(nullptr);
   EXPECT_EQ(ModelOf(plain)->gameObject()->GetComponent<fc::TrailRenderer>(), nullptr);
 
-  for (const char* kind : {"fx/slash", "fx/bite", "fx/claw", "fx/splash", "fx/firering", "fx/muzzle", "fx/impact",
-                           "fx/grenade", "fx/create", "fx/hit"}) {
-    fc::GameObject* fx = MakeEffectPrefab(std::string("Art_") + kind, kind, 0.5f, fc::Vec4(1.f)).Instantiate(nullptr);
+  for (const char* kind : {"fx/slash", "fx/bite", "fx/claw", "fx/splash", "fx/firering",
+                           "fx/muzzle", "fx/impact", "fx/grenade", "fx/create", "fx/hit"}) {
+    fc::GameObject* fx = MakeEffectPrefab(std::string("Art_") + kind, kind, 0.5f, fc::Vec4(1.f))
+                             .Instantiate(nullptr);
     auto* ps = fx->GetComponent<fc::ParticleSystem>();
     ASSERT_NE(ps, nullptr) << kind;
     EXPECT_FALSE(ps->bursts.empty()) << kind;
     world.Frames(2);
     EXPECT_GT(ps->particleCount(), 0u) << kind << " plays when it appears";
   }
-  fc::GameObject* odd = MakeEffectPrefab("Art_odd", "fx/sparkler", 0.5f, fc::Vec4(1.f)).Instantiate(nullptr);
+  fc::GameObject* odd =
+      MakeEffectPrefab("Art_odd", "fx/sparkler", 0.5f, fc::Vec4(1.f)).Instantiate(nullptr);
   EXPECT_EQ(odd->GetComponent<fc::ParticleSystem>(), nullptr);
   EXPECT_TRUE(world.log().Contains("AttachEffectVisual: no effect of kind \"fx/sparkler\""));
 
@@ -266,7 +301,8 @@ TEST_F(EnvironmentCycleTest, CyclingReturnsEachEnvironmentsOwnAssets) {
     // Its ground, drawn by the model itself, and props with models of their own.
     ASSERT_NE(model->GetComponent<fc::MeshRenderer>(), nullptr);
     size_t drawnProps = 0;
-    for (size_t i = 0; i < model->childCount(); ++i) drawnProps += ModelOf(model->GetChild(i)) != nullptr;
+    for (size_t i = 0; i < model->childCount(); ++i)
+      drawnProps += ModelOf(model->GetChild(i)) != nullptr;
     EXPECT_GE(drawnProps, 10u);
     // The stage dresses the scene: the field's ground, the light and the sky.
     EXPECT_EQ(groundRenderer->GetTexture(), MapTexturePath(map->name, "ground"));

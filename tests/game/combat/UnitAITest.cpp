@@ -17,6 +17,16 @@ namespace {
 
 class UnitAITest : public CombatFixture {
  protected:
+  // A Melee unit walking 14 units towards a standing enemy, its first path in hand.
+  std::pair<Unit*, Unit*> ApproachAcrossTheField() {
+    Unit* melee =
+        MakeUnit(Race::Melee, Team::Player, {0, 0, -8}, MakeStat(1000, 0, 1.f, 1, 1.5f, 3.f));
+    Unit* enemy = MakeUnit(Race::Ranger, Team::Enemy, {0, 0, 6}, MakeStat(1000, 0));
+    Settle();
+    StartFight();
+    world.Frames(2);
+    return {melee, enemy};
+  }
   int FramesUntil(const std::function<bool()>& done, int limit) {
     for (int i = 1; i <= limit; ++i) {
       world.Frames(1);
@@ -60,12 +70,7 @@ TEST_F(UnitAITest, AMeleeInRangeStrikesInThePassAfterItsPathAndARangerNeverWalks
 }
 
 TEST_F(UnitAITest, TheApproachAimsWhereAStandingEnemyIsAndAheadOfAMovingOne) {
-  Unit* melee =
-      MakeUnit(Race::Melee, Team::Player, {0, 0, -8}, MakeStat(1000, 0, 1.f, 1, 1.5f, 3.f));
-  Unit* enemy = MakeUnit(Race::Ranger, Team::Enemy, {0, 0, 6}, MakeStat(1000, 0));
-  Settle();
-  StartFight();
-  world.Frames(2);
+  auto [melee, enemy] = ApproachAcrossTheField();
   fc::NavMeshAgent* agent = melee->navMeshAgent();
   EXPECT_NEAR(fc::Distance(agent->destination(), fc::Vec3(0, 0, 6)), 0.f, 0.05f);
   EXPECT_NEAR(agent->speed, 3.f, 1e-6);
@@ -79,6 +84,28 @@ TEST_F(UnitAITest, TheApproachAimsWhereAStandingEnemyIsAndAheadOfAMovingOne) {
   fc::Vec3 at = enemy->gameObject()->transform().position();
   EXPECT_GT(agent->destination().x, at.x + 0.5f);
   EXPECT_NEAR(agent->destination().z, at.z, 0.05f);
+}
+
+TEST_F(UnitAITest, TheApproachKeepsItsPathUntilTheAimPointMovesByAFractionOfTheWalkLeft) {
+  auto [melee, enemy] = ApproachAcrossTheField();
+  fc::NavMeshAgent* agent = melee->navMeshAgent();
+  fc::Transform& t = enemy->gameObject()->transform();
+  // A sidestep that moves the aim point less than a twentieth of the ~14 units left keeps the
+  // destination; one that moves it by more than that is followed.
+  struct Case {
+    float step;
+    bool followed;
+  } cases[] = {{0.01f, false}, {0.3f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    fc::Vec3 before = agent->destination();
+    t.SetPosition(t.position() + fc::Vec3(c.step, 0, 0));
+    world.Frames(1);
+    if (c.followed)
+      EXPECT_GT(agent->destination().x, before.x + c.step);
+    else
+      EXPECT_EQ(agent->destination(), before);
+  }
 }
 
 TEST_F(UnitAITest, ConditionsOnOneEnemyAndOnTheUnitItself) {
