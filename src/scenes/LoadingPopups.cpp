@@ -27,6 +27,7 @@
 #include "src/rewards/PopupOfflineEarning.h"
 #include "src/rewards/PopupUnlockUnit.h"
 #include "src/rewards/PopupVictory.h"
+#include "src/scenes/UnitPopups.h"
 #include "src/shell/PopupAlert.h"
 #include "src/shell/PopupAppear.h"
 #include "src/shell/PopupBoss.h"
@@ -180,6 +181,7 @@ PopupController* BuildPopupRegistry(GameObject* mainController) {
       Plain<PopupOffer>(canvasObj, "PopupOffer", {"SPECIAL OFFER", {940.f, 1300.f}, true});
   registry->PopupBoss = BuildBoss(canvasObj);
   registry->PopupGacha = Plain<PopupGacha>(canvasObj, "PopupGacha", {"GACHA", {980.f, 1400.f}});
+  BuildUnitPopups(*registry);
   // Opened by the HUD's hint control; not a field of the registry.
   BuildHint(canvasObj);
   return registry;

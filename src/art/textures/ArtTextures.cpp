@@ -28,7 +28,16 @@ int LevelAfter(const std::string& name, const std::string& prefix) {
 
 }  // namespace
 
-std::string MapTexturePath(const std::string& map, const std::string& what) { return "Maps/" + map + "/" + what; }
+std::string MapTexturePath(const std::string& map, const std::string& what) {
+  return "Maps/" + map + "/" + what;
+}
+
+std::string LockedAvatar(const std::string& avatar) {
+  const std::string prefix = "Avatars/";
+  if (LevelAfter(avatar, "Avatars/Melee_") < 0 && LevelAfter(avatar, "Avatars/Ranger_") < 0)
+    return avatar;
+  return prefix + "Locked/" + avatar.substr(prefix.size());
+}
 
 std::shared_ptr<fc::Texture> MakeArtTexture(const std::string& name) {
   std::shared_ptr<fc::Texture> tex;
@@ -56,6 +65,10 @@ std::shared_ptr<fc::Texture> MakeArtTexture(const std::string& name) {
       return nullptr;
   } else if (name.rfind("Avatars/Boss/", 0) == 0) {
     tex = MakeBossAvatar(name.substr(13));
+  } else if (int locked = LevelAfter(name, "Avatars/Locked/Melee_"); locked >= 0) {
+    tex = MakeLockedUnitAvatar(Race::Melee, locked);
+  } else if (int lockedR = LevelAfter(name, "Avatars/Locked/Ranger_"); lockedR >= 0) {
+    tex = MakeLockedUnitAvatar(Race::Ranger, lockedR);
   } else if (int level = LevelAfter(name, "Avatars/Melee_"); level >= 0) {
     tex = MakeUnitAvatar(Race::Melee, level);
   } else if (int levelR = LevelAfter(name, "Avatars/Ranger_"); levelR >= 0) {
@@ -68,19 +81,24 @@ std::shared_ptr<fc::Texture> MakeArtTexture(const std::string& name) {
 std::vector<std::string> ArtTextureNames() {
   std::vector<std::string> names{kGemIcon, kCoinIcon, kDefaultFrameIdle, kDefaultFrameSelected};
   for (const char* map : kMaps)
-    for (const char* what : {"icon", "frame_idle", "frame_selected", "ground"}) names.push_back(MapTexturePath(map, what));
+    for (const char* what : {"icon", "frame_idle", "frame_selected", "ground"})
+      names.push_back(MapTexturePath(map, what));
   for (int level = 0; level < kUnitLevels; ++level) {
     names.push_back("Avatars/Melee_" + std::to_string(level));
     names.push_back("Avatars/Ranger_" + std::to_string(level));
+    names.push_back(LockedAvatar("Avatars/Melee_" + std::to_string(level)));
+    names.push_back(LockedAvatar("Avatars/Ranger_" + std::to_string(level)));
   }
-  for (const char* boss : BossManager::kBossNames) names.push_back(std::string("Avatars/Boss/") + boss);
+  for (const char* boss : BossManager::kBossNames)
+    names.push_back(std::string("Avatars/Boss/") + boss);
   return names;
 }
 
 void EnsureArtTextures() {
   // Textures nobody registered are looked for here before the assets folder; a name this
   // library does not draw falls through to the files.
-  fc::Resources::SetFactory<fc::Texture>([](const std::string& name) { return MakeArtTexture(name); });
+  fc::Resources::SetFactory<fc::Texture>(
+      [](const std::string& name) { return MakeArtTexture(name); });
 }
 
 int PrepareArtTextures() {

@@ -34,6 +34,8 @@
 #include "src/rewards/PopupDefeat.h"
 #include "src/rewards/PopupVictory.h"
 #include "src/rewards/RewardScenes.h"
+#include "src/rewards/UnitAutomation.h"
+#include "src/scenes/UnitPopups.h"
 #include "src/shell/GameSceneParts.h"
 #include "src/shell/MainController.h"
 #include "src/shell/PopupController.h"
@@ -355,6 +357,7 @@ void BuildLevelLoop(fc::Scene&) {
   if (!fc::Prefab::Find(FloatGem::kPrefabName)) fc::Prefab::Register(FloatGemPrefab());
   if (auto* main = BaseController::MainController())
     if (main->Popup) BuildRewardPopups(*main->Popup);
+  BuildOfferManager();
   if (auto* main = BaseController::MainController(); main && main->UIGame) {
     // "Game" loaded again in one run: the persistent HUD and flow are already there.
     return;
@@ -393,6 +396,8 @@ void RegisterLevelLoopAutomation(fc::AutomationDriver& driver) {
       for (fc::Scene* s : engine->scenes().loadedScenes()) scenes.push_back(s->name());
     out["scenes"] = scenes;
     AddRewardState(out);
+    out["offers"] = OffersState();
+    out["collection"] = CollectionState();
     return out;
   });
 }

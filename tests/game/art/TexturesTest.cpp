@@ -3,6 +3,8 @@
 // name the library does not draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -26,12 +28,14 @@ size_t DistinctColors(const fc::Texture& t) {
   std::set<uint32_t> seen;
   const auto& px = t.pixels();
   for (size_t i = 0; i + 3 < px.size(); i += 4)
-    seen.insert(uint32_t(px[i] >> 3) << 15 | uint32_t(px[i + 1] >> 3) << 10 | uint32_t(px[i + 2] >> 3) << 5 |
-                uint32_t(px[i + 3] >> 4));
+    seen.insert(uint32_t(px[i] >> 3) << 15 | uint32_t(px[i + 1] >> 3) << 10 |
+                uint32_t(px[i + 2] >> 3) << 5 | uint32_t(px[i + 3] >> 4));
   return seen.size();
 }
 
-int Alpha(const fc::Texture& t, int x, int y) { return t.pixels()[size_t(y * t.width() + x) * 4 + 3]; }
+int Alpha(const fc::Texture& t, int x, int y) {
+  return t.pixels()[size_t(y * t.width() + x) * 4 + 3];
+}
 
 struct Expect {
   std::string name;
@@ -116,15 +120,42 @@ TEST_F(TexturesTest, AvatarsShowTheirUnitOverTheCard) {
   EXPECT_EQ(MakeBossAvatar("Nobody"), nullptr);
 }
 
+TEST_F(TexturesTest, LockedAvatarsAreDarkSilhouettesOfTheSameFigure) {
+  EXPECT_EQ(LockedAvatar("Avatars/Melee_3"), "Avatars/Locked/Melee_3");
+  EXPECT_EQ(LockedAvatar("Avatars/Ranger_10"), "Avatars/Locked/Ranger_10");
+  EXPECT_EQ(LockedAvatar("Avatars/Boss/Ceberus"), "Avatars/Boss/Ceberus");
+  EXPECT_EQ(MakeArtTexture("Avatars/Locked/Melee_11"), nullptr);
+  auto shown = MakeArtTexture("Avatars/Melee_4"), locked = MakeArtTexture("Avatars/Locked/Melee_4");
+  ASSERT_TRUE(shown && locked);
+  // Where the figure is drawn on the avatar, the silhouette is near black; the card around it
+  // is grey, so none of the tier's colour shows.
+  int figure = 0, dark = 0, coloured = 0;
+  for (int y = 0; y < kAvatarSize; ++y)
+    for (int x = 0; x < kAvatarSize; ++x) {
+      fc::Vec4 a = shown->GetPixel(x, y), b = locked->GetPixel(x, y);
+      coloured += std::max({b.r, b.g, b.b}) - std::min({b.r, b.g, b.b}) > 0.12f;
+      if (a.r + a.g + a.b > 0.9f &&
+          std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.5f) {
+        ++figure;
+        dark += b.r + b.g + b.b < 0.35f;
+      }
+    }
+  EXPECT_GT(figure, kAvatarSize * kAvatarSize / 20);
+  EXPECT_GT(dark, figure * 8 / 10);
+  EXPECT_LT(coloured, kAvatarSize * kAvatarSize / 100);
+}
+
 TEST_F(TexturesTest, NamesTheLibraryDoesNotDrawFallThrough) {
-  for (const char* name : {"Avatars/Melee_11", "Avatars/Melee_-1", "Avatars/Melee_3x", "Avatars/Ranger_", "Maps/Moon/icon",
-                           "Maps/Meadow/sky", "Maps/Meadow", "UI/Unknown"})
+  for (const char* name :
+       {"Avatars/Melee_11", "Avatars/Melee_-1", "Avatars/Melee_3x", "Avatars/Ranger_",
+        "Maps/Moon/icon", "Maps/Meadow/sky", "Maps/Meadow", "UI/Unknown"})
     EXPECT_EQ(MakeArtTexture(name), nullptr) << name;
   EXPECT_EQ(fc::FindTexture("Maps/Moon/icon"), nullptr);
   // Every listed name is drawn.
   std::vector<std::string> names = ArtTextureNames();
-  EXPECT_EQ(names.size(), 4u + 3u * 4u + 22u + 5u);
-  for (const std::string& name : {names.front(), names.back()}) EXPECT_NE(MakeArtTexture(name), nullptr) << name;
+  EXPECT_EQ(names.size(), 4u + 3u * 4u + 2u * 22u + 5u);
+  for (const std::string& name : {names.front(), names.back()})
+    EXPECT_NE(MakeArtTexture(name), nullptr) << name;
 }
 
 TEST(MeshRasterTest, DrawsAFramedLitFigureAndNothingForNoMesh) {
@@ -145,7 +176,8 @@ TEST(MeshRasterTest, DrawsAFramedLitFigureAndNothingForNoMesh) {
 
   // The nearer face wins: a small blue ball in front of a big red one.
   fc::Mesh two = ball;
-  two.Append(fc::meshgen::Sphere(0.8f, 16, 12, Vec4(0.1f, 0.2f, 1.f, 1.f)), fc::TRS({0.f, 0.f, 3.f}));
+  two.Append(fc::meshgen::Sphere(0.8f, 16, 12, Vec4(0.1f, 0.2f, 1.f, 1.f)),
+             fc::TRS({0.f, 0.f, 3.f}));
   RasterImage front = RasterizeMesh(two, 64, 64, view, 1);
   fc::Vec4 mid = front.At(32, 32);
   EXPECT_GT(mid.b, mid.r);
