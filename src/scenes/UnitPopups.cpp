@@ -103,8 +103,8 @@ void BuildFreeUnit(PopupFreeUnit& popup) {
   if (!panel || popup.claimButton) return;
   SetPanelSize(popup, {960.f, 1000.f});
   if (fc::Text* t = FindTitle(popup)) t->text = "FREE UNIT";
-  ui::Label("Hint", panel, "Choose the race of your free unit", 46, {0.5f, 1.f}, {0.f, -210.f},
-            {820.f, 80.f});
+  ui::Label("Hint", panel, "Choose the race of your free unit", 46, {0.5f, 1.f}, {0.f, -190.f},
+            {820.f, 64.f});
   struct Choice {
     Race race;
     const char* name;
@@ -114,13 +114,13 @@ void BuildFreeUnit(PopupFreeUnit& popup) {
   for (const Choice& c : {Choice{Race::Melee, "PopupFreeUnit_meleeUnit", "MELEE", -210.f},
                           Choice{Race::Ranger, "PopupFreeUnit_rangerUnit", "RANGER", 210.f}}) {
     GameObject* frame = ui::Rect(std::string(c.label) + "SelectedFrame", panel, {0.5f, 0.5f},
-                                 {c.x, 40.f}, {380.f, 470.f});
+                                 {c.x, 10.f}, {380.f, 470.f});
     auto* glow = frame->AddComponent<fc::Image>();
     glow->color = ui::kGold;
     glow->type = fc::Image::Type::Sliced;
     glow->raycastTarget = false;
     frame->SetActive(false);
-    fc::Button* b = ui::BigButton(c.name, panel, "", ui::kPanelInner, {0.5f, 0.5f}, {c.x, 40.f},
+    fc::Button* b = ui::BigButton(c.name, panel, "", ui::kPanelInner, {0.5f, 0.5f}, {c.x, 10.f},
                                   {350.f, 440.f});
     const std::string avatar =
         std::string("Avatars/") + (c.race == Race::Melee ? "Melee_0" : "Ranger_0");
