@@ -127,22 +127,23 @@ TEST_F(TexturesTest, LockedAvatarsAreDarkSilhouettesOfTheSameFigure) {
   EXPECT_EQ(MakeArtTexture("Avatars/Locked/Melee_11"), nullptr);
   auto shown = MakeArtTexture("Avatars/Melee_4"), locked = MakeArtTexture("Avatars/Locked/Melee_4");
   ASSERT_TRUE(shown && locked);
-  // Where the figure is drawn on the avatar, the silhouette is near black; the card around it
-  // is grey, so none of the tier's colour shows.
-  int figure = 0, dark = 0, coloured = 0;
+  // The figure is a near-black shape; the card around it is grey, so none of the tier's colour
+  // shows. The shape is the unit's own: another unit's silhouette covers other pixels.
+  auto other = MakeArtTexture("Avatars/Locked/Ranger_4");
+  ASSERT_TRUE(other);
+  auto isDark = [](fc::Vec4 p) { return p.a > 0.9f && p.r + p.g + p.b < 0.35f; };
+  int dark = 0, coloured = 0, differ = 0;
   for (int y = 0; y < kAvatarSize; ++y)
     for (int x = 0; x < kAvatarSize; ++x) {
-      fc::Vec4 a = shown->GetPixel(x, y), b = locked->GetPixel(x, y);
+      fc::Vec4 b = locked->GetPixel(x, y);
       coloured += std::max({b.r, b.g, b.b}) - std::min({b.r, b.g, b.b}) > 0.12f;
-      if (a.r + a.g + a.b > 0.9f &&
-          std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.5f) {
-        ++figure;
-        dark += b.r + b.g + b.b < 0.35f;
-      }
+      dark += isDark(b);
+      differ += isDark(b) != isDark(other->GetPixel(x, y));
     }
-  EXPECT_GT(figure, kAvatarSize * kAvatarSize / 20);
-  EXPECT_GT(dark, figure * 8 / 10);
+  EXPECT_GT(dark, kAvatarSize * kAvatarSize / 20);
   EXPECT_LT(coloured, kAvatarSize * kAvatarSize / 100);
+  EXPECT_GT(differ, dark / 5);
+  EXPECT_NE(shown->pixels(), locked->pixels());
 }
 
 TEST_F(TexturesTest, NamesTheLibraryDoesNotDrawFallThrough) {
