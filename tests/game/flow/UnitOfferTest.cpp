@@ -220,5 +220,24 @@ TEST_F(Offers, IconsFromTheConfiguredLevelOpenThePopup) {
   GameConfig::ResetForTests();
 }
 
+TEST_F(Offers, TheAutomaticOfferAfterADefeatOpensThePopup) {
+  GameConfig::Instance().levelsForShowOffer = 0;
+  SaveGameData& save = *f->run.Data().SaveGameData;
+  save.justDefeated = true;
+  save.defeatTimes = 1;
+  f->run.Main()->LevelSceneManager->RestartLevel();
+  for (int i = 0; i < 10 && !popup->IsShown(); ++i) f->run.Frames(1);
+  ASSERT_TRUE(popup->IsShown());
+  // A tie of the strongest levels takes the Melee offer.
+  EXPECT_EQ(popup->currentOffer().offerId, "Melee_4");
+  EXPECT_EQ(popup->adsCountText->text, "(0/10)");
+  // Closing it keeps the count for later in the run.
+  Manager()->IncreaseOfferAdsCount("Melee_4");
+  ASSERT_TRUE(f->run.Tap("PopupOffer_BtnClose").value("ok", false));
+  EXPECT_FALSE(popup->IsShown());
+  EXPECT_EQ(Manager()->GetOfferAdsCount("Melee_4"), 1);
+  GameConfig::ResetForTests();
+}
+
 }  // namespace
 }  // namespace game::test
