@@ -38,7 +38,7 @@ void SetPanelSize(PopupBase& popup, Vec2 size) {
 }
 
 fc::Image* Sprite(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 position,
-                   Vec2 size, const std::string& sprite = "") {
+                  Vec2 size, const std::string& sprite = "") {
   auto* image = ui::Rect(name, parent, anchor, position, size)->AddComponent<fc::Image>();
   image->sprite = sprite;
   image->preserveAspect = !sprite.empty();
@@ -74,17 +74,21 @@ void UnitBlock(GameObject* panel, float top, fc::Ref<fc::Image>& avatar, fc::Ref
     }
 }
 
+// The white "AD" mark of what a rewarded ad pays for.
+void AdBadge(GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size) {
+  GameObject* badge = ui::Rect("AdIcon", parent, anchor, position, size);
+  badge->AddComponent<fc::Image>()->raycastTarget = false;
+  ui::Label("AdText", badge, "AD", static_cast<int>(size.y * 0.6f), {0.5f, 0.5f}, {0.f, 0.f}, size)
+      ->color = ui::kInk;
+}
+
 // A watch-an-ad button: orange, the "AD" badge at its left and its label.
 fc::Button* AdButton(const std::string& name, GameObject* panel, Vec2 position, Vec2 size,
                      fc::Ref<fc::Text>& label, const std::string& text) {
   fc::Button* button = ui::BigButton(name, panel, "", ui::kWatchAd, {0.5f, 0.f}, position, size);
   auto* ad = button->gameObject()->AddComponent<ButtonAd>();
   ad->button = button;
-  GameObject* badge =
-      ui::Rect("AdIcon", button->gameObject(), {0.f, 0.5f}, {80.f, 0.f}, {90.f, 90.f});
-  badge->AddComponent<fc::Image>()->raycastTarget = false;
-  ui::Label("AdText", badge, "AD", 40, {0.5f, 0.5f}, {0.f, 0.f}, {90.f, 90.f})->color = {0.2f, 0.2f,
-                                                                                         0.2f, 1.f};
+  AdBadge(button->gameObject(), {0.f, 0.5f}, {80.f, 0.f}, {90.f, 90.f});
   label = ui::Label("Text", button->gameObject(), text, 60, {0.5f, 0.5f}, {45.f, 0.f},
                     {size.x - 200.f, size.y - 40.f});
   return button;
@@ -148,7 +152,7 @@ void BuildUnlockUnit(PopupUnlockUnit& popup) {
   popup.buttonGold = AdButton("PopupUnlockUnit_buttonGold", panel, {0.f, 250.f}, {560.f, 170.f},
                               popup.buttonGoldText, "0");
   Sprite(popup.buttonGold->gameObject(), "GemIcon", {1.f, 0.5f}, {-70.f, 0.f}, {80.f, 80.f},
-          art::kGemIcon);
+         art::kGemIcon);
 }
 
 void BuildOffer(PopupOffer& popup) {
@@ -250,10 +254,7 @@ fc::Prefab OfferIcon() {
             bg->type = fc::Image::Type::Sliced;
             g->AddComponent<fc::Button>();
             Sprite(g, "Avatar", {0.5f, 0.5f}, {0.f, 10.f}, {176.f, 176.f});
-            GameObject* badge = ui::Rect("AdIcon", g, {1.f, 1.f}, {-20.f, -20.f}, {70.f, 56.f});
-            badge->AddComponent<fc::Image>()->raycastTarget = false;
-            ui::Label("AdText", badge, "AD", 34, {0.5f, 0.5f}, {0.f, 0.f}, {70.f, 56.f})->color = {
-                0.2f, 0.2f, 0.2f, 1.f};
+            AdBadge(g, {1.f, 1.f}, {-20.f, -20.f}, {70.f, 56.f});
             ui::Label("Caption", g, "FREE", 44, {0.5f, 0.f}, {0.f, 10.f}, {190.f, 60.f});
             return g;
           }};
