@@ -55,11 +55,15 @@ void PopupFreeUnit::OnClaim() {
   auto* main = MainController();
   if (main && main->UIGame) main->UIGame->ShowInterAds("FreeUnit");
   GameController* game = main ? main->Game.Get() : nullptr;
-  if (game && game->TryBuyUnit(GameController::kShopLevel, _selected)) {
+  bool claimed = false;
+  if (game) {
+    // The unit and the taken gift are one action: a kill leaves the store with both or neither.
     DataManager& data = DataManager::Instance();
-    data.SaveGameData->lastFreeUnitLevel = data.UserData->CurrentLevel();
-    // The unit and the taken gift are one commit, before the popup goes.
-    data.SaveGame();
+    DataManager::Action claim(data);
+    claimed = game->TryBuyUnit(GameController::kShopLevel, _selected);
+    if (claimed) data.SaveGameData->lastFreeUnitLevel = data.UserData->CurrentLevel();
+  }
+  if (claimed) {
     Hide();
     return;
   }

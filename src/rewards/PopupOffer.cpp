@@ -98,10 +98,9 @@ void PopupOffer::Complete() {
     return;
   }
   if (game->TryBuyUnit(_currentOffer.level, _currentOffer.race)) {
+    // The unit was committed with its placement; the count lives in memory only.
     if (OfferManager* offers = Context().OfferManager.Get())
       offers->ResetOfferAdsCount(_currentOffer.offerId);
-    // The unit and the spent offer are one commit, before the popup goes.
-    DataManager::Instance().SaveGame();
     FlowAnalytics::LogBuyOffer(_currentOffer.OfferName(), LevelNumber(), "ad");
   }
   Hide();

@@ -151,7 +151,7 @@ TEST_F(Offers, EachAdAdvancesTheCountAndTheLastPlacesTheUnit) {
   EXPECT_EQ(Players(3, Race::Melee), 1);
   EXPECT_FALSE(popup->IsShown());
   EXPECT_EQ(Manager()->GetOfferAdsCount(offer.offerId), 0);
-  // The unit and the spent offer were committed with the action.
+  // The unit was committed with its placement.
   EXPECT_NE(store.Get("SaveGameData").value_or("").find("\"level\":3"), std::string::npos);
 }
 
