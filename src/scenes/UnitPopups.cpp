@@ -78,7 +78,7 @@ void UnitBlock(GameObject* panel, float top, fc::Ref<fc::Image>& avatar, fc::Ref
 void AdBadge(GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size) {
   GameObject* badge = ui::Rect("AdIcon", parent, anchor, position, size);
   badge->AddComponent<fc::Image>()->raycastTarget = false;
-  ui::Label("AdText", badge, "AD", static_cast<int>(size.y * 0.6f), {0.5f, 0.5f}, {0.f, 0.f}, size)
+  ui::Label("AdText", badge, "AD", static_cast<int>(size.y * 0.45f), {0.5f, 0.5f}, {0.f, 0.f}, size)
       ->color = ui::kInk;
 }
 
