@@ -17,6 +17,13 @@ struct FlowAnalytics {
   static void LogEconomyEarn(const std::string& posName, const std::string& type, int64_t val);
   static void LogWatchVideoAd(const std::string& rewardType, const std::string& positionName);
   static void SetAdVideoPositionName(const std::string& name);
+  // Unit offers, by offer name ("Melee 5") and level number: shown ("auto_show" or
+  // "click_offer"), bought ("ad"), rejected.
+  static void LogShowOffer(const std::string& offerName, int32_t level,
+                           const std::string& offerType);
+  static void LogBuyOffer(const std::string& offerName, int32_t level,
+                          const std::string& offerType);
+  static void LogRejectOffer(const std::string& offerName, int32_t level);
 };
 
 }  // namespace game

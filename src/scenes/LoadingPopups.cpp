@@ -28,6 +28,7 @@
 #include "src/rewards/PopupUnlockUnit.h"
 #include "src/rewards/PopupVictory.h"
 #include "src/scenes/GachaPopup.h"
+#include "src/scenes/UnitPopups.h"
 #include "src/shell/PopupAlert.h"
 #include "src/shell/PopupAppear.h"
 #include "src/shell/PopupBoss.h"
@@ -186,6 +187,7 @@ PopupController* BuildPopupRegistry(GameObject* mainController) {
         MakePopup<PopupGacha>(canvasObj, "PopupGacha", {"LUCKY SPIN", {1000.f, 1200.f}}, &panel);
     BuildGachaContent(*registry->PopupGacha, panel);
   }
+  BuildUnitPopups(*registry);
   // Opened by the HUD's hint control; not a field of the registry.
   BuildHint(canvasObj);
   return registry;

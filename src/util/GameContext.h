@@ -48,6 +48,7 @@ class CameraShake;
 class DamageNumbers;
 class OfflineProgress;
 class TutorialManager;
+class OfferManager;
 
 // What the platform hands the game: none of it is owned, and any of it may be absent.
 struct Host {
@@ -82,6 +83,8 @@ class GameContext : public fc::EngineService {
   fc::Ref<game::MainController> MainController;
   fc::Ref<game::AudioController> AudioController;
   fc::Ref<game::OfflineProgress> OfflineProgress;
+  // The unit offers' table and ad counters; lives with the HUD across level scenes.
+  fc::Ref<game::OfferManager> OfferManager;
   // The level scene's parts.
   fc::Ref<game::UnitManager> UnitManager;
   fc::Ref<game::EnvironmentManager> EnvironmentManager;

@@ -33,6 +33,13 @@ std::string MapTexturePath(const std::string& map, const std::string& what) {
   return "Maps/" + map + "/" + what;
 }
 
+std::string LockedAvatar(const std::string& avatar) {
+  const std::string prefix = "Avatars/";
+  if (LevelAfter(avatar, "Avatars/Melee_") < 0 && LevelAfter(avatar, "Avatars/Ranger_") < 0)
+    return avatar;
+  return prefix + "Locked/" + avatar.substr(prefix.size());
+}
+
 std::shared_ptr<fc::Texture> MakeArtTexture(const std::string& name) {
   std::shared_ptr<fc::Texture> tex;
   if (name == kGemIcon) {
@@ -61,6 +68,10 @@ std::shared_ptr<fc::Texture> MakeArtTexture(const std::string& name) {
       return nullptr;
   } else if (name.rfind("Avatars/Boss/", 0) == 0) {
     tex = MakeBossAvatar(name.substr(13));
+  } else if (int locked = LevelAfter(name, "Avatars/Locked/Melee_"); locked >= 0) {
+    tex = MakeLockedUnitAvatar(Race::Melee, locked);
+  } else if (int lockedR = LevelAfter(name, "Avatars/Locked/Ranger_"); lockedR >= 0) {
+    tex = MakeLockedUnitAvatar(Race::Ranger, lockedR);
   } else if (int level = LevelAfter(name, "Avatars/Melee_"); level >= 0) {
     tex = MakeUnitAvatar(Race::Melee, level);
   } else if (int levelR = LevelAfter(name, "Avatars/Ranger_"); levelR >= 0) {
@@ -79,6 +90,8 @@ std::vector<std::string> ArtTextureNames() {
   for (int level = 0; level < kUnitLevels; ++level) {
     names.push_back("Avatars/Melee_" + std::to_string(level));
     names.push_back("Avatars/Ranger_" + std::to_string(level));
+    names.push_back(LockedAvatar("Avatars/Melee_" + std::to_string(level)));
+    names.push_back(LockedAvatar("Avatars/Ranger_" + std::to_string(level)));
   }
   for (const char* boss : BossManager::kBossNames)
     names.push_back(std::string("Avatars/Boss/") + boss);

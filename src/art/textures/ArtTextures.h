@@ -3,6 +3,7 @@
 //   "BattleFrameIdle", "BattleFrameSelected" (the board's frames when no map supplies any)
 //   "UI/Gem", "UI/Coin", "UI/Hand", "UI/HandDown"
 //   "Avatars/Melee_<level>", "Avatars/Ranger_<level>", "Avatars/Boss/<boss name>"
+//   "Avatars/Locked/Melee_<level>", "Avatars/Locked/Ranger_<level>" (the dark silhouettes)
 #pragma once
 
 #include <memory>
@@ -25,6 +26,10 @@ inline constexpr int kGroundSize = 512;
 
 // "Maps/<map>/<what>".
 std::string MapTexturePath(const std::string& map, const std::string& what);
+
+// The locked look of a unit avatar: "Avatars/Melee_3" → "Avatars/Locked/Melee_3" (any other
+// name is given back unchanged).
+std::string LockedAvatar(const std::string& avatar);
 
 // Makes the picture of that name, or null for a name this library does not draw.
 std::shared_ptr<fc::Texture> MakeArtTexture(const std::string& name);

@@ -22,8 +22,9 @@ namespace {
 
 // The card: a rounded square with a vertical gradient, a light behind the figure and a shadow
 // under its feet, then the figure with a dark outline.
-std::shared_ptr<fc::Texture> Portrait(const fc::Mesh& mesh, Vec4 top, Vec4 bottom, Vec4 outline, Vec4 glow,
-                                      const std::string& name) {
+// With `silhouette` the figure is one flat dark colour, so only its shape shows.
+std::shared_ptr<fc::Texture> Portrait(const fc::Mesh& mesh, Vec4 top, Vec4 bottom, Vec4 outline,
+                                      Vec4 glow, const std::string& name, bool silhouette = false) {
   const int n = kAvatarSize;
   const float f = static_cast<float>(n);
   const Vec2 c{f * 0.5f, f * 0.5f};
@@ -46,13 +47,15 @@ std::shared_ptr<fc::Texture> Portrait(const fc::Mesh& mesh, Vec4 top, Vec4 botto
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
       float a = 0.f;
-      for (int i = std::max(0, x - r); i <= std::min(n - 1, x + r); ++i) a = std::max(a, figure.pixels[static_cast<size_t>(y * n + i)].a);
+      for (int i = std::max(0, x - r); i <= std::min(n - 1, x + r); ++i)
+        a = std::max(a, figure.pixels[static_cast<size_t>(y * n + i)].a);
       rows[static_cast<size_t>(y * n + x)] = a;
     }
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
       float a = 0.f;
-      for (int j = std::max(0, y - r); j <= std::min(n - 1, y + r); ++j) a = std::max(a, rows[static_cast<size_t>(j * n + x)]);
+      for (int j = std::max(0, y - r); j <= std::min(n - 1, y + r); ++j)
+        a = std::max(a, rows[static_cast<size_t>(j * n + x)]);
       grown[static_cast<size_t>(y * n + x)] = a;
     }
   for (int y = 0; y < n; ++y)
@@ -60,7 +63,8 @@ std::shared_ptr<fc::Texture> Portrait(const fc::Mesh& mesh, Vec4 top, Vec4 botto
       float a = grown[static_cast<size_t>(y * n + x)];
       if (a > 0.f) img.Blend(x, y, outline, a);
       const Vec4& p = figure.pixels[static_cast<size_t>(y * n + x)];
-      if (p.a > 0.f) img.Blend(x, y, Vec4(Vec3(p), 1.f), p.a);
+      if (p.a > 0.f)
+        img.Blend(x, y, silhouette ? Vec4(0.05f, 0.05f, 0.09f, 1.f) : Vec4(Vec3(p), 1.f), p.a);
     }
   // Keep the card's rounded corners clean of the outline.
   for (int y = 0; y < n; ++y)
@@ -71,7 +75,8 @@ std::shared_ptr<fc::Texture> Portrait(const fc::Mesh& mesh, Vec4 top, Vec4 botto
         img.Set(x, y, Vec4(Vec3(p), p.a * fc::Clamp01(1.f - d)));
       }
     }
-  img.Fill(sdf::Outline(sdf::RoundedRect(c, {f * 0.5f - 5.f, f * 0.5f - 5.f}, 33.f), 3.f), {1.f, 1.f, 1.f, 0.55f});
+  img.Fill(sdf::Outline(sdf::RoundedRect(c, {f * 0.5f - 5.f, f * 0.5f - 5.f}, 33.f), 3.f),
+           {1.f, 1.f, 1.f, 0.55f});
   return img.ToTexture(name);
 }
 
@@ -83,14 +88,26 @@ std::shared_ptr<fc::Texture> MakeUnitAvatar(Race race, int level) {
   Vec4 top = Lighten(t.color, 0.65f), bottom = Mix(t.color, Vec4(0.2f, 0.2f, 0.3f, 1.f), 0.25f);
   Vec4 outline = Mix(Shade(t.color, 0.25f), Vec4(0.08f, 0.06f, 0.12f, 1.f), 0.6f);
   return Portrait(*mesh, top, bottom, outline, {1.f, 1.f, 0.95f, 0.55f},
-                  std::string(race == Race::Melee ? "Avatar_Melee_" : "Avatar_Ranger_") + std::to_string(t.level));
+                  std::string(race == Race::Melee ? "Avatar_Melee_" : "Avatar_Ranger_") +
+                      std::to_string(t.level));
+}
+
+std::shared_ptr<fc::Texture> MakeLockedUnitAvatar(Race race, int level) {
+  // The same card and figure as the avatar, in greys: the tier's colour is not given away.
+  auto mesh = UnitModel(race, level);
+  return Portrait(
+      *mesh, {0.36f, 0.38f, 0.44f, 1.f}, {0.16f, 0.17f, 0.22f, 1.f}, {0.55f, 0.57f, 0.64f, 1.f},
+      {0.8f, 0.82f, 0.9f, 0.25f},
+      std::string(race == Race::Melee ? "Avatar_Locked_Melee_" : "Avatar_Locked_Ranger_") +
+          std::to_string(level),
+      true);
 }
 
 std::shared_ptr<fc::Texture> MakeBossAvatar(const std::string& bossName) {
   auto mesh = BossModel(bossName);
   if (!mesh) return nullptr;
-  return Portrait(*mesh, {0.62f, 0.28f, 0.45f, 1.f}, {0.16f, 0.08f, 0.2f, 1.f}, {0.05f, 0.02f, 0.06f, 1.f},
-                  {1.f, 0.55f, 0.3f, 0.5f}, "Avatar_Boss_" + bossName);
+  return Portrait(*mesh, {0.62f, 0.28f, 0.45f, 1.f}, {0.16f, 0.08f, 0.2f, 1.f},
+                  {0.05f, 0.02f, 0.06f, 1.f}, {1.f, 0.55f, 0.3f, 0.5f}, "Avatar_Boss_" + bossName);
 }
 
 }  // namespace game::art

@@ -12,6 +12,8 @@
 namespace game::art {
 
 std::shared_ptr<fc::Texture> MakeUnitAvatar(Race race, int level);
+// The locked look of the same avatar: the figure's dark silhouette on a grey card.
+std::shared_ptr<fc::Texture> MakeLockedUnitAvatar(Race race, int level);
 // Null for a boss without a model.
 std::shared_ptr<fc::Texture> MakeBossAvatar(const std::string& bossName);
 

@@ -35,6 +35,8 @@
 #include "src/rewards/PopupGacha.h"
 #include "src/rewards/PopupVictory.h"
 #include "src/rewards/RewardScenes.h"
+#include "src/rewards/UnitAutomation.h"
+#include "src/scenes/UnitPopups.h"
 #include "src/shell/GameSceneParts.h"
 #include "src/shell/MainController.h"
 #include "src/shell/PopupController.h"
@@ -361,6 +363,7 @@ void BuildLevelLoop(fc::Scene&) {
   if (!fc::Prefab::Find(FloatGem::kPrefabName)) fc::Prefab::Register(FloatGemPrefab());
   if (auto* main = BaseController::MainController())
     if (main->Popup) BuildRewardPopups(*main->Popup);
+  BuildOfferManager();
   if (auto* main = BaseController::MainController(); main && main->UIGame) {
     // "Game" loaded again in one run: the persistent HUD and flow are already there.
     return;
@@ -404,6 +407,8 @@ void RegisterLevelLoopAutomation(fc::AutomationDriver& driver) {
     out["gacha"] = gacha
                        ? gacha->StateJson()
                        : nlohmann::json{{"receiveFreeGacha", data.SaveGameData->receiveFreeGacha}};
+    out["offers"] = OffersState();
+    out["collection"] = CollectionState();
     return out;
   });
 }

@@ -28,7 +28,8 @@ void BuildLevelComingSoonScene(fc::Scene& scene);
 // The watch-an-ad marker of a reward button ("AdIcon"), at `position` from its left edge.
 fc::GameObject* AdMarker(fc::GameObject* parent, fc::Vec2 position);
 
-// "state" gains the level loop's fields: "level", "gem", "popups", "title", "scenes".
+// "state" gains the level loop's fields: "level", "gem", "popups", "title", "scenes", and the
+// unit features' "offers" and "collection".
 void RegisterLevelLoopAutomation(fc::AutomationDriver& driver);
 
 }  // namespace game

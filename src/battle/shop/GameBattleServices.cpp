@@ -7,9 +7,11 @@
 #include "src/battle/FlowAnalytics.h"
 #include "src/battle/UIGameController.h"
 #include "src/battle/hud/DamageNumbers.h"
+#include "src/battle/UnitManager.h"
 #include "src/battle/hud/FloatGem.h"
 #include "src/combat/Unit.h"
 #include "src/player/DataManager.h"
+#include "src/rewards/OfferManager.h"
 #include "src/rewards/PopupDefeat.h"
 #include "src/rewards/PopupOffer.h"
 #include "src/rewards/PopupUnlockUnit.h"
@@ -78,9 +80,34 @@ void GameBattleServices::ShowDefeat(bool isBossMode) {
   if (popups && popups->PopupDefeat) popups->PopupDefeat->Show(isBossMode);
 }
 
-void GameBattleServices::ShowOffer(const BattleOffer& /*offer*/) {
+void GameBattleServices::ShowOffer(const BattleOffer& offer) {
   auto* popups = Popups();
-  if (popups && popups->PopupOffer) popups->PopupOffer->Show();
+  const OfferManager* offers = Context().OfferManager.Get();
+  const UnitOffer* unitOffer = offers ? offers->GetOffer(offer.level, offer.race) : nullptr;
+  if (popups && popups->PopupOffer && unitOffer) popups->PopupOffer->Show(*unitOffer);
+}
+
+BattleOffer GameBattleServices::GetOffer(int32_t level, Race race) {
+  const OfferManager* offers = Context().OfferManager.Get();
+  UnitOffer* unitOffer = offers ? offers->GetOffer(level, race) : nullptr;
+  // An offer of a level the roster does not have would place nothing: no icon for it.
+  const UnitManager* roster = UnitManager::Instance();
+  if (!unitOffer || (roster && !roster->GetUnit(level, race))) return {};
+  BattleOffer out;
+  out.race = race;
+  out.level = level;
+  fc::Ref<UnitOffer> source(unitOffer);
+  out.button = {"UnitOffer", [source](fc::GameObject* parent) -> fc::GameObject* {
+                  const OfferManager* manager = Context().OfferManager.Get();
+                  if (!source || !manager) return nullptr;
+                  UnitOffer* icon = manager->MakeIcon(*source, parent);
+                  return icon ? icon->gameObject() : nullptr;
+                }};
+  return out;
+}
+
+void GameBattleServices::ClearOfferAdsCount() {
+  if (OfferManager* offers = Context().OfferManager.Get()) offers->ClearOfferAdsCount();
 }
 
 void GameBattleServices::SetUIOnFight() {
@@ -148,10 +175,7 @@ void GameBattleServices::LogWatchVideoAd(const std::string& rewardType,
 
 void GameBattleServices::LogShowOffer(const std::string& offerName, int32_t level,
                                       const std::string& offerType) {
-  if (auto* a = Analytics())
-    a->LogEvent("unit_offer_show", {{"offer_name", offerName},
-                                    {"level_name", std::to_string(level)},
-                                    {"offer_show_type", offerType}});
+  FlowAnalytics::LogShowOffer(offerName, level, offerType);
 }
 
 void GameBattleServices::LogLevelEnd(int32_t level, int32_t defeatTimes) {

@@ -16,6 +16,8 @@ class GameBattleServices : public BattleServices {
   void ShowVictory(bool isBossMode) override;
   void ShowDefeat(bool isBossMode) override;
   void ShowOffer(const BattleOffer& offer) override;
+  BattleOffer GetOffer(int32_t level, Race race) override;
+  void ClearOfferAdsCount() override;
   void SetUIOnFight() override;
   void SetUIOnWin() override;
   void SetButtonAdsTrigger(fc::GameObject* button) override;

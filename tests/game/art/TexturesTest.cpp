@@ -3,6 +3,8 @@
 // name the library does not draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -118,6 +120,32 @@ TEST_F(TexturesTest, AvatarsShowTheirUnitOverTheCard) {
   EXPECT_EQ(MakeBossAvatar("Nobody"), nullptr);
 }
 
+TEST_F(TexturesTest, LockedAvatarsAreDarkSilhouettesOfTheSameFigure) {
+  EXPECT_EQ(LockedAvatar("Avatars/Melee_3"), "Avatars/Locked/Melee_3");
+  EXPECT_EQ(LockedAvatar("Avatars/Ranger_10"), "Avatars/Locked/Ranger_10");
+  EXPECT_EQ(LockedAvatar("Avatars/Boss/Ceberus"), "Avatars/Boss/Ceberus");
+  EXPECT_EQ(MakeArtTexture("Avatars/Locked/Melee_11"), nullptr);
+  auto shown = MakeArtTexture("Avatars/Melee_4"), locked = MakeArtTexture("Avatars/Locked/Melee_4");
+  ASSERT_TRUE(shown && locked);
+  // The figure is a near-black shape; the card around it is grey, so none of the tier's colour
+  // shows. The shape is the unit's own: another unit's silhouette covers other pixels.
+  auto other = MakeArtTexture("Avatars/Locked/Ranger_4");
+  ASSERT_TRUE(other);
+  auto isDark = [](fc::Vec4 p) { return p.a > 0.9f && p.r + p.g + p.b < 0.35f; };
+  int dark = 0, coloured = 0, differ = 0;
+  for (int y = 0; y < kAvatarSize; ++y)
+    for (int x = 0; x < kAvatarSize; ++x) {
+      fc::Vec4 b = locked->GetPixel(x, y);
+      coloured += std::max({b.r, b.g, b.b}) - std::min({b.r, b.g, b.b}) > 0.12f;
+      dark += isDark(b);
+      differ += isDark(b) != isDark(other->GetPixel(x, y));
+    }
+  EXPECT_GT(dark, kAvatarSize * kAvatarSize / 20);
+  EXPECT_LT(coloured, kAvatarSize * kAvatarSize / 100);
+  EXPECT_GT(differ, dark / 5);
+  EXPECT_NE(shown->pixels(), locked->pixels());
+}
+
 TEST_F(TexturesTest, NamesTheLibraryDoesNotDrawFallThrough) {
   for (const char* name :
        {"Avatars/Melee_11", "Avatars/Melee_-1", "Avatars/Melee_3x", "Avatars/Ranger_",
@@ -126,7 +154,7 @@ TEST_F(TexturesTest, NamesTheLibraryDoesNotDrawFallThrough) {
   EXPECT_EQ(fc::FindTexture("Maps/Moon/icon"), nullptr);
   // Every listed name is drawn.
   std::vector<std::string> names = ArtTextureNames();
-  EXPECT_EQ(names.size(), 6u + 3u * 4u + 22u + 5u);
+  EXPECT_EQ(names.size(), 6u + 3u * 4u + 2u * 22u + 5u);
   for (const std::string& name : {names.front(), names.back()})
     EXPECT_NE(MakeArtTexture(name), nullptr) << name;
 }

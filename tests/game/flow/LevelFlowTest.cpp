@@ -104,7 +104,9 @@ TEST(LevelFlow, BossLevelLoadsTheBossSceneWithItsTitle) {
   EXPECT_EQ(f.hud->LevelTitle->text, "Level 1");
 }
 
-// Level starts that open the free-unit popup, 0.25 s of real time later.
+// Level starts that offer the free unit, 0.25 s of real time later. These levels are stand-ins
+// without a battle, so the popup answers the call by logging that no fight runs and stays
+// closed; the call is what the schedule decides.
 TEST(LevelFlow, FreeUnitSchedule) {
   struct Case {
     const char* what;
@@ -133,9 +135,10 @@ TEST(LevelFlow, FreeUnitSchedule) {
     GameConfig::Instance().defeatedTimesForFreeUnit = c.byDefeats;
     f.StartFlow();
     fc::Time::SetTimeScale(0.f);  // the delay runs on real time
-    EXPECT_FALSE(f.Shown("PopupFreeUnit")) << c.what;
+    const char* call = "=== Game Controller Is Playing? ";
+    EXPECT_FALSE(f.run.log().Contains(call)) << c.what;
     f.run.Frames(16);
-    EXPECT_EQ(f.Shown("PopupFreeUnit"), c.opens) << c.what;
+    EXPECT_EQ(f.run.log().Contains(call), c.opens) << c.what;
     fc::Time::SetTimeScale(1.f);
     GameConfig::ResetForTests();
   }

@@ -131,7 +131,8 @@ TEST_F(Popups, StackByShowOrderWithTheAlertAndTheLoadingIndicatorAlwaysOnTop) {
   // Popups opened later by timers (the rating, the free unit) go above what is shown; showing
   // one again brings it to the top.
   r.PopupRate->Show();
-  r.PopupFreeUnit->Show();
+  // The free unit's own Show asks for a level battle first; the stacking is the base's.
+  r.PopupFreeUnit->PopupBase::Show();
   r.PopupBoss->Show();
   EXPECT_EQ(r.ShownPopupNames(),
             (Names{"PopupUnlockUnit", "PopupRate", "PopupFreeUnit", "PopupBoss"}));
