@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/BuiltinTextures.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollSnap.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "src/ads/ButtonAd.h"
 #include "src/audio/PopupDebug.h"
 #include "src/audio/PopupGDPR.h"
@@ -18,6 +20,7 @@
 #include "src/audio/PopupRate.h"
 #include "src/audio/PopupSetting.h"
 #include "src/audio/PopupUpdateNewVersion.h"
+#include "src/audio/ToggleSetting.h"
 #include "src/rewards/PopupCollection.h"
 #include "src/rewards/PopupDefeat.h"
 #include "src/rewards/PopupFreeUnit.h"
@@ -95,6 +98,107 @@ PopupAlert* BuildAlert(GameObject* canvas) {
   return alert;
 }
 
+// A settings row: the label on the left and an on/off switch on the right, the switch named
+// `name`. The toggle's own graphic is the "off" look (the toggle is on while the setting is
+// off); the child "Background" is the lit "on" look, drawn over it with its alpha.
+// The built-in sprites are white masks, so the looks carry their colour in the image's tint.
+void BuildSwitchRow(GameObject* panel, const std::string& name, const std::string& label, float y,
+                    ToggleSetting::SettingEnum type) {
+  GameObject* row = ui::Rect(name + "Row", panel, {0.5f, 1.f}, {0.f, y}, {760.f, 150.f});
+  ui::Panel(row, ui::kPanelInner, false);
+  ui::Label("Label", row, label, 60, {0.f, 0.5f}, {210.f, 0.f}, {360.f, 110.f})->alignment =
+      fc::TextAnchor::MiddleLeft;
+  GameObject* sw = ui::Rect(name, row, {1.f, 0.5f}, {-140.f, 0.f}, {220.f, 100.f});
+  auto* hit = sw->AddComponent<fc::Image>();
+  hit->color = {0.f, 0.f, 0.f, 0.f};  // catches the tap over the whole switch
+  auto* toggle = sw->AddComponent<fc::Toggle>();
+  auto look = [sw](const char* child, fc::Vec4 color, const char* text, float knobX) {
+    GameObject* g = ui::Fill(child, sw);
+    auto* pill = g->AddComponent<fc::Image>();
+    pill->color = color;
+    pill->type = fc::Image::Type::Sliced;
+    pill->raycastTarget = false;
+    auto* knob =
+        ui::Rect("Knob", g, {0.5f, 0.5f}, {knobX, 0.f}, {84.f, 84.f})->AddComponent<fc::Image>();
+    knob->sprite = fc::kCircleSprite;
+    knob->raycastTarget = false;
+    ui::Label("Text", g, text, 40, {0.5f, 0.5f}, {-knobX * 0.9f, 0.f}, {110.f, 70.f});
+    return pill;
+  };
+  toggle->graphic = look("Off", {0.42f, 0.45f, 0.55f, 1.f}, "OFF", -58.f);
+  // The lit look: its pill's alpha says the state; the group carries it to the knob and text.
+  fc::Image* onPill = look("Background", ui::kGo, "ON", 58.f);
+  onPill->gameObject()->AddComponent<fc::CanvasGroup>();
+  sw->AddComponent<ToggleSetting>()->SettingType = type;
+}
+
+PopupSetting* BuildSetting(GameObject* canvas) {
+  GameObject* panel = nullptr;
+  auto* popup =
+      MakePopup<PopupSetting>(canvas, "PopupSetting", {"SETTINGS", {900.f, 1000.f}}, &panel);
+  BuildSwitchRow(panel, "PopupSetting_Music", "Music", -270.f, ToggleSetting::SettingEnum::MUSIC);
+  BuildSwitchRow(panel, "PopupSetting_Sound", "Sound", -440.f, ToggleSetting::SettingEnum::SOUND);
+  BuildSwitchRow(panel, "PopupSetting_Vibration", "Vibration", -610.f,
+                 ToggleSetting::SettingEnum::VIBRATION);
+  popup->BtnRate = ui::BigButton("PopupSetting_BtnRate", panel, "Privacy Policy", ui::kNeutral,
+                                 {0.5f, 0.f}, {0.f, 130.f}, {480.f, 120.f});
+  return popup;
+}
+
+// A star of the rating row: a dark star button whose first child is the lit star.
+StarRate* BuildStar(GameObject* row, const std::string& name, float x) {
+  GameObject* g = ui::Rect(name, row, {0.5f, 0.5f}, {x, 0.f}, {150.f, 150.f});
+  auto* dark = g->AddComponent<fc::Image>();
+  dark->sprite = fc::kStarSprite;
+  dark->color = {0.30f, 0.34f, 0.48f, 1.f};
+  g->AddComponent<fc::Button>();
+  auto* lit = ui::Fill("Light", g)->AddComponent<fc::Image>();
+  lit->sprite = fc::kStarSprite;
+  lit->color = {1.f, 0.82f, 0.20f, 1.f};
+  lit->raycastTarget = false;
+  return g->AddComponent<StarRate>();
+}
+
+PopupRate* BuildRate(GameObject* canvas) {
+  GameObject* panel = nullptr;
+  auto* popup = MakePopup<PopupRate>(canvas, "PopupRate", {"RATE US", {940.f, 940.f}}, &panel);
+  ui::Label("Desc", panel, "Enjoying Fusecraft?\nTap a star to tell us how we're doing!", 50,
+            {0.5f, 1.f}, {0.f, -290.f}, {800.f, 200.f});
+  GameObject* row =
+      ui::Rect("PopupRate_Box5Star", panel, {0.5f, 0.5f}, {0.f, -20.f}, {820.f, 170.f});
+  auto* box = row->AddComponent<Box5Star>();
+  for (int i = 0; i < 5; ++i)
+    box->ArrStar.emplace_back(
+        BuildStar(row, "PopupRate_Star" + std::to_string(i + 1), -320.f + 160.f * float(i)));
+  popup->Box5Star = box;
+  popup->BtnRate = ui::BigButton("PopupRate_BtnRate", panel, "RATE", ui::kGo, {0.5f, 0.f},
+                                 {0.f, 150.f}, {420.f, 150.f});
+  return popup;
+}
+
+PopupUpdateNewVersion* BuildUpdate(GameObject* canvas) {
+  GameObject* panel = nullptr;
+  auto* popup = MakePopup<PopupUpdateNewVersion>(canvas, "PopupUpdateNewVersion",
+                                                 {"NEW VERSION", {900.f, 860.f}}, &panel);
+  ui::Label("Desc", panel,
+            "A new version of Fusecraft is here!\nUpdate now for new units, fixes\nand more fun.",
+            50, {0.5f, 0.5f}, {0.f, 50.f}, {780.f, 330.f});
+  popup->BtnUpdate = ui::BigButton("PopupUpdateNewVersion_BtnUpdate", panel, "UPDATE", ui::kGo,
+                                   {0.5f, 0.f}, {0.f, 140.f}, {440.f, 150.f});
+  return popup;
+}
+
+PopupNoInternet* BuildNoInternet(GameObject* canvas) {
+  GameObject* panel = nullptr;
+  auto* popup = MakePopup<PopupNoInternet>(canvas, "PopupNoInternet",
+                                           {"NO INTERNET", {860.f, 700.f}}, &panel);
+  ui::Label("Desc", panel, "Oops! You seem to be offline.\nCheck your connection and try again.",
+            48, {0.5f, 0.5f}, {0.f, 40.f}, {760.f, 250.f});
+  popup->BtnOk = ui::BigButton("PopupNoInternet_BtnOk", panel, "OK", ui::kGo, {0.5f, 0.f},
+                               {0.f, 120.f}, {360.f, 140.f});
+  return popup;
+}
+
 PopupLoading* BuildLoading(GameObject* canvas) {
   GameObject* panel = nullptr;
   PopupLook look{"", {700.f, 320.f}, false, false};
@@ -155,12 +259,10 @@ PopupController* BuildPopupRegistry(GameObject* mainController) {
   auto* registry = canvasObj->AddComponent<PopupController>();
 
   // In the registry's field order, so the hierarchy reads like the table.
-  registry->PopupSetting = Plain<PopupSetting>(canvasObj, "PopupSetting", {"SETTINGS"});
-  registry->PopupRate = Plain<PopupRate>(canvasObj, "PopupRate", {"RATE US"});
-  registry->PopupUpdateNewVersion =
-      Plain<PopupUpdateNewVersion>(canvasObj, "PopupUpdateNewVersion", {"NEW VERSION"});
-  registry->PopupNoInternet =
-      Plain<PopupNoInternet>(canvasObj, "PopupNoInternet", {"NO INTERNET", {860.f, 700.f}});
+  registry->PopupSetting = BuildSetting(canvasObj);
+  registry->PopupRate = BuildRate(canvasObj);
+  registry->PopupUpdateNewVersion = BuildUpdate(canvasObj);
+  registry->PopupNoInternet = BuildNoInternet(canvasObj);
   registry->PopupLoading = BuildLoading(canvasObj);
   registry->PopupAlert = BuildAlert(canvasObj);
   registry->PopupDebug = Plain<PopupDebug>(canvasObj, "PopupDebug", {"DEBUG", {960.f, 1500.f}});
