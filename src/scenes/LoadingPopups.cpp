@@ -4,11 +4,13 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/render/BuiltinTextures.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollSnap.h"
 #include "engine/ui/Text.h"
@@ -98,6 +100,59 @@ PopupAlert* BuildAlert(GameObject* canvas) {
   return alert;
 }
 
+const fc::Vec4 kSwitchOff{0.42f, 0.45f, 0.55f, 1.f};
+
+// One look of an on/off switch filling `sw`: a pill of `color` with its knob at `knobX` and
+// its word on the other side.
+fc::Image* SwitchLook(GameObject* sw, const char* child, fc::Vec4 color, const char* text,
+                      float knobX) {
+  GameObject* g = ui::Fill(child, sw);
+  auto* pill = g->AddComponent<fc::Image>();
+  pill->color = color;
+  pill->type = fc::Image::Type::Sliced;
+  pill->raycastTarget = false;
+  auto* knob =
+      ui::Rect("Knob", g, {0.5f, 0.5f}, {knobX, 0.f}, {84.f, 84.f})->AddComponent<fc::Image>();
+  knob->sprite = fc::kCircleSprite;
+  knob->raycastTarget = false;
+  ui::Label("Text", g, text, 40, {0.5f, 0.5f}, {-knobX * 0.9f, 0.f}, {110.f, 70.f});
+  return pill;
+}
+
+// A switch object named `name`: a transparent tap catcher with the toggle.
+fc::Toggle* SwitchBase(GameObject* parent, const std::string& name, fc::Vec2 anchor,
+                       fc::Vec2 position) {
+  GameObject* sw = ui::Rect(name, parent, anchor, position, {220.f, 100.f});
+  auto* hit = sw->AddComponent<fc::Image>();
+  hit->color = {0.f, 0.f, 0.f, 0.f};  // catches the tap over the whole switch
+  return sw->AddComponent<fc::Toggle>();
+}
+
+// A one-line text field named `name` with its text child and a placeholder.
+fc::InputField* TextField(GameObject* parent, const std::string& name, fc::Vec2 anchor,
+                          fc::Vec2 position, fc::Vec2 size, const std::string& placeholder,
+                          int limit) {
+  GameObject* g = ui::Rect(name, parent, anchor, position, size);
+  auto* box = g->AddComponent<fc::Image>();
+  box->color = {0.93f, 0.95f, 1.f, 1.f};
+  box->type = fc::Image::Type::Sliced;
+  auto* field = g->AddComponent<fc::InputField>();
+  field->contentType = fc::InputField::ContentType::IntegerNumber;
+  field->characterLimit = limit;
+  auto* hint = ui::Label("Placeholder", g, placeholder, 48, {0.5f, 0.5f}, {0.f, 0.f},
+                         {size.x - 30.f, size.y - 20.f});
+  hint->outline = false;
+  hint->color = {0.45f, 0.48f, 0.58f, 1.f};
+  field->placeholder = hint;
+  auto* text =
+      ui::Label("Text", g, "", 52, {0.5f, 0.5f}, {0.f, 0.f}, {size.x - 30.f, size.y - 20.f});
+  text->outline = false;
+  text->bestFit = false;
+  text->color = {0.10f, 0.12f, 0.22f, 1.f};
+  field->textComponent = text;
+  return field;
+}
+
 // A settings row: the label on the left and an on/off switch on the right, the switch named
 // `name`. The toggle's own graphic is the "off" look (the toggle is on while the setting is
 // off); the child "Background" is the lit "on" look, drawn over it with its alpha.
@@ -108,26 +163,11 @@ void BuildSwitchRow(GameObject* panel, const std::string& name, const std::strin
   ui::Panel(row, ui::kPanelInner, false);
   ui::Label("Label", row, label, 60, {0.f, 0.5f}, {210.f, 0.f}, {360.f, 110.f})->alignment =
       fc::TextAnchor::MiddleLeft;
-  GameObject* sw = ui::Rect(name, row, {1.f, 0.5f}, {-140.f, 0.f}, {220.f, 100.f});
-  auto* hit = sw->AddComponent<fc::Image>();
-  hit->color = {0.f, 0.f, 0.f, 0.f};  // catches the tap over the whole switch
-  auto* toggle = sw->AddComponent<fc::Toggle>();
-  auto look = [sw](const char* child, fc::Vec4 color, const char* text, float knobX) {
-    GameObject* g = ui::Fill(child, sw);
-    auto* pill = g->AddComponent<fc::Image>();
-    pill->color = color;
-    pill->type = fc::Image::Type::Sliced;
-    pill->raycastTarget = false;
-    auto* knob =
-        ui::Rect("Knob", g, {0.5f, 0.5f}, {knobX, 0.f}, {84.f, 84.f})->AddComponent<fc::Image>();
-    knob->sprite = fc::kCircleSprite;
-    knob->raycastTarget = false;
-    ui::Label("Text", g, text, 40, {0.5f, 0.5f}, {-knobX * 0.9f, 0.f}, {110.f, 70.f});
-    return pill;
-  };
-  toggle->graphic = look("Off", {0.42f, 0.45f, 0.55f, 1.f}, "OFF", -58.f);
+  fc::Toggle* toggle = SwitchBase(row, name, {1.f, 0.5f}, {-140.f, 0.f});
+  GameObject* sw = toggle->gameObject();
+  toggle->graphic = SwitchLook(sw, "Off", kSwitchOff, "OFF", -58.f);
   // The lit look: its pill's alpha says the state; the group carries it to the knob and text.
-  fc::Image* onPill = look("Background", ui::kGo, "ON", 58.f);
+  fc::Image* onPill = SwitchLook(sw, "Background", ui::kGo, "ON", 58.f);
   onPill->gameObject()->AddComponent<fc::CanvasGroup>();
   sw->AddComponent<ToggleSetting>()->SettingType = type;
 }
@@ -199,6 +239,70 @@ PopupNoInternet* BuildNoInternet(GameObject* canvas) {
   return popup;
 }
 
+// A row of the debug popup: a unit level field between its − and + buttons, and the add button.
+void BuildUnitRow(GameObject* panel, const char* race, float y, fc::Ref<fc::InputField>& field,
+                  fc::Ref<fc::Button>& dec, fc::Ref<fc::Button>& inc, fc::Ref<fc::Button>& add) {
+  const std::string r = race;
+  ui::Label(r + "Label", panel, r, 50, {0.5f, 1.f}, {-330.f, y}, {220.f, 110.f});
+  dec = ui::BigButton("PopupDebug_BtnDesc" + r + "Level", panel, "-", ui::kNeutral, {0.5f, 1.f},
+                      {-150.f, y}, {110.f, 110.f});
+  field =
+      TextField(panel, "PopupDebug_" + r + "Level", {0.5f, 1.f}, {-20.f, y}, {130.f, 110.f}, "", 2);
+  field->SetTextWithoutNotify("1");
+  inc = ui::BigButton("PopupDebug_BtnInc" + r + "Level", panel, "+", ui::kNeutral, {0.5f, 1.f},
+                      {110.f, y}, {110.f, 110.f});
+  add = ui::BigButton("PopupDebug_BtnAdd" + r, panel, "ADD", ui::kGo, {0.5f, 1.f}, {300.f, y},
+                      {220.f, 110.f});
+}
+
+PopupDebug* BuildDebug(GameObject* canvas) {
+  GameObject* panel = nullptr;
+  auto* p = MakePopup<PopupDebug>(canvas, "PopupDebug", {"DEBUG", {960.f, 1360.f}}, &panel);
+  const fc::Vec2 top{0.5f, 1.f};
+  p->InputLevel =
+      TextField(panel, "PopupDebug_InputLevel", top, {-140.f, -240.f}, {400.f, 120.f}, "Level", 6);
+  p->BtnGoto = ui::BigButton("PopupDebug_BtnGoto", panel, "GO TO", ui::kGo, top, {230.f, -240.f},
+                             {300.f, 120.f});
+  p->BtnDiffGem = ui::BigButton("PopupDebug_BtnDiffGem", panel, "-1B GEMS", ui::kNeutral, top,
+                                {-200.f, -400.f}, {360.f, 120.f});
+  p->BtnAddGem = ui::BigButton("PopupDebug_BtnAddGem", panel, "+1B GEMS", ui::kGo, top,
+                               {200.f, -400.f}, {360.f, 120.f});
+  BuildUnitRow(panel, "Melee", -560.f, p->MeleeLevel, p->BtnDescMeleeLevel, p->BtnIncMeleeLevel,
+               p->BtnAddMelee);
+  BuildUnitRow(panel, "Ranger", -720.f, p->RangerLevel, p->BtnDescRangerLevel, p->BtnIncRangerLevel,
+               p->BtnAddRanger);
+  p->BtnClearData = ui::BigButton("PopupDebug_BtnClearData", panel, "CLEAR BOARD", ui::kWatchAd,
+                                  top, {-200.f, -880.f}, {380.f, 120.f});
+  ui::Label("LuckyLabel", panel, "Lucky", 46, top, {100.f, -880.f}, {160.f, 100.f});
+  fc::Toggle* lucky = SwitchBase(panel, "PopupDebug_BtnOnOffLuckyReward", top, {290.f, -880.f});
+  SwitchLook(lucky->gameObject(), "Off", kSwitchOff, "OFF", -58.f);
+  lucky->graphic = SwitchLook(lucky->gameObject(), "On", ui::kGo, "ON", 58.f);
+  lucky->SetIsOnWithoutNotify(true);  // the lucky reward runs unless switched off here
+  p->BtnOnOffLuckyReward = lucky;
+  p->BtnHideUI = ui::BigButton("PopupDebug_BtnHideUI", panel, "HIDE UI", ui::kNeutral, top,
+                               {-290.f, -1040.f}, {260.f, 120.f});
+  p->BtnCameraView1 = ui::BigButton("PopupDebug_BtnCameraView1", panel, "CAM 1", ui::kNeutral, top,
+                                    {0.f, -1040.f}, {260.f, 120.f});
+  p->BtnCameraView2 = ui::BigButton("PopupDebug_BtnCameraView2", panel, "CAM 2", ui::kNeutral, top,
+                                    {290.f, -1040.f}, {260.f, 120.f});
+  // The two camera placements, as local placements of the main camera under its holder: the
+  // play view, and a steeper one closer over the board.
+  GameObject* view1 = GameObject::Create("CameraView1Transform", p->gameObject());
+  view1->transform().SetLocalEulerAngles({55.f, 0.f, 0.f});
+  GameObject* view2 = GameObject::Create("CameraView2Transform", p->gameObject());
+  view2->transform().SetLocalPosition({0.f, 3.f, 7.f});
+  view2->transform().SetLocalEulerAngles({78.f, 0.f, 0.f});
+  p->CameraView1Transform = view1;
+  p->CameraView2Transform = view2;
+  const char* speeds[] = {"x1", "x3", "x5"};
+  fc::Ref<fc::Button>* speedButtons[] = {&p->x1SpeedBtn, &p->x3SpeedBtn, &p->x5SpeedBtn};
+  for (int i = 0; i < 3; ++i)
+    *speedButtons[i] =
+        ui::BigButton(std::string("PopupDebug_") + speeds[i] + "SpeedBtn", panel, speeds[i],
+                      ui::kGo, top, {-290.f + 290.f * float(i), -1200.f}, {260.f, 120.f});
+  return p;
+}
+
 PopupLoading* BuildLoading(GameObject* canvas) {
   GameObject* panel = nullptr;
   PopupLook look{"", {700.f, 320.f}, false, false};
@@ -265,7 +369,7 @@ PopupController* BuildPopupRegistry(GameObject* mainController) {
   registry->PopupNoInternet = BuildNoInternet(canvasObj);
   registry->PopupLoading = BuildLoading(canvasObj);
   registry->PopupAlert = BuildAlert(canvasObj);
-  registry->PopupDebug = Plain<PopupDebug>(canvasObj, "PopupDebug", {"DEBUG", {960.f, 1500.f}});
+  registry->PopupDebug = BuildDebug(canvasObj);
   registry->PopupVictory =
       Plain<PopupVictory>(canvasObj, "PopupVictory", {"VICTORY", {980.f, 1400.f}, true});
   registry->PopupDefeat =

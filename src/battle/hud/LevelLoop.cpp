@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "src/ads/ButtonAd.h"
 #include "src/art/textures/ArtTextures.h"
+#include "src/audio/AudioAutomation.h"
 #include "src/battle/BattleAutomation.h"
 #include "src/battle/LevelSceneManager.h"
 #include "src/battle/UIGameController.h"
@@ -404,6 +405,7 @@ void RegisterLevelLoopAutomation(fc::AutomationDriver& driver) {
     out["gacha"] = gacha
                        ? gacha->StateJson()
                        : nlohmann::json{{"receiveFreeGacha", data.SaveGameData->receiveFreeGacha}};
+    AddSettingsState(out);
     return out;
   });
 }
