@@ -27,8 +27,8 @@ std::vector<std::string> CodePoints(const std::string& s) {
 
 bool IsValidSequence(const std::string& cp) {
   auto c = static_cast<unsigned char>(cp[0]);
-  if (cp.size() == 1) return c >= 0x20 && c != 0x7F;  // printable ASCII only
-  return c >= 0xC2;                                   // multi-byte, not an overlong two-byte form
+  if (cp.size() == 1) return c >= 0x20 && c < 0x7F;  // printable ASCII; a stray byte is not
+  return c >= 0xC2;                                  // multi-byte, not an overlong two-byte form
 }
 }  // namespace
 

@@ -85,9 +85,11 @@ void PopupDebug::GotoLevel() {
 
 void PopupDebug::StepLevel(fc::InputField* field, int delta) {
   if (!field) return;
-  const int64_t now = WholeNumber(field->text()).value_or(kMinUnitLevel);
-  const int64_t next = std::clamp<int64_t>(
-      std::clamp<int64_t>(now, kMinUnitLevel, kMaxUnitLevel) + delta, kMinUnitLevel, kMaxUnitLevel);
+  // An empty field counts as level 1. The number is first brought near the range so the step
+  // cannot overflow, then stepped and clamped: 40 - 1 is 11.
+  const int64_t now =
+      std::clamp<int64_t>(WholeNumber(field->text()).value_or(kMinUnitLevel), -1000, 1000);
+  const int64_t next = std::clamp<int64_t>(now + delta, kMinUnitLevel, kMaxUnitLevel);
   field->SetText(std::to_string(next));
 }
 
