@@ -246,6 +246,10 @@ Json AutomationDriver::Type(const Json& cmd) {
     if (!tapped.value("ok", false)) return tapped;
   }
   if (!field->isFocused()) return Fail(Quoted(name) + " did not take the focus");
+  // "clear": true empties the field first, as selecting all of it before typing does.
+  if (cmd.contains("clear") && !cmd["clear"].is_boolean())
+    return Fail("\"clear\" must be true or false");
+  if (cmd.value("clear", false)) field->SetText("");
   Input::FeedText({TextEvent::Kind::Text, text});
   stepFrame();
   Json j = FrameInfo();

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Toggle.h"
+#include "src/battle/BattleCamera.h"
 #include "src/battle/BattleServices.h"
 #include "src/battle/Field.h"
 #include "src/battle/GameController.h"
@@ -142,6 +143,8 @@ void PopupDebug::HideUI() {
 void PopupDebug::MoveCamera(fc::GameObject* placement) {
   fc::Camera* camera = fc::Camera::main();
   if (!placement || !camera) return;
+  // The level camera frames the board every frame; a chosen view holds until the next level.
+  if (auto* rig = camera->gameObject()->GetComponent<BattleCameraRig>()) rig->SetEnabled(false);
   camera->transform().SetLocalPosition(placement->transform().localPosition());
   camera->transform().SetLocalRotation(placement->transform().localRotation());
 }

@@ -285,13 +285,15 @@ PopupDebug* BuildDebug(GameObject* canvas) {
                                     {0.f, -1040.f}, {260.f, 120.f});
   p->BtnCameraView2 = ui::BigButton("PopupDebug_BtnCameraView2", panel, "CAM 2", ui::kNeutral, top,
                                     {290.f, -1040.f}, {260.f, 120.f});
-  // The two camera placements, as local placements of the main camera under its holder: the
-  // play view, and a steeper one closer over the board.
+  // The two camera placements, local to the camera's holder (behind the player's board): high
+  // over the middle of the field looking straight down, and low behind the board looking
+  // across it at the enemy.
   GameObject* view1 = GameObject::Create("CameraView1Transform", p->gameObject());
-  view1->transform().SetLocalEulerAngles({55.f, 0.f, 0.f});
+  view1->transform().SetLocalPosition({0.f, 6.f, 14.f});
+  view1->transform().SetLocalEulerAngles({89.f, 0.f, 0.f});
   GameObject* view2 = GameObject::Create("CameraView2Transform", p->gameObject());
-  view2->transform().SetLocalPosition({0.f, 3.f, 7.f});
-  view2->transform().SetLocalEulerAngles({78.f, 0.f, 0.f});
+  view2->transform().SetLocalPosition({0.f, -11.f, 4.f});
+  view2->transform().SetLocalEulerAngles({25.f, 0.f, 0.f});
   p->CameraView1Transform = view1;
   p->CameraView2Transform = view2;
   const char* speeds[] = {"x1", "x3", "x5"};

@@ -187,13 +187,15 @@ TEST_F(Debug, SpeedCameraAndHideUi) {
     ASSERT_TRUE(Tap(button));
     EXPECT_EQ(GameInfo::Get().speed, speed) << button;
   }
-  ASSERT_TRUE(Tap("PopupDebug_BtnCameraView2"));
   fc::Camera* camera = fc::Camera::main();
   ASSERT_NE(camera, nullptr);
-  EXPECT_EQ(camera->transform().localPosition(),
-            Popup().CameraView2Transform->transform().localPosition());
-  ASSERT_TRUE(Tap("PopupDebug_BtnCameraView1"));
-  EXPECT_EQ(camera->transform().localPosition(), fc::Vec3(0.f));
+  for (auto [button, view] :
+       {std::pair{"PopupDebug_BtnCameraView2", Popup().CameraView2Transform},
+        std::pair{"PopupDebug_BtnCameraView1", Popup().CameraView1Transform}}) {
+    ASSERT_TRUE(Tap(button));
+    f->run.Frames(10);  // the view holds: the level camera's framing does not take it back
+    EXPECT_EQ(camera->transform().localPosition(), view->transform().localPosition()) << button;
+  }
   ASSERT_TRUE(Tap("PopupDebug_BtnHideUI"));
   EXPECT_TRUE(f->run.log().Contains("=== Game Controller Is Playing? False"));
 }
