@@ -221,8 +221,8 @@ PopupUpdateNewVersion* BuildUpdate(GameObject* canvas) {
   auto* popup = MakePopup<PopupUpdateNewVersion>(canvas, "PopupUpdateNewVersion",
                                                  {"NEW VERSION", {900.f, 860.f}}, &panel);
   ui::Label("Desc", panel,
-            "A new version of Fusecraft is here!\nUpdate now for new units, fixes\nand more fun.",
-            50, {0.5f, 0.5f}, {0.f, 50.f}, {780.f, 330.f});
+            "A new version of Fusecraft is here!\nUpdate now for new units and fixes.", 50,
+            {0.5f, 0.5f}, {0.f, 50.f}, {780.f, 330.f});
   popup->BtnUpdate = ui::BigButton("PopupUpdateNewVersion_BtnUpdate", panel, "UPDATE", ui::kGo,
                                    {0.5f, 0.f}, {0.f, 140.f}, {440.f, 150.f});
   return popup;

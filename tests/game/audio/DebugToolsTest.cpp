@@ -13,6 +13,7 @@
 #include "src/battle/GameController.h"
 #include "src/data/GameInfo.h"
 #include "src/rewards/PopupUnlockUnit.h"
+#include "src/shell/ShellAutomation.h"
 #include "tests/game/flow/FlowFixture.h"
 
 namespace game::test {
@@ -198,6 +199,38 @@ TEST_F(Debug, SpeedCameraAndHideUi) {
   }
   ASSERT_TRUE(Tap("PopupDebug_BtnHideUI"));
   EXPECT_TRUE(f->run.log().Contains("=== Game Controller Is Playing? False"));
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(Debug, TypeAndShowCommandsRefuseWhatTheyCannotDo) {
+  Start(true);
+  Open();
+  RegisterShellAutomation(f->run.Driver());
+  struct Case {
+    nlohmann::json cmd;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{{"cmd", "type"}, {"name", "PopupDebug_InputLevel"}}, "missing \"text\""},
+      {{{"cmd", "type"}, {"name", "PopupDebug_BtnGoto"}, {"text", "1"}},
+       "\"PopupDebug_BtnGoto\" is not a text field"},
+      {{{"cmd", "type"}, {"name", "Nowhere"}, {"text", "1"}}, "no object named \"Nowhere\""},
+      {{{"cmd", "type"}, {"name", "PopupDebug_InputLevel"}, {"text", "1"}, {"clear", 3}},
+       "\"clear\" must be true or false"},
+      {{{"cmd", "popups"}, {"show", "PopupNowhere"}}, "no popup named \"PopupNowhere\""},
+  };
+  for (const Case& c : cases) {
+    auto answer = f->run.Driver().Handle(c.cmd);
+    EXPECT_FALSE(answer.value("ok", true)) << c.cmd.dump();
+    EXPECT_EQ(answer.value("error", ""), c.error) << c.cmd.dump();
+  }
+  auto shown = f->run.Driver().Handle({{"cmd", "popups"}, {"show", "PopupRate"}});
+  EXPECT_TRUE(f->Shown("PopupRate")) << shown.dump();
 }
 
 }  // namespace
