@@ -2,6 +2,7 @@
 // no-internet notices, over a whole started game.
 #include <gtest/gtest.h>
 
+#include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
@@ -226,6 +227,35 @@ TEST_F(Game, NoInternetOkChecksAgain) {
   ASSERT_TRUE(Tap("PopupNoInternet_BtnOk"));
   EXPECT_FALSE(f->Shown("PopupNoInternet"));
   EXPECT_FALSE(GameInfo::Get().IsPopupNoInternetShow);
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST(ConsentAnswers, EitherAnswerResumesTimeAndIsStoredForGood) {
+  for (bool accept : {true, false}) {
+    fc::MemoryStore store;
+    ShellRun run(store);
+    MainController& main = run.StartLoading();
+    run.Frames(2);
+    ASSERT_EQ(fc::Time::timeScale(), 0.f) << accept;
+    ASSERT_TRUE(run.Tap("PopupGDPR_BtnPrivacyPolicy").value("ok", false));
+    run.Seconds(2);
+    EXPECT_EQ(fc::Time::timeScale(), 0.f) << "the policy is no answer";
+    ASSERT_TRUE(
+        run.Tap(accept ? "PopupGDPR_BtnAccpet" : "PopupGDPR_BtnDecline").value("ok", false));
+    EXPECT_EQ(fc::Time::timeScale(), 1.f) << accept;
+    EXPECT_EQ(run.Data().UserData->IsAcceptGDPR(), accept);
+    EXPECT_FALSE(run.Data().UserData->WaitAcceptGDPR());
+    EXPECT_FALSE(fc::GameObject::Find("PopupGDPR")) << "hidden";
+    int logged = 0;
+    for (const auto& e : main.AnalyticController->delivered())
+      logged += e.name == "general_accept_gdpr" ? 1 : 0;
+    EXPECT_EQ(logged, accept ? 1 : 0);
+  }
 }
 
 }  // namespace
