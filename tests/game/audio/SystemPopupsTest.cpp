@@ -120,7 +120,9 @@ TEST_F(Game, MusicOffSilencesAtOnceAndSurvivesARestart) {
   EXPECT_FALSE(Settings().Music());
   ASSERT_NE(AudioController::Instance(), nullptr);
   EXPECT_FALSE(AudioController::Instance()->IsMusicPlaying());
-  ASSERT_TRUE(Tap("UIGame_BtnSetting"));
+  f->Popups().HideAll();  // what a second start offers (the offline earnings) is not this test's
+  auto opened = f->run.Tap("UIGame_BtnSetting");
+  ASSERT_TRUE(opened.value("ok", false)) << opened.dump();
   EXPECT_TRUE(Find("PopupSetting_Music")->GetComponent<fc::Toggle>()->isOn());
   ASSERT_TRUE(Tap("PopupSetting_Music"));  // and back on: the music starts again
   EXPECT_TRUE(AudioController::Instance()->IsMusicPlaying());
