@@ -22,6 +22,7 @@ struct PlayOptions {
   int frames = 60;
   std::string assets;
   std::string firstPicture;  // "", "bright" or "drawn"
+  bool debug = false;  // the debug button and the frame-rate readout on for this run
 };
 
 struct ValidateOptions {

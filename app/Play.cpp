@@ -218,7 +218,8 @@ int RunPlay(const PlayOptions& opt) {
   auto reachability = std::make_unique<DesktopReachability>();
   engine.AddSystem(Phase::Input, [&] { http->Poll(); });
 
-  game::Host host{store.get(), storeStart, http.get(), reachability.get(), dataDir, headless};
+  game::Host host{store.get(), storeStart, http.get(), reachability.get(), dataDir, headless,
+                  opt.debug};
   game::Install(engine, host);
   std::string scene = opt.scene.empty() ? game::DefaultStartScene() : opt.scene;
   if (!engine.scenes().LoadScene(scene)) {

@@ -98,6 +98,7 @@ std::optional<bool> BackgroundChange(const SDL_Event& e) {
 bool GameWindow::PumpEvents(Engine& engine) {
   SDL_Event e;
   bool open = true;
+  s_->input.FollowTextInput(engine.Get<InputSystem>().textInputWanted);
   while (SDL_PollEvent(&e)) {
     if (std::optional<bool> background = BackgroundChange(e);
         background && *background != engine.paused())

@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
                   "Windowed: print {\"firstPicture\":...} at the first frame that is not blank "
                   "(drawn) or not blank nor dark (bright), then quit")
         ->check(CLI::IsMember({"bright", "drawn"}));
+    c->add_flag("--debug", play.debug,
+                "Debug aids for this run: the HUD's debug button and the frame-rate readout");
   };
   CLI::App* playCmd = cli.add_subcommand("play", "Play the game (the default)");
   addPlayOptions(playCmd);

@@ -15,6 +15,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/ui/InputField.h"
 
 namespace fc {
 
@@ -115,6 +117,7 @@ Json AutomationDriver::Handle(const Json& cmd) {
     if (name == "waitFor") return WaitFor(cmd);
     if (name == "find") return Find(cmd);
     if (name == "tap") return Tap(cmd);
+    if (name == "type") return Type(cmd);
     if (name == "touch") return Touch(cmd);
     if (name == "clock") return ClockCmd(cmd);
     if (name == "log") return LogCmd(cmd);
@@ -223,6 +226,35 @@ Json AutomationDriver::Tap(const Json& cmd) {
   stepFrame();
   Json j = FrameInfo();
   j["path"] = target->Path();
+  return j;
+}
+
+Json AutomationDriver::Type(const Json& cmd) {
+  if (!cmd.contains("text") || !cmd["text"].is_string()) return Fail("missing \"text\"");
+  const std::string text = cmd["text"].get<std::string>();
+  if (text.size() > 4096) return Fail("\"text\" longer than 4096 bytes");
+  std::string name = cmd.value("name", "");
+  if (name.empty()) return Fail("missing \"name\"");
+  auto all = FindAllByName(name);
+  if (all.empty()) return Fail("no object named " + Quoted(name));
+  GameObject* target = all.front();
+  auto* field = target->GetComponent<InputField>();
+  if (!field) return Fail(Quoted(name) + " is not a text field");
+  // Focused by a tap, as a player does it, unless it has the focus already; then the keyboard.
+  if (!field->isFocused()) {
+    Json tapped = Tap(Json{{"name", name}});
+    if (!tapped.value("ok", false)) return tapped;
+  }
+  if (!field->isFocused()) return Fail(Quoted(name) + " did not take the focus");
+  // "clear": true empties the field first, as selecting all of it before typing does.
+  if (cmd.contains("clear") && !cmd["clear"].is_boolean())
+    return Fail("\"clear\" must be true or false");
+  if (cmd.value("clear", false)) field->SetText("");
+  Input::FeedText({TextEvent::Kind::Text, text});
+  stepFrame();
+  Json j = FrameInfo();
+  j["path"] = target->Path();
+  j["text"] = field->text();
   return j;
 }
 

@@ -70,6 +70,7 @@ class AutomationDriver {
   Json Step(int frames);
   Json Find(const Json& cmd);
   Json Tap(const Json& cmd);
+  Json Type(const Json& cmd);
   Json Touch(const Json& cmd);
   Json WaitFor(const Json& cmd);
   Json ClockCmd(const Json& cmd);

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
@@ -12,6 +13,11 @@ namespace fc {
 
 WidgetInfo DescribeWidget(GameObject* g) {
   WidgetInfo info;
+  if (auto* field = g->GetComponent<InputField>()) {
+    info.text = field->text();  // what was typed, without the caret
+    info.interactable = field->IsInteractable();
+    return info;
+  }
   // A button's label usually sits on a child: report the first text at or under the object.
   if (auto* t = g->GetComponent<Text>())
     info.text = t->text;

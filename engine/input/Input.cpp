@@ -61,7 +61,11 @@ const Touch* InputSystem::FindTouch(int fingerId) const {
   return nullptr;
 }
 
+void InputSystem::FeedText(const TextEvent& e) { textQueue_.push_back(e); }
+
 void InputSystem::ProcessFrame() {
+  textEvents_ = std::move(textQueue_);
+  textQueue_.clear();
   // Fingers released last frame are gone; the rest are held still until an event says otherwise.
   std::erase_if(touches_, [](const Touch& t) { return IsFinal(t.phase); });
   for (auto& t : touches_) {
@@ -227,6 +231,10 @@ void Input::Feed(const TouchEvent& e) {
     return;
   }
   s->Feed(e);
+}
+
+void Input::FeedText(const TextEvent& e) {
+  if (InputSystem* s = System()) s->FeedText(e);
 }
 
 }  // namespace fc

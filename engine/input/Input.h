@@ -12,6 +12,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -38,6 +39,15 @@ struct TouchEvent {
   Vec2 position{0.f};
 };
 
+// One keyboard event for the focused text field: typed text (UTF-8, after the input method),
+// the input method's text being composed (replaces the previous composition; empty ends it),
+// or an editing key.
+struct TextEvent {
+  enum class Kind { Text, Composition, Backspace, Submit };
+  Kind kind = Kind::Text;
+  std::string text;
+};
+
 // The engine's touch state, updated at Phase::Input from the queued events.
 class InputSystem : public EngineService {
  public:
@@ -48,6 +58,14 @@ class InputSystem : public EngineService {
   void Feed(const TouchEvent& e);
   // The engine's Input phase: turns queued events into this frame's touches.
   void ProcessFrame();
+
+  // Queues a keyboard event; the frame's events are read through textEvents().
+  void FeedText(const TextEvent& e);
+  // This frame's keyboard events, in order.
+  const std::vector<TextEvent>& textEvents() const { return textEvents_; }
+  // Whether a text field has keyboard focus: a windowed backend turns its text input (and a
+  // phone's on-screen keyboard) on and off with it.
+  bool textInputWanted = false;
 
   // In order of arrival: the oldest finger first.
   const std::vector<Touch>& touches() const { return touches_; }
@@ -73,6 +91,8 @@ class InputSystem : public EngineService {
   int systemId_ = 0;
   std::deque<TouchEvent> queue_;
   std::vector<Touch> touches_;
+  std::vector<TextEvent> textQueue_;
+  std::vector<TextEvent> textEvents_;
   std::unordered_set<int> ignored_;  // fingers dropped because multi-touch is off
   int mouseFinger_ = -1;
   Vec2 mousePosition_{0.f};
@@ -95,6 +115,7 @@ class Input {
   static bool multiTouchEnabled();
   static void SetMultiTouchEnabled(bool enabled);
   static void Feed(const TouchEvent& e);
+  static void FeedText(const TextEvent& e);
 };
 
 }  // namespace fc

@@ -1,5 +1,7 @@
 #include "engine/render/BuiltinTextures.h"
 
+#include <cmath>
+
 #include "engine/core/Resources.h"
 
 namespace fc {
@@ -62,6 +64,32 @@ std::shared_ptr<Texture> MakeSoftDotTexture(int size) {
   });
 }
 
+float StarDistance(Vec2 p, float r, float innerRatio) {
+  // Signed distance to a regular five-pointed star (point up), folded into one tenth of a turn.
+  constexpr float kPi = 3.14159265f;
+  constexpr float kSector = 2.f * kPi / 5.f;
+  float a = std::atan2(p.x, p.y);  // 0 at the top point
+  a = std::fmod(a + kSector * 100.f + kSector * 0.5f, kSector) - kSector * 0.5f;
+  Vec2 q = glm::length(p) * Vec2(std::abs(std::sin(a)), std::cos(a));
+  // The edge runs from the point (0, r) to the inner corner at half a sector.
+  Vec2 tip(0.f, r);
+  Vec2 inner = innerRatio * r * Vec2(std::sin(kSector * 0.5f), std::cos(kSector * 0.5f));
+  Vec2 e = inner - tip;
+  Vec2 w = q - tip;
+  float h = Clamp01(glm::dot(w, e) / glm::dot(e, e));
+  float d = glm::length(w - e * h);
+  // Inside when the point lies on the centre's side of the edge line.
+  float side = e.x * w.y - e.y * w.x;
+  return side < 0.f ? -d : d;
+}
+
+std::shared_ptr<Texture> MakeStarTexture(int size) {
+  return WhiteShape(size, 0.f, [](Vec2 p, Vec2 half, float) {
+    // Texture rows run top-down; the star points up on screen.
+    return Clamp01(0.5f - StarDistance(Vec2(p.x, -p.y), half.x - 2.f, 0.48f));
+  });
+}
+
 void RegisterBuiltinTextures() {
   auto add = [](const char* name, std::shared_ptr<Texture> t) {
     if (Resources::Load<Texture>(name)) return;
@@ -73,6 +101,7 @@ void RegisterBuiltinTextures() {
   add(kSoftShadowSprite, MakeSoftShadowTexture(128, 32.f, 16.f));
   add(kCircleSprite, MakeCircleTexture(128));
   add(kSoftDotTexture, MakeSoftDotTexture(64));
+  add(kStarSprite, MakeStarTexture(128));
 }
 
 }  // namespace fc

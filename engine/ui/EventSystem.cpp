@@ -72,7 +72,27 @@ bool EventSystem::IsPointerOverGameObject(int fingerId) const {
   return t && TopHit(t->position);
 }
 
+void EventSystem::SetFocus(Component* handler) {
+  if (focused_.Get() == handler) return;
+  Ref<Component> old = focused_;
+  focused_ = handler;
+  input_.textInputWanted = handler != nullptr;
+  if (auto* k = dynamic_cast<IKeyboardHandler*>(old.Get())) k->OnFocusLost();
+}
+
+void EventSystem::ClearFocus(Component* handler) {
+  if (focused_.Get() == handler) SetFocus(nullptr);
+}
+
 void EventSystem::ProcessFrame() {
+  // A focused component that went away or was switched off loses the keyboard.
+  if (focused_ && !focused_->isActiveAndEnabled()) SetFocus(nullptr);
+  if (!focused_) input_.textInputWanted = false;
+  for (const TextEvent& e : input_.textEvents()) {
+    auto* k = dynamic_cast<IKeyboardHandler*>(focused_.Get());
+    if (!k) break;
+    k->OnTextEvent(e);
+  }
   // A copy: handlers may feed input while we walk.
   std::vector<Touch> touches = input_.touches();
   for (const Touch& t : touches) {
@@ -119,6 +139,7 @@ void EventSystem::Press(const Touch& t) {
     p.drag = FindHandler(top, true);
   }
   pointers_[t.fingerId] = p;
+  if (focused_ && p.press.Get() != focused_.Get()) SetFocus(nullptr);
   if (IPointerHandler* h = Handler(p.press)) {
     PointerEventData d{t.fingerId, t.position, t.deltaPosition, p.pressPosition, false, top};
     h->OnPointerDown(d);

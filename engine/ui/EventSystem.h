@@ -60,6 +60,13 @@ class EventSystem : public EngineService {
   // The centre of `target`'s rect in screen pixels; (-1, -1) when it has no rect on a canvas.
   Vec2 ScreenCenterOf(GameObject* target) const;
 
+  // Keyboard focus: the one component that gets the frame's typed text. A press anywhere but on
+  // the focused component takes the focus away and then goes on as any press does, so a field
+  // left focused never keeps a tap from the board or a button.
+  void SetFocus(Component* handler);
+  Component* focused() const { return focused_.Get(); }
+  void ClearFocus(Component* handler);
+
   // The engine's Input phase.
   void ProcessFrame();
 
@@ -81,6 +88,7 @@ class EventSystem : public EngineService {
   InputSystem& input_;
   int systemId_ = 0;
   std::map<int, Pointer> pointers_;
+  Ref<Component> focused_;
 };
 
 }  // namespace fc

@@ -37,4 +37,15 @@ class IPointerHandler {
   virtual void OnEndDrag(PointerEventData&) {}
 };
 
+struct TextEvent;
+
+// A component that takes the keyboard while it has the event system's focus (a text field).
+class IKeyboardHandler {
+ public:
+  virtual ~IKeyboardHandler() = default;
+  virtual void OnTextEvent(const TextEvent&) {}
+  // Focus moved elsewhere (another field, a press outside, the field went away).
+  virtual void OnFocusLost() {}
+};
+
 }  // namespace fc

@@ -1,8 +1,12 @@
 #include "src/audio/AudioAutomation.h"
 
 #include "engine/automation/Driver.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
 #include "src/audio/AudioController.h"
+#include "src/audio/FPSDisplay.h"
 #include "src/player/DataManager.h"
+#include "src/shell/MainController.h"
 
 namespace game {
 
@@ -37,6 +41,20 @@ Json AudioState() {
           {"loops", audio->SoundEffectLoop}};
 }
 }  // namespace
+
+void AddSettingsState(nlohmann::json& state) {
+  const SettingData& s = *DataManager::Instance().SettingData;
+  AudioController* audio = AudioController::Instance();
+  const bool unmuted = audio && audio->Volume() > 0.f;
+  state["settings"] = {{"music", s.Music()},
+                       {"sound", s.Sound()},
+                       {"vibration", s.Vibration()},
+                       {"musicAudible", unmuted && s.Music() && audio->IsMusicPlaying()},
+                       {"soundAudible", unmuted && s.Sound()}};
+  auto* main = BaseController::MainController();
+  FPSDisplay* fps = main ? main->gameObject()->GetComponentInChildren<FPSDisplay>(true) : nullptr;
+  if (fps && fps->IsShowFPS && fps->fpsMeter) state["fps"] = fps->fpsMeter->text;
+}
 
 void RegisterAudioAutomation(fc::AutomationDriver& driver) {
   driver.Register("settings", Settings);

@@ -2,11 +2,9 @@
 
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
-#include "platform/os/UrlOpener.h"
 #include "src/ads/AdController.h"
 #include "src/player/DataManager.h"
 #include "src/services/AnalyticController.h"
-#include "src/services/ISCONST.h"
 #include "src/shell/MainController.h"
 #include "src/shell/ShellServices.h"
 
@@ -46,8 +44,6 @@ void PopupGDPR::Answer(bool accepted) {
   if (main && main->AdController) main->AdController->InitAds();
 }
 
-void PopupGDPR::OpenPrivacyPolicy() {
-  ShellServices::Get().urlOpener->Open(ISCONST::Get().General.LinkPolicy);
-}
+void PopupGDPR::OpenPrivacyPolicy() { game::OpenPrivacyPolicy(); }
 
 }  // namespace game

@@ -1,12 +1,30 @@
-// The settings: music, sound and vibration switches.
-// A popup of the registry as PopupBase makes it: its panel, title and close button, shown and
-// hidden like every popup; it adds nothing of its own.
+// The settings: the music, sound and vibration switches (ToggleSetting children, each stored
+// at once) and a button that opens the privacy policy.
 #pragma once
 
+#include <vector>
+
+#include "engine/core/Object.h"
 #include "src/shell/PopupBase.h"
+
+namespace fc {
+class Button;
+}
 
 namespace game {
 
-class PopupSetting : public PopupBase {};
+class ToggleSetting;
+
+class PopupSetting : public PopupBase {
+ public:
+  fc::Ref<fc::Button> BtnRate;  // opens the privacy policy
+
+  // The switches show what is stored at every show (automation may have changed it).
+  void Show() override;
+  void OpenPrivacyPolicy();
+
+ protected:
+  void Start() override;
+};
 
 }  // namespace game

@@ -1,12 +1,22 @@
-// Asks the player to update to a newer version in the store.
-// A popup of the registry as PopupBase makes it: its panel, title and close button, shown and
-// hidden like every popup; it adds nothing of its own.
+// Asks the player to update to a newer version in the store. The button opens the store page
+// and the popup stays: it keeps asking until the player closes it.
 #pragma once
 
+#include "engine/core/Object.h"
 #include "src/shell/PopupBase.h"
+
+namespace fc {
+class Button;
+}
 
 namespace game {
 
-class PopupUpdateNewVersion : public PopupBase {};
+class PopupUpdateNewVersion : public PopupBase {
+ public:
+  fc::Ref<fc::Button> BtnUpdate;
+
+ protected:
+  void Start() override;
+};
 
 }  // namespace game

@@ -107,8 +107,7 @@ void UIGameController::Start() {
 
   if (levelProgress) levelProgress->Init();
   if (auto* popups = Popups()) popups->HideAll();
-  if (ConfigGame::Get().LastestVersionCode > CONST::VERSION_CODE)
-    OpenPopup(&PopupController::PopupUpdateNewVersion);
+  if (ConfigGame::Get().LastestVersionCode > CONST::VERSION_CODE) StartRoutine(ShowUpdateRequest());
   SetShown(BtnDebug,
            ISCONST::Get().Debugging.EnableDebug && ISCONST::Get().Debugging.EnableButtonDebug);
   // The HUD has no cross-promotion strip to set up (the victory popup holds the game's only
@@ -123,6 +122,15 @@ fc::Routine UIGameController::RequestBanner() {
   // The bottom banner of the loaded game scene is the ad controller's to show.
   auto* main = MainController();
   if (main && main->AdController) main->AdController->LoadBannerBotWhenLoadSceneGameDone();
+}
+
+fc::Routine UIGameController::ShowUpdateRequest() {
+  // The level flow starts with the HUD and loads the first level at the end of this frame, and
+  // every level load hides the popups: the request opens once that load is done, or it would
+  // never be seen.
+  co_await fc::EndOfFrame();
+  co_await fc::NextFrame();
+  OpenPopup(&PopupController::PopupUpdateNewVersion);
 }
 
 void UIGameController::Update() {

@@ -80,6 +80,7 @@ class UIGameController : public BaseController {
   void HideLevelElements();
   fc::Routine StartEffect();
   fc::Routine RequestBanner();
+  fc::Routine ShowUpdateRequest();
 
   int32_t _levelWhenStart = 0;
   fc::Camera* _camera = nullptr;

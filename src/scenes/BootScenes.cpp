@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "src/ads/AdController.h"
 #include "src/audio/AudioController.h"
+#include "src/audio/FPSDisplay.h"
 #include "src/audio/PopupGDPR.h"
 #include "src/player/DataManager.h"
 #include "src/scenes/GameEntry.h"
@@ -53,6 +54,18 @@ GameObject* BuildDebugLogPanel(GameObject* parent) {
   text->outline = false;
   panel->AddComponent<DebugLogConsole>()->logText = text;
   return panel;
+}
+
+// The frame-rate readout, over everything at the top of the screen; hidden unless the debug
+// and frame-rate switches are on.
+void BuildFpsDisplay(GameObject* parent) {
+  GameObject* holder = ui::Fill("FPSDisplay", parent);
+  holder->AddComponent<fc::Canvas>()->sortingOrder = kDebugLogSortingOrder + 10;
+  auto* meter =
+      ui::Label("FPSDisplay_fpsMeter", holder, "", 34, {0.5f, 1.f}, {0.f, -24.f}, {260.f, 44.f});
+  meter->color = {0.75f, 1.f, 0.55f, 1.f};
+  meter->gameObject()->SetActive(false);
+  holder->AddComponent<FPSDisplay>()->fpsMeter = meter;
 }
 
 // The loading screen: title, progress bar with its label, and the consent popup.
@@ -115,6 +128,7 @@ void BuildLoadingScene(fc::Scene&) {
   GameObject* debugLog = BuildDebugLogPanel(main);
   auto* controller = main->AddComponent<MainController>();
   controller->DebugLogPanel = debugLog;
+  BuildFpsDisplay(main);
   main->SetActive(true);
 
   BuildLoadingScreen();

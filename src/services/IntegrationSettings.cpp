@@ -130,6 +130,13 @@ void IntegrationSettingManager::InitRemoteConfig() {
   FC_ISCONST_REMOTE_CONFIG_FIELDS(FC_COPY)
   FC_ISCONST_DEBUGGING_FIELDS(FC_COPY)
 #undef FC_COPY
+  if (Context().host.debug) {
+    // The aids a tester asks for with --debug: the debug button and the frame-rate readout. The
+    // log console (it covers the board) and the reward skip (it changes play) keep their values.
+    is.Debugging.EnableDebug = true;
+    is.Debugging.EnableButtonDebug = true;
+    is.Debugging.EnableFPS = true;
+  }
 }
 
 }  // namespace game

@@ -6,7 +6,9 @@
 #include "engine/core/Scene.h"
 #include "src/data/CONST.h"
 #include "src/player/DataManager.h"
+#include "src/shell/MainController.h"
 #include "src/shell/PopupBase.h"
+#include "src/shell/PopupController.h"
 
 namespace game {
 
@@ -33,7 +35,21 @@ void RegisterShellAutomation(fc::AutomationDriver& driver) {
     }
     return answer;
   });
-  driver.Register("popups", [](const Json&) {
+  driver.Register("popups", [](const Json& cmd) {
+    // {"show": name} opens a popup of the registry by its object name, as its opener would (a
+    // screenshot of a popup whose cause is hard to bring about in a script).
+    if (cmd.contains("show")) {
+      if (!cmd["show"].is_string())
+        return Json{{"ok", false}, {"error", "\"show\" must be a name"}};
+      const std::string name = cmd["show"].get<std::string>();
+      auto* main = BaseController::MainController();
+      PopupBase* found = nullptr;
+      if (main && main->Popup)
+        for (PopupBase* popup : main->Popup->AllPopups())
+          if (popup->gameObject()->name() == name) found = popup;
+      if (!found) return Json{{"ok", false}, {"error", "no popup named \"" + name + "\""}};
+      found->Show();
+    }
     return Json{{"ok", true}, {"popups", ShownPopupNames()}};
   });
 }

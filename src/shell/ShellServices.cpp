@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "platform/os/Haptics.h"
 #include "platform/os/UrlOpener.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/PushMessaging.h"
+#include "src/services/ISCONST.h"
 #include "src/util/GameContext.h"
 
 namespace game {
@@ -15,6 +17,7 @@ struct State {
   std::unique_ptr<fc::platform::AppServices> appServices;
   std::unique_ptr<fc::platform::PushMessaging> messaging;
   std::unique_ptr<fc::platform::UrlOpener> urlOpener;
+  std::unique_ptr<fc::platform::Haptics> haptics;
 };
 
 // One per run: a part of the run's context.
@@ -43,11 +46,24 @@ ShellServices ShellServices::Get() {
     }
     out.urlOpener = s.urlOpener.get();
   }
+  if (!out.haptics) {
+    if (!s.haptics) {
+      if (host.headless)
+        s.haptics = std::make_unique<fc::platform::LoggedHaptics>();
+      else
+        s.haptics = std::make_unique<fc::platform::SdlHaptics>();
+    }
+    out.haptics = s.haptics.get();
+  }
   if (!out.http) out.http = host.http;
   if (!out.reachability) out.reachability = host.reachability;
   return out;
 }
 
 void ShellServices::Use(const ShellServices& services) { S().chosen = services; }
+
+void OpenPrivacyPolicy() {
+  ShellServices::Get().urlOpener->Open(ISCONST::Get().General.LinkPolicy);
+}
 
 }  // namespace game

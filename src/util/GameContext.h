@@ -59,6 +59,8 @@ struct Host {
   fc::Reachability* reachability = nullptr;
   std::string dataDir;
   bool headless = true;
+  // Started with --debug: the debug aids are on for this run whatever the shipped settings say.
+  bool debug = false;
 };
 
 class GameContext : public fc::EngineService {

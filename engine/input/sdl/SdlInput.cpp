@@ -14,6 +14,17 @@ void SdlInput::SetLayout(int ww, int wh, int dw, int dh, const Viewport& vp) {
   viewport_ = vp;
 }
 
+void SdlInput::FollowTextInput(bool wanted) {
+  // SDL starts with text input on; the game turns it on only while a field has focus, so a
+  // phone's keyboard stays down and an input method does not catch the game's keys.
+  if (textInputOn_ && *textInputOn_ == wanted) return;
+  textInputOn_ = wanted;
+  if (wanted)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
 Vec2 SdlInput::FromWindow(float x, float y) const {
   // Window coordinates can be smaller than drawable pixels on high-density screens.
   float sx = float(drawableW_) / float(windowW_), sy = float(drawableH_) / float(windowH_);
@@ -52,6 +63,14 @@ SdlInput::Result SdlInput::Handle(const SDL_Event& e) {
         return Result::Resized;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) CancelAll();
       return Result::None;
+    case SDL_TEXTINPUT: text({TextEvent::Kind::Text, e.text.text}); break;
+    case SDL_TEXTEDITING: text({TextEvent::Kind::Composition, e.edit.text}); break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_BACKSPACE)
+        text({TextEvent::Kind::Backspace, {}});
+      else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+        text({TextEvent::Kind::Submit, {}});
+      break;
     case SDL_MOUSEBUTTONDOWN: {
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseHeld_)
         break;

@@ -1,12 +1,14 @@
 // SDL events to the engine's touches: the left mouse button as finger 0 (press, moves while
 // held, release) and real touch fingers as ids from 1 up, in game screen pixels (origin at the
 // bottom-left of the letterboxed picture, y up). Presses over the bars are ignored; a finger
-// dragged over them stays at the picture's edge. Also reports the window closing or resizing.
+// dragged over them stays at the picture's edge. Also typed text and editing keys for the focused
+// text field, and reports the window closing or resizing.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "engine/input/Input.h"
@@ -22,6 +24,12 @@ class SdlInput {
 
   // Where touches go; Input::Feed (the current engine) by default.
   std::function<void(const TouchEvent&)> feed = [](const TouchEvent& e) { Input::Feed(e); };
+  // Where typed text, the input method's composition and the editing keys go; the current
+  // engine's InputSystem by default.
+  std::function<void(const TextEvent&)> text = [](const TextEvent& e) { Input::FeedText(e); };
+
+  // Turns SDL's text input on or off to match (InputSystem::textInputWanted), once per change.
+  void FollowTextInput(bool wanted);
 
   // The window in SDL's window coordinates, its drawable in pixels, and the picture's place in
   // the drawable.
@@ -47,6 +55,7 @@ class SdlInput {
 
   int windowW_ = 1, windowH_ = 1, drawableW_ = 1, drawableH_ = 1;
   Viewport viewport_{0, 0, 1, 1};
+  std::optional<bool> textInputOn_;
   bool mouseHeld_ = false;
   Vec2 mouseLast_{0.f};
   struct Finger {

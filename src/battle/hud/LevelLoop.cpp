@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "src/ads/ButtonAd.h"
 #include "src/art/textures/ArtTextures.h"
+#include "src/audio/AudioAutomation.h"
 #include "src/battle/BattleAutomation.h"
 #include "src/battle/LevelSceneManager.h"
 #include "src/battle/UIGameController.h"
@@ -409,6 +410,7 @@ void RegisterLevelLoopAutomation(fc::AutomationDriver& driver) {
                        : nlohmann::json{{"receiveFreeGacha", data.SaveGameData->receiveFreeGacha}};
     out["offers"] = OffersState();
     out["collection"] = CollectionState();
+    AddSettingsState(out);
     return out;
   });
 }

@@ -19,6 +19,7 @@
 #include "engine/storage/MemoryStore.h"
 #include "platform/ads/HouseAdSettings.h"
 #include "platform/ads/HouseAds.h"
+#include "platform/os/Haptics.h"
 #include "platform/os/UrlOpener.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/PushMessaging.h"
@@ -111,7 +112,7 @@ class ShellRun {
                                                  {"openAd", {{"fill", false}}}}));
     AdServices::Use({&houseAds->mediation(), &houseAds->openAds(), nullptr, houseAds.get()});
     DataManager::Init(&store);
-    ShellServices::Use({&appServices, &messaging, &urlOpener, &http, &reachability});
+    ShellServices::Use({&appServices, &messaging, &urlOpener, &http, &reachability, &haptics});
     engine().AddSystem(fc::Phase::Input, [this] { http.Poll(); });
     RegisterShellScenes(engine().scenes());
   }
@@ -164,6 +165,7 @@ class ShellRun {
   fc::platform::RecordingUrlOpener urlOpener;
   fc::FakeHttpClient http;
   fc::FakeReachability reachability;
+  fc::platform::LoggedHaptics haptics;
   std::unique_ptr<fc::platform::HouseAds> houseAds;
 
  private:
