@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "platform/os/UrlOpener.h"
+#include "platform/remoteconfig/RemoteConfigService.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/PushMessaging.h"
+#include "src/shell/ShellSettings.h"
 #include "src/util/GameContext.h"
 
 namespace game {
@@ -15,6 +17,7 @@ struct State {
   std::unique_ptr<fc::platform::AppServices> appServices;
   std::unique_ptr<fc::platform::PushMessaging> messaging;
   std::unique_ptr<fc::platform::UrlOpener> urlOpener;
+  std::unique_ptr<fc::platform::RemoteConfigService> remoteConfig;
 };
 
 // One per run: a part of the run's context.
@@ -44,6 +47,16 @@ ShellServices ShellServices::Get() {
     out.urlOpener = s.urlOpener.get();
   }
   if (!out.http) out.http = host.http;
+  if (!out.remoteConfig) {
+    if (!s.remoteConfig) {
+      const ShellSettings& settings = ShellSettings::Current();
+      fc::platform::HttpRemoteConfigSettings rc;
+      rc.url = settings.RemoteConfigUrl();
+      rc.timeoutSeconds = settings.RemoteConfigTimeoutSeconds;
+      s.remoteConfig = std::make_unique<fc::platform::HttpRemoteConfig>(out.http, host.store, rc);
+    }
+    out.remoteConfig = s.remoteConfig.get();
+  }
   if (!out.reachability) out.reachability = host.reachability;
   return out;
 }

@@ -10,6 +10,7 @@ class Reachability;
 namespace platform {
 class AppServices;
 class PushMessaging;
+class RemoteConfigService;
 class UrlOpener;
 }  // namespace platform
 }  // namespace fc
@@ -22,6 +23,8 @@ struct ShellServices {
   fc::platform::UrlOpener* urlOpener = nullptr;
   fc::HttpClient* http = nullptr;            // may stay null: probes then answer "no connection"
   fc::Reachability* reachability = nullptr;  // may stay null: the network counts as reachable
+  // Falls back to the HTTP service at the settings' service host (none: every fetch fails).
+  fc::platform::RemoteConfigService* remoteConfig = nullptr;
 
   // The services in use, each field resolved (the local stand-ins are made on first use).
   static ShellServices Get();
