@@ -27,6 +27,7 @@
 #include "platform/os/DataFolder.h"
 #include "platform/services/FatalSignals.h"
 #include "src/scenes/GameEntry.h"
+#include "src/services/IntegrationSettings.h"
 
 namespace fc::app {
 
@@ -129,6 +130,11 @@ int RunPlay(const PlayOptions& opt) {
       return 2;
     }
     Resources::SetRoot(opt.assets);
+  }
+  // The integration settings have no fallback: without a complete asset the game does not start.
+  if (std::string why = game::ISSettings::StartupError(); !why.empty()) {
+    std::fprintf(stderr, "fusecraft: %s\n", why.c_str());
+    return 2;
   }
 
   if (!opt.fakeClock.empty()) {
