@@ -22,7 +22,19 @@ struct PlayOptions {
   int frames = 60;
   std::string assets;
   std::string firstPicture;  // "", "bright" or "drawn"
+  // The service host (like http://127.0.0.1:8765); empty: the settings' default.
+  std::string services;
 };
+
+struct ServeOptions {
+  std::string root;  // empty: the shipped sample folder only
+  int port = 8765;   // 0: the system chooses (printed at start)
+  std::string host = "127.0.0.1";
+  std::string dataDir;  // where serve.db is kept
+};
+// The largest request body `serve` accepts.
+inline constexpr size_t kServeMaxBody = 1 << 20;
+int RunServe(const ServeOptions& options);
 
 struct ValidateOptions {
   std::string assets;

@@ -28,6 +28,7 @@
 #include "platform/services/FatalSignals.h"
 #include "src/scenes/GameEntry.h"
 #include "src/services/IntegrationSettings.h"
+#include "src/shell/ShellSettings.h"
 
 namespace fc::app {
 
@@ -226,6 +227,14 @@ int RunPlay(const PlayOptions& opt) {
 
   game::Host host{store.get(), storeStart, http.get(), reachability.get(), dataDir, headless};
   game::Install(engine, host);
+  if (!opt.services.empty()) {
+    if (opt.services.rfind("http://", 0) != 0 && opt.services.rfind("https://", 0) != 0) {
+      std::fprintf(stderr, "fusecraft: --services %s: expected an http:// or https:// URL\n",
+                   opt.services.c_str());
+      return 2;
+    }
+    game::ShellSettings::Current().ServicesUrl = opt.services;
+  }
   std::string scene = opt.scene.empty() ? game::DefaultStartScene() : opt.scene;
   if (!engine.scenes().LoadScene(scene)) {
     std::fprintf(stderr, "fusecraft: no scene named \"%s\"\n", scene.c_str());
