@@ -202,7 +202,7 @@ void RemoteConfigController::InitGameConfig() {
   }
 }
 
-std::string RemoteConfigController::CurrentValuesJson() const {
+std::string RemoteConfigController::CurrentValuesJson() {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   for (const std::string& key : DefaultKeys())
     WithKey(key, [&](const auto& value) { out[key] = value; });

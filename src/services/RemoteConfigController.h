@@ -29,7 +29,7 @@ class RemoteConfigController : public BaseController {
   void SetFetchDone(bool done) { _isFetchDone = done; }
 
   // The current value of every key of the table under its remote name, as JSON.
-  std::string CurrentValuesJson() const;
+  static std::string CurrentValuesJson();
 
   // The fetch has finished one way or another, or will not happen.
   bool _isFetchDone = false;

@@ -13,9 +13,8 @@ using nlohmann::json;
 
 class Loop {
  public:
-  Loop(const std::string& dataDir, const char* clock)
-      : game_(std::vector<std::string>{"play", "--headless", "--automation", "--data-dir", dataDir,
-                                       "--seed", "11", "--fake-clock", clock}) {}
+  Loop(const std::string& dataDir, const char* clock, const std::vector<std::string>& extra = {})
+      : game_(Args(dataDir, clock, extra)) {}
 
   json Send(const json& cmd) { return game_.Send(cmd); }
   json State() { return Send({{"cmd", "state"}}); }
@@ -72,6 +71,13 @@ class Loop {
   }
 
  private:
+  static std::vector<std::string> Args(const std::string& dataDir, const char* clock,
+                                       const std::vector<std::string>& extra) {
+    std::vector<std::string> args{"play",   "--headless", "--automation", "--data-dir", dataDir,
+                                  "--seed", "11",         "--fake-clock", clock};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
   GameProcess game_;
 };
 
