@@ -134,5 +134,40 @@ TEST(ServicesEndToEnd, RemoteValuesAndTheEventsOfTwoLevelsGoThroughTheServiceHos
   EXPECT_EQ(game.Quit(), 0);
 }
 
+TEST(ServicesEndToEnd, TheHostRefusesMalformedAndOversizedBatchesAndKeepsAnEventOnce) {
+  TempDir root, serveData;
+  Serve serve(root.path(), serveData.path());
+  ASSERT_GT(serve.port, 0);
+  httplib::Client client("127.0.0.1", serve.port);
+  struct Case {
+    std::string body;
+    int status;
+  } cases[] = {
+      {"not json", 400},
+      {R"({"events":{}})", 400},
+      {R"({"events":[{"id":"1","name":"x","params":[{"name":"v","type":"int","value":"1"}]}]})",
+       400},
+      {R"({"events":[{"id":"1","name":"x","params":[]},{"name":"no id","params":[]}]})", 400},
+      {std::string(2 << 20, ' '), 413},
+      {R"({"events":[{"id":"1","name":"x","params":[{"name":"v","type":"int","value":1}]}]})", 200},
+      {R"({"events":[{"id":"1","name":"x","params":[{"name":"v","type":"int","value":1}]}]})", 200},
+  };
+  for (const auto& c : cases) {
+    auto res = client.Post("/analytics/batch", c.body, "application/json");
+    ASSERT_TRUE(res) << c.body.substr(0, 60);
+    EXPECT_EQ(res->status, c.status) << c.body.substr(0, 60);
+  }
+  json events = serve.Events();
+  ASSERT_EQ(events.size(), 1u) << events.dump();
+  EXPECT_EQ(events[0]["params"][0]["value"], 1);
+  // Without a document in the root the shipped sample is served.
+  auto doc = client.Get("/remote-config.json");
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->status, 200);
+  EXPECT_TRUE(json::parse(doc->body).contains("inter_frequency"));
+  httplib::Headers again{{"If-None-Match", doc->get_header_value("ETag")}};
+  EXPECT_EQ(client.Get("/remote-config.json", again)->status, 304);
+}
+
 }  // namespace
 }  // namespace fc::test
