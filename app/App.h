@@ -23,7 +23,19 @@ struct PlayOptions {
   std::string assets;
   std::string firstPicture;  // "", "bright" or "drawn"
   bool debug = false;  // the debug button and the frame-rate readout on for this run
+  // The service host (like http://127.0.0.1:8765); empty: the settings' default.
+  std::string services;
 };
+
+struct ServeOptions {
+  std::string root;  // empty: the shipped sample folder only
+  int port = 8765;   // 0: the system chooses (printed at start)
+  std::string host = "127.0.0.1";
+  std::string dataDir;  // where serve.db is kept
+};
+// The largest request body `serve` accepts.
+inline constexpr size_t kServeMaxBody = 1 << 20;
+int RunServe(const ServeOptions& options);
 
 struct ValidateOptions {
   std::string assets;

@@ -27,6 +27,8 @@
 #include "platform/os/DataFolder.h"
 #include "platform/services/FatalSignals.h"
 #include "src/scenes/GameEntry.h"
+#include "src/services/IntegrationSettings.h"
+#include "src/shell/ShellSettings.h"
 
 namespace fc::app {
 
@@ -130,6 +132,11 @@ int RunPlay(const PlayOptions& opt) {
     }
     Resources::SetRoot(opt.assets);
   }
+  // The integration settings have no fallback: without a complete asset the game does not start.
+  if (std::string why = game::ISSettings::StartupError(); !why.empty()) {
+    std::fprintf(stderr, "fusecraft: %s\n", why.c_str());
+    return 2;
+  }
 
   if (!opt.fakeClock.empty()) {
     std::string why;
@@ -221,6 +228,14 @@ int RunPlay(const PlayOptions& opt) {
   game::Host host{store.get(), storeStart, http.get(), reachability.get(), dataDir, headless,
                   opt.debug};
   game::Install(engine, host);
+  if (!opt.services.empty()) {
+    if (opt.services.rfind("http://", 0) != 0 && opt.services.rfind("https://", 0) != 0) {
+      std::fprintf(stderr, "fusecraft: --services %s: expected an http:// or https:// URL\n",
+                   opt.services.c_str());
+      return 2;
+    }
+    game::ShellSettings::Current().ServicesUrl = opt.services;
+  }
   std::string scene = opt.scene.empty() ? game::DefaultStartScene() : opt.scene;
   if (!engine.scenes().LoadScene(scene)) {
     std::fprintf(stderr, "fusecraft: no scene named \"%s\"\n", scene.c_str());

@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"bright", "drawn"}));
     c->add_flag("--debug", play.debug,
                 "Debug aids for this run: the HUD's debug button and the frame-rate readout");
+    c->add_option("--services", play.services,
+                  "Service host for remote configuration and analytics (like "
+                  "http://127.0.0.1:8765; default: none)");
   };
   CLI::App* playCmd = cli.add_subcommand("play", "Play the game (the default)");
   addPlayOptions(playCmd);
@@ -106,12 +109,21 @@ int main(int argc, char** argv) {
   mergeCmd->add_option("dirs", mergeDirs, "Output folders of the shards")->required();
   mergeCmd->add_option("--out", mergeOut, "Output folder of the merged report")->check(nonEmpty);
   mergeCmd->add_flag("--json", mergeJson, "Print the merged summary.json on stdout");
+  fc::app::ServeOptions serve;
+  CLI::App* serveCmd = cli.add_subcommand("serve", "Run the local service host");
+  serveCmd->add_option("--root", serve.root,
+                       "Folder served first (default: only the shipped sample)");
+  serveCmd->add_option("--port", serve.port, "Port (default 8765; 0: the system chooses)");
+  serveCmd->add_option("--host", serve.host, "Address to bind (default 127.0.0.1)");
+  serveCmd->add_option("--data-dir", serve.dataDir,
+                       "Folder of serve.db, the events received (default: the data folder)");
 
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
+  if (*serveCmd) return fc::app::RunServe(serve);
   if (*validateCmd) return fc::app::RunValidate(validate);
   if (*mergeCmd) return fc::app::RunSimulateMerge(mergeDirs, mergeOut, mergeJson);
   if (*simCmd) {

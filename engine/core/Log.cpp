@@ -1,7 +1,12 @@
 #include "engine/core/Log.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/SafeFile.h"
 
@@ -24,9 +29,52 @@ const char* LogLevelName(LogLevel l) {
   return "info";
 }
 
+StderrSink::StderrSink(LogLevel minimum) : minimum_(minimum), terminal_(isatty(2) == 1) {}
+
 void StderrSink::Write(LogLevel level, const std::string& text) {
   if (level < minimum_) return;
-  std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), text.c_str());
+  std::fprintf(stderr, "[%s] %s\n", LogLevelName(level),
+               RenderColorMarkup(text, terminal_).c_str());
+}
+
+std::string RenderColorMarkup(const std::string& text, bool ansi) {
+  static const std::pair<const char*, const char*> kColors[] = {
+      {"red", "\033[31m"},   {"green", "\033[32m"},        {"yellow", "\033[33m"},
+      {"blue", "\033[34m"},  {"magenta", "\033[35m"},      {"cyan", "\033[36m"},
+      {"white", "\033[37m"}, {"orange", "\033[38;5;208m"}, {"grey", "\033[90m"},
+      {"gray", "\033[90m"},  {"black", "\033[30m"}};
+  constexpr std::string_view kOpen = "<color=", kClose = "</color>";
+  std::string out;
+  out.reserve(text.size());
+  std::vector<std::string> stack;  // the colours open, innermost last
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text.compare(i, kOpen.size(), kOpen) == 0) {
+      size_t end = text.find('>', i);
+      if (end != std::string::npos && text.find(kClose, end) != std::string::npos) {
+        std::string name = text.substr(i + kOpen.size(), end - i - kOpen.size());
+        std::string code;
+        for (const auto& [n, c] : kColors)
+          if (name == n) code = c;
+        stack.push_back(code);
+        if (ansi && !code.empty()) out += code;
+        i = end + 1;
+        continue;
+      }
+    }
+    if (!stack.empty() && text.compare(i, kClose.size(), kClose) == 0) {
+      stack.pop_back();
+      if (ansi) {
+        out += "\033[0m";
+        // Back to the colour that encloses this one.
+        if (!stack.empty() && !stack.back().empty()) out += stack.back();
+      }
+      i += kClose.size();
+      continue;
+    }
+    out += text[i++];
+  }
+  return out;
 }
 
 FileSink::FileSink(const std::string& path) {

@@ -21,14 +21,21 @@ class LogSink {
   virtual void Write(LogLevel level, const std::string& text) = 0;
 };
 
+// Lines on stderr. The `<color=NAME>…</color>` markup of a line is shown as ANSI colours when
+// stderr is a terminal and stripped when it is not; other sinks keep the text as written.
 class StderrSink : public LogSink {
  public:
-  explicit StderrSink(LogLevel minimum = LogLevel::Info) : minimum_(minimum) {}
+  explicit StderrSink(LogLevel minimum = LogLevel::Info);
   void Write(LogLevel level, const std::string& text) override;
 
  private:
   LogLevel minimum_;
+  bool terminal_;
 };
+
+// The text with its colour markup rendered as ANSI escapes (`ansi`) or removed. Unknown colour
+// names keep the terminal's colour; a tag that is not closed is shown as written.
+std::string RenderColorMarkup(const std::string& text, bool ansi);
 
 // Appends lines to a file, one per entry, with the level; creates the folder if needed. Never
 // writes through a symbolic link (`ok()` is then false and `error()` says why).

@@ -12,6 +12,7 @@
 #include "src/scenes/BootScenes.h"
 #include "src/scenes/DemoScene.h"
 #include "src/scenes/LevelScenes.h"
+#include "src/services/ServicesAutomation.h"
 #include "src/shell/ShellAutomation.h"
 
 namespace game {
@@ -44,6 +45,7 @@ void RegisterAutomation(fc::AutomationDriver& driver) {
   RegisterBattleAutomation(driver);
   RegisterShellAutomation(driver);
   RegisterAudioAutomation(driver);
+  RegisterServicesAutomation(driver);
   // After the battle's: its "state" answer is extended with the level loop's fields.
   RegisterLevelLoopAutomation(driver);
   driver.Register("ads", [](const nlohmann::json& cmd) -> nlohmann::json {

@@ -2,9 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <exception>
+
 #include "engine/core/Log.h"
+#include "platform/analytics/AnalyticsService.h"
 #include "src/data/ConfigGame.h"
+#include "src/player/DataManager.h"
 #include "src/shell/MainController.h"
+#include "src/shell/ShellServices.h"
 
 namespace game {
 
@@ -15,8 +20,22 @@ std::string Text(const AnalyticValue& v) {
   return std::get<std::string>(v);
 }
 
-// "{name : value}" for one parameter, "{a : 1; b : 2}" for several, empty for none.
-std::string Describe(const std::vector<AnalyticParameter>& parameters) {
+std::vector<fc::platform::AnalyticsParameter> ToService(const std::vector<AnalyticParameter>& ps) {
+  std::vector<fc::platform::AnalyticsParameter> out;
+  out.reserve(ps.size());
+  for (const auto& p : ps) out.push_back({p.name, p.value});
+  return out;
+}
+
+bool KitReady() {
+  auto* main = BaseController::MainController();
+  return main && main->IsFirebaseInitialized;
+}
+
+std::string Num(int64_t n) { return std::to_string(n); }
+}  // namespace
+
+std::string AnalyticController::Describe(const std::vector<AnalyticParameter>& parameters) {
   if (parameters.empty()) return {};
   std::string out = "{";
   for (size_t i = 0; i < parameters.size(); ++i) {
@@ -25,9 +44,14 @@ std::string Describe(const std::vector<AnalyticParameter>& parameters) {
   }
   return out + "}";
 }
-}  // namespace
 
 void AnalyticController::Start() { LogString("Test analytics"); }
+
+void AnalyticController::Update() {
+  ShellServices services = ShellServices::Get();
+  services.analytics->Update();
+  services.attribution->Update();
+}
 
 void AnalyticController::LogString(const std::string& eventName, const std::string& desc) {
   if (desc.empty())
@@ -36,13 +60,38 @@ void AnalyticController::LogString(const std::string& eventName, const std::stri
     fc::Log::Info(std::string(kMirrorPrefix) + eventName + " : " + desc + "</color>");
 }
 
-void AnalyticController::Send(AnalyticEvent event) {
+void AnalyticController::SetUserProperty(const std::string& name, const std::string& value) {
+  if (!ConfigGame::Get().EnableAnalytics || !KitReady()) return;
+  _userProperties[name] = value;
+}
+
+void AnalyticController::Send(AnalyticEvent event, bool mirror) {
   if (!ConfigGame::Get().EnableAnalytics) return;
   // Skipped silently while the kit is not ready: the service would drop them anyway.
-  auto* main = MainController();
-  if (!main || !main->IsFirebaseInitialized) return;
-  LogString(event.name, Describe(event.parameters));
-  _delivered.push_back(std::move(event));
+  if (!KitReady()) return;
+  try {
+    if (mirror) LogString(event.name, Describe(event.parameters));
+    event.service = "analytics";
+    event.userProperties = _userProperties;
+    ShellServices::Get().analytics->LogEvent(event.name, ToService(event.parameters),
+                                             event.userProperties);
+    _delivered.push_back(event);
+    _sent.push_back(std::move(event));
+  } catch (const std::exception& e) {
+    // Analytics never breaks a game flow.
+    fc::Log::Warning(std::string("Analytics: ") + e.what());
+  }
+}
+
+void AnalyticController::SendAttribution(AnalyticEvent event) {
+  if (!ConfigGame::Get().EnableAnalytics) return;
+  try {
+    event.service = "attribution";
+    ShellServices::Get().attribution->LogEvent(event.name, ToService(event.parameters), {});
+    _sent.push_back(std::move(event));
+  } catch (const std::exception& e) {
+    fc::Log::Warning(std::string("Analytics: ") + e.what());
+  }
 }
 
 void AnalyticController::LogEvent(const std::string& eventName) { Send({eventName, {}}); }
@@ -68,6 +117,112 @@ void AnalyticController::LogEvent(
   AnalyticEvent event{eventName, {}};
   for (const auto& [name, value] : parameters) event.parameters.push_back({name, value});
   Send(std::move(event));
+}
+
+void AnalyticController::LogTypedEvent(const std::string& eventName,
+                                       const std::vector<AnalyticParameter>& parameters) {
+  Send({eventName, parameters});
+}
+
+void AnalyticController::LogEventFirebase(const std::string& eventName,
+                                          const std::vector<AnalyticParameter>& parameters) {
+  Send({eventName, parameters}, false);
+}
+
+void AnalyticController::LogAppsFlyerEvent(
+    const std::string& eventName, const std::vector<std::pair<std::string, std::string>>& values) {
+  if (!ConfigGame::Get().EnableAnalytics) return;
+  AnalyticEvent event{eventName, {}};
+  for (const auto& [name, value] : values) event.parameters.push_back({name, value});
+  if (KitReady()) LogString(eventName, Describe(event.parameters));
+  SendAttribution(std::move(event));
+}
+
+std::vector<AnalyticParameter> AnalyticController::DaySession() const {
+  const SaveGameData& save = *DataManager::Instance().SaveGameData;
+  return {{"day", int64_t{save.UserActiveDay}}, {"session", int64_t{save.UserActiveSession}}};
+}
+
+void AnalyticController::LogLevelStart(int level) {
+  SetUserProperty("level_reach", Num(level));
+  std::vector<AnalyticParameter> p{{"level_name", Num(level)}};
+  for (auto& ds : DaySession()) p.push_back(ds);
+  p.push_back({"level", Num(level)});
+  LogTypedEvent("level_start", p);
+}
+
+void AnalyticController::LogLevelBoss(int level) {
+  if (!ConfigGame::Get().EnableAnalytics || !KitReady()) return;
+  std::vector<AnalyticParameter> p{{"level_name", "boss" + Num(level)}};
+  for (auto& ds : DaySession()) p.push_back(ds);
+  // The mirror shows the bare number.
+  std::vector<AnalyticParameter> shown = p;
+  shown[0].value = Num(level);
+  LogString("level_start", Describe(shown));
+  Send({"level_start", p}, false);
+}
+
+void AnalyticController::LogLevelEnd(int level, int64_t defeatTimes) {
+  std::vector<AnalyticParameter> p{{"level_name", Num(level)}, {"defeat_times", defeatTimes}};
+  for (auto& ds : DaySession()) p.push_back(ds);
+  LogTypedEvent("level_end", p);
+}
+
+void AnalyticController::LogLevelWin(int level, int time) {
+  SetUserProperty("days_playing", Num(DataManager::Instance().SaveGameData->UserActiveDay));
+  LogTypedEvent("level_win", {{"level", Num(level)}, {"time", Num(time)}});
+}
+
+void AnalyticController::LogLevelLose(int level, int time) {
+  LogTypedEvent("level_lose", {{"level", Num(level)}, {"time", Num(time)}});
+}
+
+void AnalyticController::LogEconomySpend(const std::string& posName, const std::string& type,
+                                         int64_t val) {
+  std::vector<AnalyticParameter> p{
+      {"item_name", posName}, {"virtual_currency_name", type}, {"value", val}};
+  for (auto& ds : DaySession()) p.push_back(ds);
+  LogTypedEvent("spend_virtual_currency", p);
+}
+
+void AnalyticController::LogEconomyEarn(const std::string& posName, const std::string& type,
+                                        int64_t val) {
+  std::vector<AnalyticParameter> p{
+      {"source", posName}, {"virtual_currency_name", type}, {"value", val}};
+  for (auto& ds : DaySession()) p.push_back(ds);
+  LogTypedEvent("earn_virtual_currency", p);
+}
+
+void AnalyticController::LogGeneralUserActive(int day, int session) {
+  LogTypedEvent("general_user_active", {{"day", int64_t{day}}, {"session", int64_t{session}}});
+}
+
+void AnalyticController::LogCampaignEvent(const std::string& campaignName) {
+  LogTypedEvent(campaignName, DaySession());
+}
+
+void AnalyticController::LogShowOffer(const std::string& offerName, int level,
+                                      const std::string& offerType) {
+  LogTypedEvent(
+      "unit_offer_show",
+      {{"offer_name", offerName}, {"level_name", Num(level)}, {"offer_show_type", offerType}});
+}
+
+void AnalyticController::LogBuyOffer(const std::string& offerName, int level,
+                                     const std::string& offerType) {
+  LogTypedEvent(
+      "unit_offer_buy",
+      {{"offer_name", offerName}, {"level_name", Num(level)}, {"offer_buy_type", offerType}});
+}
+
+void AnalyticController::LogRejectOffer(const std::string& offerName, int level) {
+  LogTypedEvent("unit_offer_reject", {{"offer_name", offerName}, {"level_name", Num(level)}});
+}
+
+void AnalyticController::LogWatchVideoAd(const std::string& rewardType,
+                                         const std::string& positionName) {
+  LogTypedEvent("ad_video_reward",
+                {{"ad_video_position", positionName}, {"ad_video_rewardType", rewardType}});
 }
 
 }  // namespace game

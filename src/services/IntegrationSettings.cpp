@@ -41,9 +41,13 @@ std::unique_ptr<ISSettings>& Loaded() {
 
 // Reads one member into `out` when present; the wrong type is logged and leaves `out`.
 template <class T>
-void Read(const Json& group, const std::string& groupName, const char* member, T& out) {
+void Read(const Json& group, const std::string& groupName, const char* member, T& out,
+          std::vector<std::string>& problems) {
   auto it = group.find(member);
-  if (it == group.end()) return;
+  if (it == group.end()) {
+    problems.push_back(groupName + "." + member + " is missing");
+    return;
+  }
   bool fits = false;
   if constexpr (std::is_same_v<T, bool>)
     fits = it->is_boolean();
@@ -53,19 +57,22 @@ void Read(const Json& group, const std::string& groupName, const char* member, T
   else
     fits = it->is_string();
   if (!fits) {
-    fc::Log::Error("ISSettings: " + groupName + "." + member +
-                   " has the wrong type: " + it->dump());
+    std::string why =
+        groupName + "." + member + " has the wrong type: " + fc::ShortPrefix(it->dump(), 80);
+    fc::Log::Error("ISSettings: " + why);
+    problems.push_back(why);
     return;
   }
   out = it->template get<T>();
 }
 
-const Json& Group(const Json& root, const char* name) {
+const Json& Group(const Json& root, const char* name, std::vector<std::string>& problems) {
   static const Json empty = Json::object();
   auto it = root.find(name);
   if (it == root.end()) return empty;
   if (!it->is_object()) {
     fc::Log::Error(std::string("ISSettings: ") + name + " is not an object");
+    problems.push_back(std::string(name) + " is not an object");
     return empty;
   }
   return *it;
@@ -78,14 +85,16 @@ ISSettings ISSettings::FromJsonText(const std::string& text) {
   Json root = fc::ParseJson(text);
   if (!root.is_object()) {
     fc::Log::Error("ISSettings: the settings asset is not a JSON object");
+    s.problems.push_back("the text is not a JSON object");
     return s;
   }
   // Group by group, in the asset's order; each group is looked up once.
-  const Json& General = Group(root, "General");
-  const Json& RemoteConfig = Group(root, "RemoteConfig");
-  const Json& AdConfig = Group(root, "AdConfig");
-  const Json& Debugging = Group(root, "Debugging");
-#define FC_READ(type, name, start, group, member, key) Read(group, #group, #member, s.group.member);
+  const Json& General = Group(root, "General", s.problems);
+  const Json& RemoteConfig = Group(root, "RemoteConfig", s.problems);
+  const Json& AdConfig = Group(root, "AdConfig", s.problems);
+  const Json& Debugging = Group(root, "Debugging", s.problems);
+#define FC_READ(type, name, start, group, member, key) \
+  Read(group, #group, #member, s.group.member, s.problems);
   FC_ISCONST_GENERAL_FIELDS(FC_READ)
   FC_ISCONST_REMOTE_CONFIG_FIELDS(FC_READ)
   FC_PLUGIN_ID_FIELDS(FC_READ)
@@ -102,11 +111,19 @@ const ISSettings& ISSettings::Get() {
       fc::Log::Error(std::string("ISSettings: the settings asset ") + kAssetPath +
                      " was not found");
       loaded = std::make_unique<ISSettings>();
+      loaded->problems.push_back("the file was not found");
     } else {
       loaded = std::make_unique<ISSettings>(FromJsonText(asset->text));
     }
   }
   return *loaded;
+}
+
+std::string ISSettings::StartupError() {
+  const ISSettings& s = Get();
+  if (s.problems.empty()) return {};
+  return std::string("the settings asset ") + kAssetPath + ".json: " + s.problems.front() +
+         (s.problems.size() > 1 ? " (and " + std::to_string(s.problems.size() - 1) + " more)" : "");
 }
 
 void IntegrationSettingManager::Start() {

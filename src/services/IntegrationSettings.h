@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "src/services/ISCONST.h"
 #include "src/util/BaseController.h"
@@ -30,12 +31,19 @@ struct ISSettings {
   } Debugging;
 #undef FC_ASSET_MEMBER
 
+  // What is wrong with the asset, one line per fault naming the group and member ("RemoteConfig.
+  // LevelStartShowInter is missing"); empty for a complete asset.
+  std::vector<std::string> problems;
+
   // The shipped asset, loaded on first use. The game has no fallback for it: a missing or
   // unreadable asset is logged as an error and every value stays zero, false or empty.
   static const ISSettings& Get();
   // The settings in an asset text: groups and members by name; a member of the wrong type is
-  // logged and keeps its zero value.
+  // logged and keeps its zero value. Missing and mistyped members are listed in `problems`.
   static ISSettings FromJsonText(const std::string& text);
+  // Empty when the shipped asset is complete; otherwise the reason the game cannot start,
+  // naming the file and its first faulty field.
+  static std::string StartupError();
 };
 
 // Copies the settings into the static holders before its first frame. It sits first on the

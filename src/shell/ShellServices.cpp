@@ -3,10 +3,13 @@
 #include <memory>
 
 #include "platform/os/Haptics.h"
+#include "platform/analytics/AnalyticsService.h"
 #include "platform/os/UrlOpener.h"
+#include "platform/remoteconfig/RemoteConfigService.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/PushMessaging.h"
 #include "src/services/ISCONST.h"
+#include "src/shell/ShellSettings.h"
 #include "src/util/GameContext.h"
 
 namespace game {
@@ -18,7 +21,19 @@ struct State {
   std::unique_ptr<fc::platform::PushMessaging> messaging;
   std::unique_ptr<fc::platform::UrlOpener> urlOpener;
   std::unique_ptr<fc::platform::Haptics> haptics;
+  std::unique_ptr<fc::platform::RemoteConfigService> remoteConfig;
+  std::unique_ptr<fc::platform::AnalyticsService> analytics;
+  std::unique_ptr<fc::platform::AnalyticsService> attribution;
 };
+
+std::unique_ptr<fc::platform::AnalyticsService> MakeQueue(const char* service, fc::HttpClient* http,
+                                                          const Host& host) {
+  fc::platform::QueuedAnalyticsSettings q;
+  q.service = service;
+  q.collectorUrl = ShellSettings::Current().ServiceUrl(std::string(service) + "/batch");
+  q.dataDir = host.dataDir;
+  return std::make_unique<fc::platform::QueuedAnalytics>(http, host.store, q);
+}
 
 // One per run: a part of the run's context.
 State& S() { return Context().Part<State>(); }
@@ -56,6 +71,24 @@ ShellServices ShellServices::Get() {
     out.haptics = s.haptics.get();
   }
   if (!out.http) out.http = host.http;
+  if (!out.remoteConfig) {
+    if (!s.remoteConfig) {
+      const ShellSettings& settings = ShellSettings::Current();
+      fc::platform::HttpRemoteConfigSettings rc;
+      rc.url = settings.RemoteConfigUrl();
+      rc.timeoutSeconds = settings.RemoteConfigTimeoutSeconds;
+      s.remoteConfig = std::make_unique<fc::platform::HttpRemoteConfig>(out.http, host.store, rc);
+    }
+    out.remoteConfig = s.remoteConfig.get();
+  }
+  if (!out.analytics) {
+    if (!s.analytics) s.analytics = MakeQueue("analytics", out.http, host);
+    out.analytics = s.analytics.get();
+  }
+  if (!out.attribution) {
+    if (!s.attribution) s.attribution = MakeQueue("attribution", out.http, host);
+    out.attribution = s.attribution.get();
+  }
   if (!out.reachability) out.reachability = host.reachability;
   return out;
 }

@@ -11,6 +11,8 @@ namespace platform {
 class AppServices;
 class Haptics;
 class PushMessaging;
+class RemoteConfigService;
+class AnalyticsService;
 class UrlOpener;
 }  // namespace platform
 }  // namespace fc
@@ -24,6 +26,11 @@ struct ShellServices {
   fc::HttpClient* http = nullptr;            // may stay null: probes then answer "no connection"
   fc::Reachability* reachability = nullptr;  // may stay null: the network counts as reachable
   fc::platform::Haptics* haptics = nullptr;  // falls back to a rumble device, or a logged pulse
+  // Falls back to the HTTP service at the settings' service host (none: every fetch fails).
+  fc::platform::RemoteConfigService* remoteConfig = nullptr;
+  // Fall back to the durable queues delivered to the service host (none: kept locally).
+  fc::platform::AnalyticsService* analytics = nullptr;
+  fc::platform::AnalyticsService* attribution = nullptr;
 
   // The services in use, each field resolved (the local stand-ins are made on first use).
   static ShellServices Get();

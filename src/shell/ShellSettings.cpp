@@ -30,7 +30,27 @@ void ReadText(const nlohmann::json& root, const char* name, std::string& out) {
   }
   out = it->get<std::string>();
 }
+void ReadSeconds(const nlohmann::json& root, const char* name, double& out) {
+  auto it = root.find(name);
+  if (it == root.end()) return;
+  if (it->is_number() && it->get<double>() > 0)
+    out = it->get<double>();
+  else
+    fc::Log::Error(std::string(fc::platform::kAppSettingsAsset) + ": " + name +
+                   " is not a positive number");
+}
 }  // namespace
+
+std::string ShellSettings::RemoteConfigUrl() const {
+  return ServicesUrl.empty() ? std::string() : ServiceUrl("remote-config.json");
+}
+
+std::string ShellSettings::ServiceUrl(const std::string& path) const {
+  if (ServicesUrl.empty()) return {};
+  std::string base = ServicesUrl;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base + "/" + path;
+}
 
 ShellSettings ShellSettings::FromJsonText(const std::string& text) {
   ShellSettings s;
@@ -42,13 +62,9 @@ ShellSettings ShellSettings::FromJsonText(const std::string& text) {
   ReadText(root, "StoreDetailsUrl", s.StoreDetailsUrl);
   ReadText(root, "InternetProbeUrl", s.InternetProbeUrl);
   ReadText(root, "InternetProbeMarker", s.InternetProbeMarker);
-  if (auto it = root.find("InternetProbeTimeoutSeconds"); it != root.end()) {
-    if (it->is_number() && it->get<double>() > 0)
-      s.InternetProbeTimeoutSeconds = it->get<double>();
-    else
-      fc::Log::Error(std::string(fc::platform::kAppSettingsAsset) +
-                     ": InternetProbeTimeoutSeconds is not a positive number");
-  }
+  ReadSeconds(root, "InternetProbeTimeoutSeconds", s.InternetProbeTimeoutSeconds);
+  ReadText(root, "ServicesUrl", s.ServicesUrl);
+  ReadSeconds(root, "RemoteConfigTimeoutSeconds", s.RemoteConfigTimeoutSeconds);
   return s;
 }
 

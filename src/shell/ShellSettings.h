@@ -15,6 +15,16 @@ struct ShellSettings {
   std::string InternetProbeMarker = "Example Domain";
   // The probe is given up (as "no connection") after this long.
   double InternetProbeTimeoutSeconds = 10;
+  // The service host (remote configuration, analytics collector), like "http://127.0.0.1:8765".
+  // Empty: none, and the game runs on its shipped values and keeps its events locally.
+  std::string ServicesUrl;
+  // A remote-config fetch is given up after this long, so loading never waits on it.
+  double RemoteConfigTimeoutSeconds = 5;
+
+  // The remote-config document's URL; empty without a service host.
+  std::string RemoteConfigUrl() const;
+  // `path` on the service host; empty without one.
+  std::string ServiceUrl(const std::string& path) const;
 
   // Read from the asset on first use; tests may change the fields.
   static ShellSettings& Current();

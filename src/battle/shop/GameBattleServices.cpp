@@ -47,12 +47,6 @@ AnalyticController* Analytics() {
   return main ? main->AnalyticController.Get() : nullptr;
 }
 
-std::vector<std::pair<std::string, std::string>> DaySession() {
-  const SaveGameData& save = *DataManager::Instance().SaveGameData;
-  return {{"day", std::to_string(save.UserActiveDay)},
-          {"session", std::to_string(save.UserActiveSession)}};
-}
-
 }  // namespace
 
 void GameBattleServices::ShowUnlockUnit(const UnitTemplate& unit, const UnitStat& stat) {
@@ -160,12 +154,7 @@ void GameBattleServices::SetAdVideoPositionName(const std::string& name) {
 
 void GameBattleServices::LogEconomySpend(const std::string& posName, const std::string& type,
                                          int64_t val) {
-  auto* a = Analytics();
-  if (!a) return;
-  auto p = std::vector<std::pair<std::string, std::string>>{
-      {"item_name", posName}, {"virtual_currency_name", type}, {"value", std::to_string(val)}};
-  for (auto& ds : DaySession()) p.push_back(ds);
-  a->LogEvent("spend_virtual_currency", p);
+  if (auto* a = Analytics()) a->LogEconomySpend(posName, type, val);
 }
 
 void GameBattleServices::LogWatchVideoAd(const std::string& rewardType,
@@ -179,23 +168,15 @@ void GameBattleServices::LogShowOffer(const std::string& offerName, int32_t leve
 }
 
 void GameBattleServices::LogLevelEnd(int32_t level, int32_t defeatTimes) {
-  auto* a = Analytics();
-  if (!a) return;
-  auto p = std::vector<std::pair<std::string, std::string>>{
-      {"level_name", std::to_string(level)}, {"defeat_times", std::to_string(defeatTimes)}};
-  for (auto& ds : DaySession()) p.push_back(ds);
-  a->LogEvent("level_end", p);
+  if (auto* a = Analytics()) a->LogLevelEnd(level, defeatTimes);
 }
 
 void GameBattleServices::LogLevelWin(int32_t level, int64_t seconds) {
-  if (auto* a = Analytics())
-    a->LogEvent("level_win", {{"level", std::to_string(level)}, {"time", std::to_string(seconds)}});
+  if (auto* a = Analytics()) a->LogLevelWin(level, static_cast<int>(seconds));
 }
 
 void GameBattleServices::LogLevelLose(int32_t level, int64_t seconds) {
-  if (auto* a = Analytics())
-    a->LogEvent("level_lose",
-                {{"level", std::to_string(level)}, {"time", std::to_string(seconds)}});
+  if (auto* a = Analytics()) a->LogLevelLose(level, static_cast<int>(seconds));
 }
 
 bool GameBattleServices::HasTutorialManager() const {

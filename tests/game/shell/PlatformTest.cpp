@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
+#include "engine/core/Resources.h"
 #include "platform/os/AppIdentity.h"
 #include "platform/os/UrlOpener.h"
 #include "platform/services/AppServices.h"
@@ -125,9 +127,9 @@ TEST(IntegrationSettings, TheShippedAssetReachesTheHolders) {
   EXPECT_TRUE(is.RemoteConfig.EnableGDPR);
   EXPECT_FALSE(is.RemoteConfig.ShowInterWhenClickButton);
   // A release configuration: every debug switch off, so the HUD's DBG button stays hidden.
-  for (bool on : {is.Debugging.EnableDebug, is.Debugging.EnableButtonDebug,
-                  is.Debugging.EnableDebugLog, is.Debugging.EnableFPS,
-                  is.Debugging.EnableSkipReward})
+  for (bool on :
+       {is.Debugging.EnableDebug, is.Debugging.EnableButtonDebug, is.Debugging.EnableDebugLog,
+        is.Debugging.EnableFPS, is.Debugging.EnableSkipReward})
     EXPECT_FALSE(on);
   EXPECT_EQ(is.General.LinkPolicy, "https://example.com/fusecraft/privacy");
   EXPECT_EQ(PLUGIN_ID::Get().ADMOB_ANDROID_OPEN, "house-dev-open-1");
@@ -136,6 +138,28 @@ TEST(IntegrationSettings, TheShippedAssetReachesTheHolders) {
       ISSettings::FromJsonText(R"({"RemoteConfig":{"FirstLevelShowRate":"5"},"Debugging":7})");
   EXPECT_EQ(odd.RemoteConfig.FirstLevelShowRate, 0);
   EXPECT_TRUE(world.log().Contains("FirstLevelShowRate has the wrong type"));
+  EXPECT_TRUE(ISSettings::StartupError().empty());
+}
+
+TEST(IntegrationSettings, AFaultyAssetNamesTheFieldItLacks) {
+  fc::test::TestWorld world;
+  std::string shipped = fc::Resources::LoadText(ISSettings::kAssetPath)->text;
+  nlohmann::json mistyped = nlohmann::json::parse(shipped);
+  mistyped["RemoteConfig"]["LevelStartShowInter"] = "3";
+  struct Case {
+    std::string text;
+    const char* first;
+  } cases[] = {
+      {"[1]", "the text is not a JSON object"},
+      {"{}", "General.PackageNameIOS is missing"},
+      {mistyped.dump(), "RemoteConfig.LevelStartShowInter has the wrong type: \"3\""},
+  };
+  for (const auto& c : cases) {
+    auto s = ISSettings::FromJsonText(c.text);
+    ASSERT_FALSE(s.problems.empty()) << c.text;
+    EXPECT_EQ(s.problems.front(), c.first);
+  }
+  EXPECT_TRUE(ISSettings::FromJsonText(shipped).problems.empty());
 }
 
 }  // namespace
