@@ -53,6 +53,7 @@ void CrossPromoItem::ClickAd() {
 }
 
 void CrossPromoContainer::Awake() {
+  Context().Part<ISCrossPromo>().AddStrip(this);
   for (CrossPromoItem* item : gameObject()->GetComponentsInChildren<CrossPromoItem>(true))
     _listCrossPromoItem.emplace_back(item);
 }

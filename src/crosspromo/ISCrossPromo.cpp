@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/storage/KeyValueStore.h"
+#include "src/crosspromo/CrossPromoContainer.h"
 #include "src/crosspromo/ISDownloader.h"
 #include "src/util/GameContext.h"
 
@@ -92,6 +93,11 @@ std::vector<CrossPromoData> ISCrossPromo::Reconcile(const std::vector<CrossPromo
     it = index.erase(it);
   }
   return toDownload;
+}
+
+void ISCrossPromo::AddStrip(CrossPromoContainer* strip) {
+  std::erase_if(_strips, [](const auto& s) { return !s; });
+  _strips.emplace_back(strip);
 }
 
 void ISCrossPromo::OpenOtherApp(const std::string& appId) {

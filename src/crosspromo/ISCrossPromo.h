@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "src/crosspromo/CrossPromoData.h"
 
 namespace game {
+
+class CrossPromoContainer;
 
 class ISCrossPromo {
  public:
@@ -30,8 +33,13 @@ class ISCrossPromo {
   // Opens the promoted app `appId` (no-op when empty).
   void OpenOtherApp(const std::string& appId);
 
+  // The strips of this run (for automation and the save at quit).
+  void AddStrip(CrossPromoContainer* strip);
+  const std::vector<fc::Ref<CrossPromoContainer>>& strips() const { return _strips; }
+
  private:
   bool _loaded = false;
+  std::vector<fc::Ref<CrossPromoContainer>> _strips;
 };
 
 }  // namespace game

@@ -14,13 +14,20 @@
 #include "src/crosspromo/CrossPromoData.h"
 
 namespace fc {
+class HttpClient;
 class Image;
-}
+}  // namespace fc
 
 namespace game {
 
 class ISDownloader {
  public:
+  ISDownloader() = default;
+  ISDownloader(const ISDownloader&) = delete;
+  ISDownloader& operator=(const ISDownloader&) = delete;
+  // Cancels the transfers still running: their completions would reach a downloader gone.
+  ~ISDownloader();
+
   // Run each time the queue is empty after a batch. Subscriptions accumulate.
   std::vector<std::function<void()>> AllDownloadDoneCallback;
   int maxConcurrentDownloads = 2;
@@ -58,6 +65,8 @@ class ISDownloader {
   void FinishBatch();
 
   int _running = 0;
+  std::vector<uint64_t> _requests;
+  fc::HttpClient* _http = nullptr;
   std::vector<Result> _results;
 };
 

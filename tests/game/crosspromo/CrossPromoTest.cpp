@@ -6,10 +6,12 @@
 #include <map>
 #include <mutex>
 
+#include "engine/automation/Driver.h"
 #include "engine/core/GameObject.h"
 #include "engine/storage/MemoryStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "src/crosspromo/CrossPromoAutomation.h"
 #include "src/crosspromo/CrossPromoContainer.h"
 #include "src/crosspromo/ISCrossPromo.h"
 #include "src/crosspromo/ISDownloader.h"
@@ -395,6 +397,19 @@ TEST_F(CrossPromoTest, TappingASlotReportsItsPackage) {
   strip->slots()[1]->ClickAd();  // no data: nothing
   EXPECT_EQ(clicks, std::vector<std::string>{"com.tap"});
   EXPECT_EQ(LogCount("Click Ad: com.tap"), 1);
+
+  // Automation reports the index and what the visible strip shows.
+  fc::AutomationDriver driver(world.engine());
+  RegisterCrossPromoAutomation(driver);
+  const auto state = driver.Handle({{"cmd", "crossPromo"}});
+  ASSERT_TRUE(state.value("ok", false)) << state.dump();
+  ASSERT_EQ(state["index"].size(), 1u);
+  EXPECT_EQ(state["index"][0]["package_name"], "com.tap");
+  EXPECT_TRUE(state["index"][0]["cached"].get<bool>());
+  EXPECT_EQ(state["running"], 0);
+  ASSERT_EQ(state["strips"].size(), 1u);
+  EXPECT_EQ(state["strips"][0]["slots"],
+            nlohmann::json::parse(R"([{"package":"com.tap","media":"image"}])"));
 }
 
 }  // namespace
