@@ -8,8 +8,13 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/storage/KeyValueStore.h"
+#include "platform/os/AppLauncher.h"
+#include "platform/os/UrlOpener.h"
 #include "src/crosspromo/CrossPromoContainer.h"
 #include "src/crosspromo/ISDownloader.h"
+#include "src/crosspromo/ServerCommunication.h"
+#include "src/services/ISCONST.h"
+#include "src/shell/ShellServices.h"
 #include "src/util/GameContext.h"
 
 namespace game {
@@ -102,7 +107,15 @@ void ISCrossPromo::AddStrip(CrossPromoContainer* strip) {
 
 void ISCrossPromo::OpenOtherApp(const std::string& appId) {
   if (appId.empty()) return;
-  fc::Log::Info("ISCrossPromo: open " + fc::Printable(appId));
+  if (launcher && launcher->Launch(appId)) return;
+  const std::string format = ISCONST::Get().General.CrossPromoStoreUrlFormat;
+  if (format.empty()) {
+    fc::Log::Warning("ISCrossPromo: no store address is configured for " + fc::Printable(appId));
+    return;
+  }
+  fc::platform::UrlOpener* opener = ShellServices::Get().urlOpener;
+  if (opener)
+    opener->Open(ServerCommunication::ApiUrl(format, ServerCommunication::EscapeQuery(appId)));
 }
 
 }  // namespace game

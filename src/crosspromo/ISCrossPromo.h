@@ -9,6 +9,10 @@
 #include "engine/core/Object.h"
 #include "src/crosspromo/CrossPromoData.h"
 
+namespace fc::platform {
+class AppLauncher;
+}
+
 namespace game {
 
 class CrossPromoContainer;
@@ -18,6 +22,8 @@ class ISCrossPromo {
   static constexpr const char* PLAYER_PREF_SAVE_PROMO = "ISCrossPromoData";
 
   CrossPromoSaveData SavePromoData;
+  // Starts installed apps; none: no app counts as installed. Not owned.
+  fc::platform::AppLauncher* launcher = nullptr;
 
   // Loads the index from the store (empty when absent; a text that is not an index is kept
   // aside under "ISCrossPromoData.corrupt.<UTC time>" and the index starts empty), then stores
@@ -30,7 +36,9 @@ class ISCrossPromo {
   // when cached at the same or a higher version, re-downloaded into a fresh entry otherwise, and
   // packages the list no longer names are deleted with their files.
   std::vector<CrossPromoData> Reconcile(const std::vector<CrossPromoData>& serverList);
-  // Opens the promoted app `appId` (no-op when empty).
+  // Launches the promoted app `appId` when installed, else opens its store page (the setting
+  // CrossPromoStoreUrlFormat with "{0}" replaced by the escaped id) through the URL opener,
+  // which opens only http and https addresses. Nothing for an empty id.
   void OpenOtherApp(const std::string& appId);
 
   // The strips of this run (for automation and the save at quit).

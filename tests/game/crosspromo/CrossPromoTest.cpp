@@ -11,12 +11,15 @@
 #include "engine/storage/MemoryStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "platform/os/AppLauncher.h"
+#include "platform/os/UrlOpener.h"
 #include "src/crosspromo/CrossPromoAutomation.h"
 #include "src/crosspromo/CrossPromoContainer.h"
 #include "src/crosspromo/ISCrossPromo.h"
 #include "src/crosspromo/ISDownloader.h"
 #include "src/crosspromo/ServerCommunication.h"
 #include "src/services/ISCONST.h"
+#include "src/shell/ShellServices.h"
 #include "src/util/GameContext.h"
 #include "tests/engine/net/NetTestSupport.h"
 #include "tests/support/TestWorld.h"
@@ -410,6 +413,26 @@ TEST_F(CrossPromoTest, TappingASlotReportsItsPackage) {
   ASSERT_EQ(state["strips"].size(), 1u);
   EXPECT_EQ(state["strips"][0]["slots"],
             nlohmann::json::parse(R"([{"package":"com.tap","media":"image"}])"));
+}
+
+TEST_F(CrossPromoTest, OpeningAnAppLaunchesItOrOpensItsStorePage) {
+  fc::platform::CommandAppLauncher::Commands commands;
+  commands["com.installed"] = {"true"};
+  fc::platform::CommandAppLauncher launcher(commands);
+  fc::platform::RecordingUrlOpener opener;
+  ShellServices::Use({.urlOpener = &opener});
+  ISCrossPromo& promo = Context().Part<ISCrossPromo>();
+  promo.launcher = &launcher;
+  ISCONST::Get().General.CrossPromoStoreUrlFormat = "https://store.example/apps/{0}";
+  promo.OpenOtherApp("com.installed");
+  promo.OpenOtherApp("com.elsewhere");
+  promo.OpenOtherApp("com.bad id;rm");
+  promo.OpenOtherApp("");
+  EXPECT_EQ(opener.opened(),
+            (std::vector<std::string>{"https://store.example/apps/com.elsewhere",
+                                      "https://store.example/apps/com.bad%20id%3Brm"}));
+  EXPECT_EQ(LogCount("Launch app com.installed"), 1);
+  ShellServices::Use({});
 }
 
 }  // namespace
