@@ -18,12 +18,6 @@ namespace game {
 
 namespace fs = std::filesystem;
 
-ISDownloader::~ISDownloader() {
-  if (_running == 0 || !_http) return;
-  for (uint64_t id : _requests)
-    if (id != 0) _http->Cancel(id);
-}
-
 std::string ISDownloader::CreateMD5(const std::string& text) {
   std::string digest = fc::Md5UpperHex(text);
   if (digest.empty()) fc::Log::Error("[ISDownloader] MD5 digest failed");
@@ -65,9 +59,7 @@ void ISDownloader::Download(const std::vector<CrossPromoData>& items) {
 
 void ISDownloader::StartBatch() {
   fc::HttpClient* http = Context().host.http;
-  _http = http;
   _results.clear();
-  _requests.clear();
   std::vector<CrossPromoData> batch;
   while (!urlsToDownload.empty() && static_cast<int>(batch.size()) < maxConcurrentDownloads) {
     batch.push_back(std::move(urlsToDownload.front()));
@@ -95,10 +87,9 @@ void ISDownloader::StartBatch() {
     request.timeoutSeconds = std::max<int32_t>(general.CrossPromoDownloadTimeoutSeconds, 1);
     ++_running;
     const std::string url = item.url_asset;
-    _requests.push_back(0);
-    const size_t slot = _requests.size() - 1;
-    _requests[slot] = http->Send(std::move(request), [this, url, slot](const fc::HttpResponse& r) {
-      _requests[slot] = 0;
+    std::weak_ptr<bool> alive = _alive;
+    http->Send(std::move(request), [this, alive, url](const fc::HttpResponse& r) {
+      if (alive.expired()) return;
       std::string error;
       if (!r.ok()) error = !r.error.empty() ? r.error : "HTTP " + std::to_string(r.status);
       _results.push_back({url, error});

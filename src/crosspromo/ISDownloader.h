@@ -8,15 +8,15 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "src/crosspromo/CrossPromoData.h"
 
 namespace fc {
-class HttpClient;
 class Image;
-}  // namespace fc
+}
 
 namespace game {
 
@@ -25,8 +25,7 @@ class ISDownloader {
   ISDownloader() = default;
   ISDownloader(const ISDownloader&) = delete;
   ISDownloader& operator=(const ISDownloader&) = delete;
-  // Cancels the transfers still running: their completions would reach a downloader gone.
-  ~ISDownloader();
+  ~ISDownloader() = default;
 
   // Run each time the queue is empty after a batch. Subscriptions accumulate.
   std::vector<std::function<void()>> AllDownloadDoneCallback;
@@ -65,8 +64,9 @@ class ISDownloader {
   void FinishBatch();
 
   int _running = 0;
-  std::vector<uint64_t> _requests;
-  fc::HttpClient* _http = nullptr;
+  // Completions of transfers still running when the downloader goes find this expired and do
+  // nothing (the web client may be gone already then, so they are not cancelled from here).
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
   std::vector<Result> _results;
 };
 
