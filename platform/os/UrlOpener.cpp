@@ -1,17 +1,10 @@
 #include "platform/os/UrlOpener.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
-
-extern char** environ;
+#include "platform/os/AppLauncher.h"
 
 namespace fc::platform {
 
@@ -36,13 +29,7 @@ std::string CheckOpenableUrl(const std::string& url) {
 
 XdgUrlOpener::~XdgUrlOpener() { Reap(); }
 
-void XdgUrlOpener::Reap() {
-  std::erase_if(children_, [](pid_t pid) {
-    int status = 0;
-    pid_t r = waitpid(pid, &status, WNOHANG);
-    return r == pid || (r < 0 && errno == ECHILD);
-  });
-}
+void XdgUrlOpener::Reap() { ReapChildren(children_); }
 
 bool XdgUrlOpener::Open(const std::string& url) {
   Reap();
@@ -50,21 +37,10 @@ bool XdgUrlOpener::Open(const std::string& url) {
     Log::Warning("Open URL refused (" + why + "): " + Printable(RedactUrl(url)));
     return false;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (int fd = 0; fd <= 2; ++fd)
-    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-#endif
-  std::string program = program_;
-  std::string address = url;
-  char* argv[] = {program.data(), address.data(), nullptr};
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    Log::Warning("Open URL: cannot start " + program_ + ": " + std::strerror(rc));
+  std::string error;
+  const pid_t pid = SpawnDetached({program_, url}, &error);
+  if (pid < 0) {
+    Log::Warning("Open URL: cannot start " + program_ + ": " + error);
     return false;
   }
   children_.push_back(pid);

@@ -12,11 +12,14 @@
 #include "src/battle/FlowAnalytics.h"
 #include "src/battle/LevelSceneManager.h"
 #include "src/battle/UIGameController.h"
+#include "src/crosspromo/CrossPromoContainer.h"
+#include "src/crosspromo/ServerCommunication.h"
 #include "src/data/BossRsd.h"
 #include "src/data/ConfigGame.h"
 #include "src/data/GemManager.h"
 #include "src/player/DataManager.h"
 #include "src/rewards/FortuneWheel.h"
+#include "src/services/AnalyticController.h"
 #include "src/shell/MainController.h"
 #include "src/shell/PopupController.h"
 #include "src/tutorial/Tutorial.h"
@@ -90,8 +93,23 @@ void PopupVictory::Show(bool isBossMode) {
 void PopupVictory::AfterShow(bool /*isBossMode*/) {
   if (crossPromoContainer) {
     const int32_t level = DataManager::Instance().UserData->CurrentLevel() + 1;
+    // Without a configured server there is nothing to show: the strip stays hidden.
     crossPromoContainer->SetActive(ConfigGame::Get().EnableCrossPromo &&
-                                   level >= ConfigGame::Get().LevelForStartShowCrossPromo);
+                                   level >= ConfigGame::Get().LevelForStartShowCrossPromo &&
+                                   ServerCommunication::Configured());
+  }
+  if (crossPromo) {
+    const std::string position = gameObject()->name();
+    auto log = [position](const char* event) {
+      return [position, event](const std::string& package) {
+        auto* main = BaseController::MainController();
+        if (main && main->AnalyticController)
+          main->AnalyticController->LogEvent(
+              event, {{"cross_icon_position", position}, {"cross_icon_package", package}});
+      };
+    };
+    crossPromo->OnPromoItemShow = log("cross_icon_show");
+    crossPromo->OnPromoItemClick = log("cross_icon_click");
   }
   if (fortuneWheel) {
     fc::Ref<PopupVictory> self(this);

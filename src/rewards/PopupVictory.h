@@ -19,6 +19,7 @@ namespace game {
 
 class ButtonAd;
 class FortuneWheel;
+class CrossPromoContainer;
 struct FortuneWheelConfig;
 
 class PopupVictory : public PopupFullScreen {
@@ -37,6 +38,8 @@ class PopupVictory : public PopupFullScreen {
   fc::Ref<game::FortuneWheel> fortuneWheel;
   fc::Ref<fc::GameObject> tutorial;  // guides the first spin; shown by SetUIFirstTime
   fc::Ref<fc::GameObject> crossPromoContainer;
+  // The strip on crossPromoContainer, when the popup has one.
+  fc::Ref<CrossPromoContainer> crossPromo;
   int64_t GemEarn = 0;
   int32_t Multiply = 1;
   std::string PosName = "WinLevel";

@@ -7,6 +7,7 @@
 #include "src/audio/AudioAutomation.h"
 #include "src/battle/BattleAutomation.h"
 #include "src/battle/hud/LevelLoop.h"
+#include "src/crosspromo/CrossPromoAutomation.h"
 #include "src/data/LevelManager.h"
 #include "src/player/DataManager.h"
 #include "src/scenes/BootScenes.h"
@@ -46,6 +47,7 @@ void RegisterAutomation(fc::AutomationDriver& driver) {
   RegisterShellAutomation(driver);
   RegisterAudioAutomation(driver);
   RegisterServicesAutomation(driver);
+  RegisterCrossPromoAutomation(driver);
   // After the battle's: its "state" answer is extended with the level loop's fields.
   RegisterLevelLoopAutomation(driver);
   driver.Register("ads", [](const nlohmann::json& cmd) -> nlohmann::json {

@@ -16,9 +16,15 @@
 
 namespace game {
 
-#define FC_ISCONST_GENERAL_FIELDS(X)                              \
-  X(std::string, PackageNameIOS, "", General, PackageNameIOS, "") \
-  X(std::string, LinkPolicy, "", General, LinkPolicy, "")
+#define FC_ISCONST_GENERAL_FIELDS(X)                                                              \
+  X(std::string, PackageNameIOS, "", General, PackageNameIOS, "")                                 \
+  X(std::string, LinkPolicy, "", General, LinkPolicy, "")                                         \
+  X(std::string, PackageName, "", General, PackageName, "")                                       \
+  X(std::string, SERVER_API_URL_FORMAT, "", General, ServerApiUrlFormat, "")                      \
+  X(int32_t, CrossPromoMaxDownloadBytes, 20 * 1024 * 1024, General, CrossPromoMaxDownloadBytes,   \
+    "")                                                                                           \
+  X(int32_t, CrossPromoDownloadTimeoutSeconds, 60, General, CrossPromoDownloadTimeoutSeconds, "") \
+  X(std::string, CrossPromoStoreUrlFormat, "", General, CrossPromoStoreUrlFormat, "")
 
 #define FC_ISCONST_REMOTE_CONFIG_FIELDS(X)                                                        \
   X(int32_t, LevelStartForShowInterAd, 0, RemoteConfig, LevelStartShowInter,                      \

@@ -30,6 +30,7 @@
 #include "src/battle/hud/LevelProgress.h"
 #include "src/battle/hud/VisualEffects.h"
 #include "src/battle/shop/GameBattleServices.h"
+#include "src/crosspromo/CrossPromoContainer.h"
 #include "src/player/DataManager.h"
 #include "src/rewards/FortuneWheel.h"
 #include "src/rewards/PopupDefeat.h"
@@ -142,7 +143,8 @@ void BuildHud() {
   auto* gemBox = gemObj->AddComponent<GemBox>();
   gemBox->gemValue =
       ui::Label("GemValue", gemObj, "0", 60, {0.5f, 0.5f}, {25.f, 0.f}, {210.f, 100.f});
-  auto* gemIcon = ui::Rect("GemIcon", gemObj, {0.f, 0.5f}, {40.f, 0.f}, {60.f, 60.f})->AddComponent<fc::Image>();
+  auto* gemIcon = ui::Rect("GemIcon", gemObj, {0.f, 0.5f}, {40.f, 0.f}, {60.f, 60.f})
+                      ->AddComponent<fc::Image>();
   gemIcon->sprite = art::kGemIcon;
   gemIcon->preserveAspect = true;
   gemBox->coinTemplate = CoinPrefab();
@@ -156,8 +158,10 @@ void BuildHud() {
 
   GameObject* strip = ui::Rect("LevelProgress", root, {0.5f, 1.f}, {0.f, -215.f}, {700.f, 80.f});
   auto* progress = strip->AddComponent<LevelProgress>();
-  progress->leftTheme = ui::Rect("LeftTheme", strip, {0.f, 0.5f}, {40.f, 0.f}, {72.f, 72.f})->AddComponent<fc::Image>();
-  progress->rightTheme = ui::Rect("RightTheme", strip, {1.f, 0.5f}, {-40.f, 0.f}, {72.f, 72.f})->AddComponent<fc::Image>();
+  progress->leftTheme = ui::Rect("LeftTheme", strip, {0.f, 0.5f}, {40.f, 0.f}, {72.f, 72.f})
+                            ->AddComponent<fc::Image>();
+  progress->rightTheme = ui::Rect("RightTheme", strip, {1.f, 0.5f}, {-40.f, 0.f}, {72.f, 72.f})
+                             ->AddComponent<fc::Image>();
   progress->levels = ui::Rect("Levels", strip, {0.5f, 0.5f}, {0.f, 0.f}, {500.f, 60.f});
   progress->levelStatusTemplate = LevelStatusPrefab();
   hud->levelProgress = progress;
@@ -321,6 +325,28 @@ void BuildVictoryContent(P& popup, const std::string& name) {
   popup.tutorial = tutorial;
   GameObject* cross = ui::Rect("CrossPromo", panel, {0.5f, 0.f}, {0.f, 60.f}, {900.f, 100.f});
   cross->SetActive(false);
+  // Three square slots side by side; each shows the app's image, or its cover while the
+  // media is not there.
+  for (int i = 0; i < 3; ++i) {
+    const std::string slotName = name + "_crossPromoSlot" + std::to_string(i);
+    GameObject* slot =
+        ui::Rect(slotName, cross, {0.5f, 0.5f}, {(i - 1) * 140.f, 0.f}, {100.f, 100.f});
+    ui::Picture(slot, ui::kPanelInner, true);
+    slot->AddComponent<fc::Button>();
+    GameObject* image = ui::Fill(slotName + "_image", slot);
+    fc::Image* picture = ui::Picture(image, {1.f, 1.f, 1.f, 1.f});
+    picture->preserveAspect = true;
+    image->SetActive(false);
+    GameObject* video = ui::Fill(slotName + "_video", slot);
+    video->SetActive(false);
+    GameObject* cover = ui::Fill(slotName + "_cover", slot);
+    ui::Picture(cover, ui::kTrack);
+    auto* item = slot->AddComponent<CrossPromoItem>();
+    item->ImageObj = picture;
+    item->VideoObj = video;
+    item->CoverObj = cover;
+  }
+  popup.crossPromo = cross->AddComponent<CrossPromoContainer>();
   popup.crossPromoContainer = cross;
 }
 
@@ -376,7 +402,8 @@ void BuildLevelLoop(fc::Scene&) {
 void BuildLevelComingSoonScene(fc::Scene&) {
   GameObject* root = ui::Canvas("LevelComingSoon");
   ui::Picture(ui::Fill("Background", root), ui::kBackdrop, true);
-  ui::Label("ComingSoon", root, "More levels\ncoming soon!", 110, {0.5f, 0.55f}, {0.f, 0.f}, {960.f, 400.f});
+  ui::Label("ComingSoon", root, "More levels\ncoming soon!", 110, {0.5f, 0.55f}, {0.f, 0.f},
+            {960.f, 400.f});
 }
 
 void InstallLevelLoop(fc::SceneManager& scenes) {

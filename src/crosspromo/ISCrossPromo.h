@@ -1,0 +1,53 @@
+// The front of cross-promotion: the cache index (which promoted app's media is in the cache),
+// persisted as JSON under "ISCrossPromoData" in the store, the reconciliation of a fresh server
+// list with it, and opening a promoted app.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "src/crosspromo/CrossPromoData.h"
+
+namespace fc::platform {
+class AppLauncher;
+}
+
+namespace game {
+
+class CrossPromoContainer;
+
+class ISCrossPromo {
+ public:
+  static constexpr const char* PLAYER_PREF_SAVE_PROMO = "ISCrossPromoData";
+
+  CrossPromoSaveData SavePromoData;
+  // Starts installed apps; none: no app counts as installed. Not owned.
+  fc::platform::AppLauncher* launcher = nullptr;
+
+  // Loads the index from the store (empty when absent; a text that is not an index is kept
+  // aside under "ISCrossPromoData.corrupt.<UTC time>" and the index starts empty), then stores
+  // it back at once.
+  void Init();
+  // Replaces the held index when given, then stores it.
+  void SaveData();
+  void SaveData(const CrossPromoSaveData& data);
+  // Brings the index in line with the server's list and answers the items to download: kept
+  // when cached at the same or a higher version, re-downloaded into a fresh entry otherwise, and
+  // packages the list no longer names are deleted with their files.
+  std::vector<CrossPromoData> Reconcile(const std::vector<CrossPromoData>& serverList);
+  // Launches the promoted app `appId` when installed, else opens its store page (the setting
+  // CrossPromoStoreUrlFormat with "{0}" replaced by the escaped id) through the URL opener,
+  // which opens only http and https addresses. Nothing for an empty id.
+  void OpenOtherApp(const std::string& appId);
+
+  // The strips of this run (for automation and the save at quit).
+  void AddStrip(CrossPromoContainer* strip);
+  const std::vector<fc::Ref<CrossPromoContainer>>& strips() const { return _strips; }
+
+ private:
+  bool _loaded = false;
+  std::vector<fc::Ref<CrossPromoContainer>> _strips;
+};
+
+}  // namespace game
