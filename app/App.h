@@ -22,7 +22,7 @@ struct PlayOptions {
   int frames = 60;
   std::string assets;
   std::string firstPicture;  // "", "bright" or "drawn"
-  bool debug = false;  // the debug button and the frame-rate readout on for this run
+  bool debug = false;        // the debug button and the frame-rate readout on for this run
   // The service host (like http://127.0.0.1:8765); empty: the settings' default.
   std::string services;
 };

@@ -225,8 +225,8 @@ int RunPlay(const PlayOptions& opt) {
   auto reachability = std::make_unique<DesktopReachability>();
   engine.AddSystem(Phase::Input, [&] { http->Poll(); });
 
-  game::Host host{store.get(), storeStart, http.get(), reachability.get(), dataDir, headless,
-                  opt.debug};
+  game::Host host{store.get(), storeStart, http.get(), reachability.get(),
+                  dataDir,     headless,   opt.debug};
   game::Install(engine, host);
   if (!opt.services.empty()) {
     if (opt.services.rfind("http://", 0) != 0 && opt.services.rfind("https://", 0) != 0) {

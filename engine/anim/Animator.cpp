@@ -42,16 +42,18 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 
 // ---- parameters ----
 
-Animator::Param* Animator::FindParam(int id, AnimatorParameterType type, std::string_view name, bool allowTrigger) {
+Animator::Param* Animator::FindParam(int id, AnimatorParameterType type, std::string_view name,
+                                     bool allowTrigger) {
   return const_cast<Param*>(std::as_const(*this).FindParam(id, type, name, allowTrigger));
 }
 
-const Animator::Param* Animator::FindParam(int id, AnimatorParameterType type, std::string_view name,
-                                           bool allowTrigger) const {
+const Animator::Param* Animator::FindParam(int id, AnimatorParameterType type,
+                                           std::string_view name, bool allowTrigger) const {
   for (auto& p : params_) {
     if (p.hash != id) continue;
     if (p.type == type || (allowTrigger && p.type == AnimatorParameterType::Trigger)) return &p;
-    Log::Warningf("Animator: parameter {} is a {}, not a {}", Describe(id, name), TypeName(p.type), TypeName(type));
+    Log::Warningf("Animator: parameter {} is a {}, not a {}", Describe(id, name), TypeName(p.type),
+                  TypeName(type));
     return nullptr;
   }
   Log::Warningf("Animator: parameter {} does not exist", Describe(id, name));
@@ -134,7 +136,8 @@ bool Animator::Enter(int state, double normalizedTime) {
     for (auto& e : events_)
       if (e.stateHash == hash && e.time <= 0) due.push_back(e.id);
     for (int id : due) {
-      auto it = std::find_if(events_.begin(), events_.end(), [&](const Event& e) { return e.id == id; });
+      auto it =
+          std::find_if(events_.begin(), events_.end(), [&](const Event& e) { return e.id == id; });
       if (it == events_.end()) continue;
       auto fn = it->fn;
       fn();
@@ -184,12 +187,14 @@ bool Animator::FireEvents(double from, double to) {
   uint64_t entry = entries_;
   Ref<Animator> self(this);
   for (auto& d : due) {
-    auto it = std::find_if(events_.begin(), events_.end(), [&](const Event& e) { return e.id == d.id; });
+    auto it =
+        std::find_if(events_.begin(), events_.end(), [&](const Event& e) { return e.id == d.id; });
     if (it == events_.end()) continue;  // removed by an earlier callback
     auto fn = it->fn;
     fn();
     if (!self) return false;
-    if (entries_ != entry) return true;  // a callback changed the state: the rest belong to the old one
+    if (entries_ != entry)
+      return true;  // a callback changed the state: the rest belong to the old one
   }
   return true;
 }
@@ -226,7 +231,8 @@ const AnimatorTransition* Animator::FindTransition() const {
   const auto& all = controller_->transitions();
   // Transitions from any state come first, then the current state's, each in the order added.
   for (auto& t : all)
-    if (t.from == AnimatorTransition::kAnyState && t.to >= 0 && (t.to != current_ || t.canTransitionToSelf) && Holds(t))
+    if (t.from == AnimatorTransition::kAnyState && t.to >= 0 &&
+        (t.to != current_ || t.canTransitionToSelf) && Holds(t))
       return &t;
   for (auto& t : all)
     if (t.from == current_ && t.to >= 0 && Holds(t)) return &t;

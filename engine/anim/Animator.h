@@ -64,7 +64,9 @@ class Animator : public Component {
   void ResetTrigger(int id) { SetTriggerValue(id, false, {}); }
 
   // Enters a state at once (even out of a final state), at `normalizedTime` into it.
-  void Play(std::string_view stateName, float normalizedTime = 0) { Play(StringToHash(stateName), normalizedTime, stateName); }
+  void Play(std::string_view stateName, float normalizedTime = 0) {
+    Play(StringToHash(stateName), normalizedTime, stateName);
+  }
   void Play(int stateHash, float normalizedTime = 0) { Play(stateHash, normalizedTime, {}); }
   bool HasState(std::string_view stateName) const;
 
@@ -94,8 +96,10 @@ class Animator : public Component {
     std::function<void()> fn;
   };
 
-  Param* FindParam(int id, AnimatorParameterType type, std::string_view name, bool allowTrigger = false);
-  const Param* FindParam(int id, AnimatorParameterType type, std::string_view name, bool allowTrigger = false) const;
+  Param* FindParam(int id, AnimatorParameterType type, std::string_view name,
+                   bool allowTrigger = false);
+  const Param* FindParam(int id, AnimatorParameterType type, std::string_view name,
+                         bool allowTrigger = false) const;
   void SetBool(int id, bool value, std::string_view name);
   bool GetBool(int id, std::string_view name) const;
   void SetFloat(int id, float value, std::string_view name);
@@ -118,8 +122,9 @@ class Animator : public Component {
   std::vector<Event> events_;
   int nextEvent_ = 1;
   int current_ = -1;
-  double time_ = 0;      // normalized time in the current state
-  uint64_t entries_ = 0;  // counts state entries, so callbacks can tell the state changed under them
+  double time_ = 0;  // normalized time in the current state
+  uint64_t entries_ =
+      0;  // counts state entries, so callbacks can tell the state changed under them
 };
 
 }  // namespace fc

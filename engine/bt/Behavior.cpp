@@ -62,7 +62,8 @@ bool Behavior::SetTreeName(const std::string& name) {
 bool Behavior::BuildInstance() {
   if (run_) return true;
   if (!tree_) {
-    Log::Warningf("Behavior: \"{}\" has no tree to run", gameObject() ? gameObject()->name() : std::string("?"));
+    Log::Warningf("Behavior: \"{}\" has no tree to run",
+                  gameObject() ? gameObject()->name() : std::string("?"));
     waitingForTree_ = true;
     return false;
   }
@@ -204,7 +205,8 @@ void Behavior::DispatchEvent(const std::string& name, const EventArgs& args) {
     if (l.name == name) ids.push_back(l.id);
   Ref<Behavior> self(this);
   for (int id : ids) {
-    auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const Listener& l) { return l.id == id; });
+    auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                           [&](const Listener& l) { return l.id == id; });
     if (it == listeners_.end()) continue;  // removed by an earlier handler
     EventHandler handler = it->handler;
     handler(args);

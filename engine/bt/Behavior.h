@@ -117,7 +117,7 @@ class Behavior : public Component {
   State state_ = State::Inactive;
   TaskStatus result_ = TaskStatus::Failure;
   bool hasStarted_ = false;  // Start ran
-  bool hasRun_ = false;   // the instance ran before, so a new start resets its tasks
+  bool hasRun_ = false;      // the instance ran before, so a new start resets its tasks
   // While the tree ticks or its end hooks run, requests to enable, disable or swap the tree
   // wait here and run, in order, right after.
   bool busy_ = false;

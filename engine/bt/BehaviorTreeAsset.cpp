@@ -105,8 +105,10 @@ std::shared_ptr<const BehaviorTreeAsset> BehaviorTreeAsset::Load(const std::stri
   return parsed;
 }
 
-std::shared_ptr<const BehaviorTreeAsset> BehaviorTreeAsset::Parse(std::string_view xml, const std::string& source) {
-  auto fail = [&](int line, const std::string& message) -> std::shared_ptr<const BehaviorTreeAsset> {
+std::shared_ptr<const BehaviorTreeAsset> BehaviorTreeAsset::Parse(std::string_view xml,
+                                                                  const std::string& source) {
+  auto fail = [&](int line,
+                  const std::string& message) -> std::shared_ptr<const BehaviorTreeAsset> {
     Log::Errorf("BehaviorTree: {}:{}: {}", source, line, message);
     return nullptr;
   };
@@ -134,14 +136,16 @@ std::shared_ptr<const BehaviorTreeAsset> BehaviorTreeAsset::Parse(std::string_vi
   }
   for (auto* a = top->FirstAttribute(); a; a = a->Next())
     if (std::string_view(a->Name()) != "name")
-      return fail(top->GetLineNum(), fmt::format("unknown attribute \"{}\" on <BehaviorTree>", a->Name()));
+      return fail(top->GetLineNum(),
+                  fmt::format("unknown attribute \"{}\" on <BehaviorTree>", a->Name()));
 
   Reader reader;
   const tinyxml2::XMLElement* rootElement = nullptr;
   for (auto* e = top->FirstChildElement(); e; e = e->NextSiblingElement()) {
     std::string_view n = e->Name();
     if (n == "Variables") {
-      if (!reader.Variables(e, asset->variables_)) return fail(reader.error.line, reader.error.message);
+      if (!reader.Variables(e, asset->variables_))
+        return fail(reader.error.line, reader.error.message);
     } else if (n == "Root") {
       if (rootElement) return fail(e->GetLineNum(), "a tree has one <Root>");
       rootElement = e;
@@ -153,7 +157,8 @@ std::shared_ptr<const BehaviorTreeAsset> BehaviorTreeAsset::Parse(std::string_vi
   const tinyxml2::XMLElement* first = rootElement->FirstChildElement();
   if (!first) return fail(rootElement->GetLineNum(), "<Root> holds no task");
   if (first->NextSiblingElement())
-    return fail(first->NextSiblingElement()->GetLineNum(), "<Root> holds one task; wrap several in a composite");
+    return fail(first->NextSiblingElement()->GetLineNum(),
+                "<Root> holds one task; wrap several in a composite");
 
   // The variables must be known before the tasks, wherever <Variables> stands.
   asset->root_ = std::make_shared<Node>();
@@ -167,8 +172,8 @@ std::shared_ptr<const BehaviorTreeAsset> BehaviorTreeAsset::Parse(std::string_vi
   return asset;
 }
 
-std::shared_ptr<const BehaviorTreeAsset> BehaviorTreeAsset::FromCode(std::string name, std::vector<VariableDecl> variables,
-                                                                     Builder build) {
+std::shared_ptr<const BehaviorTreeAsset> BehaviorTreeAsset::FromCode(
+    std::string name, std::vector<VariableDecl> variables, Builder build) {
   auto asset = std::shared_ptr<BehaviorTreeAsset>(new BehaviorTreeAsset());
   asset->name_ = std::move(name);
   asset->source_ = asset->name_;
@@ -197,8 +202,8 @@ std::unique_ptr<Task> BehaviorTreeAsset::BuildRoot(std::string& error, int& erro
   return Build(*root_, FieldContext{&types}, error, errorLine);
 }
 
-std::unique_ptr<Task> BehaviorTreeAsset::Build(const Node& node, const FieldContext& ctx, std::string& error,
-                                               int& errorLine) const {
+std::unique_ptr<Task> BehaviorTreeAsset::Build(const Node& node, const FieldContext& ctx,
+                                               std::string& error, int& errorLine) const {
   auto fail = [&](std::string message) -> std::unique_ptr<Task> {
     error = std::move(message);
     errorLine = node.line;
@@ -209,19 +214,22 @@ std::unique_ptr<Task> BehaviorTreeAsset::Build(const Node& node, const FieldCont
 
   for (auto& [field, text] : node.attributes) {
     auto it = node.type->fields.find(field);
-    if (it == node.type->fields.end()) return fail(fmt::format("task \"{}\" has no field \"{}\"", node.type->name, field));
+    if (it == node.type->fields.end())
+      return fail(fmt::format("task \"{}\" has no field \"{}\"", node.type->name, field));
     std::string why;
-    if (!it->second(*task, text, ctx, why)) return fail(fmt::format("task \"{}\": {}", node.type->name, why));
+    if (!it->second(*task, text, ctx, why))
+      return fail(fmt::format("task \"{}\": {}", node.type->name, why));
   }
 
   auto* parent = dynamic_cast<ParentTask*>(task.get());
   if (!parent) {
-    if (!node.children.empty()) return fail(fmt::format("task \"{}\" takes no child tasks", node.type->name));
+    if (!node.children.empty())
+      return fail(fmt::format("task \"{}\" takes no child tasks", node.type->name));
     return task;
   }
   if (dynamic_cast<Decorator*>(parent) && node.children.size() != 1)
-    return fail(fmt::format("decorator \"{}\" takes exactly one child task, not {}", node.type->name,
-                            node.children.size()));
+    return fail(fmt::format("decorator \"{}\" takes exactly one child task, not {}",
+                            node.type->name, node.children.size()));
   for (auto& c : node.children) {
     auto child = Build(c, ctx, error, errorLine);
     if (!child) return nullptr;

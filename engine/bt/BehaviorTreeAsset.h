@@ -62,9 +62,11 @@ class BehaviorTreeAsset {
   // is), parsed once and cached in Resources. Null (logged) when missing or invalid.
   static std::shared_ptr<const BehaviorTreeAsset> Load(const std::string& name);
   // A tree from XML text; `source` names it in error messages ("ai/UnitAI.xml").
-  static std::shared_ptr<const BehaviorTreeAsset> Parse(std::string_view xml, const std::string& source);
+  static std::shared_ptr<const BehaviorTreeAsset> Parse(std::string_view xml,
+                                                        const std::string& source);
   // A tree built in code: `build` makes a fresh root (with its children) for each instance.
-  static std::shared_ptr<const BehaviorTreeAsset> FromCode(std::string name, std::vector<VariableDecl> variables,
+  static std::shared_ptr<const BehaviorTreeAsset> FromCode(std::string name,
+                                                           std::vector<VariableDecl> variables,
                                                            Builder build);
 
   const std::string& name() const { return name_; }
@@ -84,7 +86,8 @@ class BehaviorTreeAsset {
   };
 
  private:
-  std::unique_ptr<Task> Build(const Node& node, const FieldContext& ctx, std::string& error, int& errorLine) const;
+  std::unique_ptr<Task> Build(const Node& node, const FieldContext& ctx, std::string& error,
+                              int& errorLine) const;
   std::unique_ptr<Task> BuildRoot(std::string& error, int& errorLine) const;
 
   std::string name_;

@@ -8,19 +8,20 @@ void HasReceivedEvent::Describe(TaskFields<HasReceivedEvent>& f) {
   f.Field("eventName", &HasReceivedEvent::eventName);
   for (size_t i = 0; i < 3; ++i) {
     f.Field("storeArgument" + std::to_string(i + 1),
-            FieldSetter([i](Task& t, const std::string& text, const FieldContext& ctx, std::string& error) {
-              if (text.size() < 3 || text.front() != '{' || text.back() != '}') {
-                error = "an argument is stored in a variable: write \"{Name}\"";
-                return false;
-              }
-              std::string name = text.substr(1, text.size() - 2);
-              if (!ctx.variables || !ctx.variables->count(name)) {
-                error = "variable \"" + name + "\" is not declared";
-                return false;
-              }
-              static_cast<HasReceivedEvent&>(t).storeArgument[i] = name;
-              return true;
-            }));
+            FieldSetter(
+                [i](Task& t, const std::string& text, const FieldContext& ctx, std::string& error) {
+                  if (text.size() < 3 || text.front() != '{' || text.back() != '}') {
+                    error = "an argument is stored in a variable: write \"{Name}\"";
+                    return false;
+                  }
+                  std::string name = text.substr(1, text.size() - 2);
+                  if (!ctx.variables || !ctx.variables->count(name)) {
+                    error = "variable \"" + name + "\" is not declared";
+                    return false;
+                  }
+                  static_cast<HasReceivedEvent&>(t).storeArgument[i] = name;
+                  return true;
+                }));
   }
 }
 
@@ -42,7 +43,8 @@ void Wait::OnStart() { start_ = Time::timeAsDouble(); }
 
 TaskStatus Wait::OnUpdate() {
   // A little slack, as the frame times add up in floating point.
-  return Time::timeAsDouble() - start_ + 1e-6 >= duration ? TaskStatus::Success : TaskStatus::Running;
+  return Time::timeAsDouble() - start_ + 1e-6 >= duration ? TaskStatus::Success
+                                                          : TaskStatus::Running;
 }
 
 }  // namespace fc::bt

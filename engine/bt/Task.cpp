@@ -95,7 +95,8 @@ void Task::DispatchEvent(const std::string& name, const EventArgs& args) {
 
 void Task::RegisterEvent(const std::string& name, EventHandler handler) {
   if (!owner_) {
-    Log::Errorf("BehaviorTree: task \"{}\" listens to \"{}\" before it joined a tree", label_, name);
+    Log::Errorf("BehaviorTree: task \"{}\" listens to \"{}\" before it joined a tree", label_,
+                name);
     return;
   }
   owner_->AddTaskListener(this, name, std::move(handler));
@@ -106,7 +107,8 @@ void Task::RegisterEvent(const std::string& name, EventHandler handler) {
 Task* ParentTask::AddChild(std::unique_ptr<Task> child) {
   if (!child) return nullptr;
   if (children_.size() >= maxChildren()) {
-    Log::Errorf("BehaviorTree: \"{}\" takes {} child task(s); another one is refused", label(), maxChildren());
+    Log::Errorf("BehaviorTree: \"{}\" takes {} child task(s); another one is refused", label(),
+                maxChildren());
     return nullptr;
   }
   children_.push_back(std::move(child));
@@ -146,7 +148,8 @@ void Composite::OnStart() {
 TaskStatus Composite::RunInOrder(TaskStatus stopOn) {
   ordered_ = true;
   stopOn_ = stopOn;
-  const TaskStatus allDone = stopOn == TaskStatus::Success ? TaskStatus::Failure : TaskStatus::Success;
+  const TaskStatus allDone =
+      stopOn == TaskStatus::Success ? TaskStatus::Failure : TaskStatus::Success;
   const size_t n = children_.size();
   if (current_ < n && children_[current_]->isRunning()) {
     CheckAborts(stopOn);
@@ -180,7 +183,8 @@ bool Composite::CheckAborts(TaskStatus stopOn) {
       return true;
     }
     auto* earlier = dynamic_cast<Composite*>(c);
-    if (!earlier || !earlier->WatchesLower() || !earlier->ordered_ || earlier->isRunning()) continue;
+    if (!earlier || !earlier->WatchesLower() || !earlier->ordered_ || earlier->isRunning())
+      continue;
     int at = earlier->LowerPriorityRestart();
     if (Halted()) return false;
     if (at < 0) continue;

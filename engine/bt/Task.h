@@ -171,8 +171,8 @@ class Composite : public ParentTask {
   int LowerPriorityRestart();
 
   size_t current_ = 0;
-  size_t startAt_ = 0;  // where the next run begins (set by a lower-priority abort)
-  size_t lastEnd_ = 0;  // the child that decided the last run
+  size_t startAt_ = 0;    // where the next run begins (set by a lower-priority abort)
+  size_t lastEnd_ = 0;    // the child that decided the last run
   bool ordered_ = false;  // runs its children in order (Sequence, Selector)
   TaskStatus stopOn_ = TaskStatus::Failure;
 };

@@ -9,7 +9,8 @@
 // `bool ParseText(std::string_view, T&)` found by lookup) take the attribute's text as a value.
 // SharedVariable fields take either a value, or "{Name}" to bind to the tree variable Name
 // (which must be declared, with the field's type). A base class can share its fields with a
-// template Describe that derived types call: `template <class T> static void Describe(TaskFields<T>&)`.
+// template Describe that derived types call: `template <class T> static void
+// Describe(TaskFields<T>&)`.
 #pragma once
 
 #include <functional>
@@ -35,7 +36,8 @@ struct FieldContext {
 };
 
 // Sets a field of a task from its text; false with `error` set when the text does not fit.
-using FieldSetter = std::function<bool(Task&, const std::string& text, const FieldContext&, std::string& error)>;
+using FieldSetter =
+    std::function<bool(Task&, const std::string& text, const FieldContext&, std::string& error)>;
 
 struct TaskType {
   std::string name;
@@ -61,8 +63,9 @@ class TaskFields {
         return ApplySharedField(static_cast<T&>(t).*member, text, ctx, error);
       };
     } else {
-      static_assert(requires(M& m) { ParseText(std::string_view(), m); },
-                    "no ParseText for this field type; use the Field overload taking a setter");
+      static_assert(
+          requires(M & m) { ParseText(std::string_view(), m); },
+          "no ParseText for this field type; use the Field overload taking a setter");
       type_.fields[name] = [member, name](Task& t, const std::string& text, const FieldContext&,
                                           std::string& error) {
         M value{};
@@ -79,7 +82,8 @@ class TaskFields {
 
   // A field with its own parser: `set` returns false when the text does not fit.
   TaskFields& Field(const std::string& name, std::function<bool(T&, const std::string&)> set) {
-    type_.fields[name] = [set, name](Task& t, const std::string& text, const FieldContext&, std::string& error) {
+    type_.fields[name] = [set, name](Task& t, const std::string& text, const FieldContext&,
+                                     std::string& error) {
       if (set(static_cast<T&>(t), text)) return true;
       error = "\"" + text + "\" is not a valid value for " + name;
       return false;
@@ -109,7 +113,7 @@ class TaskRegistry {
     auto type = std::make_shared<TaskType>();
     type->name = name;
     type->make = [] { return std::unique_ptr<Task>(new T()); };
-    if constexpr (requires(TaskFields<T>& f) { T::Describe(f); }) {
+    if constexpr (requires(TaskFields<T> & f) { T::Describe(f); }) {
       TaskFields<T> fields(*type);
       T::Describe(fields);
     }

@@ -18,6 +18,7 @@ bool ParseText(std::string_view text, std::string& out);
 bool ParseText(std::string_view text, Vec3& out);  // "x, y, z"
 
 // A value of `type` from its text; on failure `error` says why.
-std::optional<BlackboardValue> ParseValue(VariableType type, std::string_view text, std::string& error);
+std::optional<BlackboardValue> ParseValue(VariableType type, std::string_view text,
+                                          std::string& error);
 
 }  // namespace fc

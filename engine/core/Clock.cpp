@@ -40,8 +40,8 @@ std::shared_ptr<ClockSource>& CurrentSource() {
 
 DateTime SystemClock::UtcNow() {
   using Ticks = std::chrono::duration<int64_t, std::ratio<1, DateTime::kTicksPerSecond>>;
-  const auto sinceEpoch = std::chrono::duration_cast<Ticks>(
-      std::chrono::system_clock::now().time_since_epoch());
+  const auto sinceEpoch =
+      std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch());
   return AsUtc(DateTime(kUnixEpochTicks + sinceEpoch.count(), DateTimeKind::Utc));
 }
 
@@ -105,8 +105,8 @@ void FakeClock::AddSecondsExact(double s) {
   const double ticks = s * static_cast<double>(DateTime::kTicksPerSecond) + carryTicks_;
   constexpr double kLimit = 9.2e18;  // past either end of the calendar; saturates below
   if (std::fabs(ticks) >= kLimit) {
-    utc_ = AsUtc(utc_.AddTicks(ticks > 0 ? static_cast<int64_t>(kLimit)
-                                         : -static_cast<int64_t>(kLimit)));
+    utc_ = AsUtc(
+        utc_.AddTicks(ticks > 0 ? static_cast<int64_t>(kLimit) : -static_cast<int64_t>(kLimit)));
     carryTicks_ = 0;
     return;
   }

@@ -199,12 +199,8 @@ int DateTime::Year() const { return CivilOf(ticks_).year; }
 int DateTime::Month() const { return CivilOf(ticks_).month; }
 int DateTime::Day() const { return CivilOf(ticks_).day; }
 int DateTime::Hour() const { return static_cast<int>(ClampTicks(ticks_) / kTicksPerHour % 24); }
-int DateTime::Minute() const {
-  return static_cast<int>(ClampTicks(ticks_) / kTicksPerMinute % 60);
-}
-int DateTime::Second() const {
-  return static_cast<int>(ClampTicks(ticks_) / kTicksPerSecond % 60);
-}
+int DateTime::Minute() const { return static_cast<int>(ClampTicks(ticks_) / kTicksPerMinute % 60); }
+int DateTime::Second() const { return static_cast<int>(ClampTicks(ticks_) / kTicksPerSecond % 60); }
 
 int DateTime::DayOfYear() const {
   const Civil c = CivilOf(ticks_);
@@ -268,8 +264,8 @@ std::optional<DateTime> DateTime::Parse(std::string_view text, std::string* erro
   // time is inside it; only the local result has to fit, so that a local time near the ends,
   // written with the clock's offset, reads back as itself.
   const int64_t utc = parsed->ticks - parsed->offsetMinutes * kTicksPerMinute;
-  const int offset = ClampOffset(
-      Clock::Source().LocalOffsetMinutes(DateTime(ClampTicks(utc), DateTimeKind::Utc)));
+  const int offset =
+      ClampOffset(Clock::Source().LocalOffsetMinutes(DateTime(ClampTicks(utc), DateTimeKind::Utc)));
   const int64_t local = utc + offset * kTicksPerMinute;
   if (local < 0 || local > kMaxTicks) {
     if (error) *error = fmt::format("not a date-time \"{}\": out of range in local time", text);
@@ -287,12 +283,9 @@ std::optional<std::pair<DateTime, int>> DateTime::ParseWithOffset(std::string_vi
   const auto parsed = ParseText(text, error);
   if (!parsed) return std::nullopt;
   switch (parsed->suffix) {
-    case Suffix::None:
-      return std::pair{DateTime(parsed->ticks, DateTimeKind::Unspecified), 0};
-    case Suffix::Z:
-      return std::pair{DateTime(parsed->ticks, DateTimeKind::Utc), 0};
-    case Suffix::Offset:
-      break;
+    case Suffix::None: return std::pair{DateTime(parsed->ticks, DateTimeKind::Unspecified), 0};
+    case Suffix::Z: return std::pair{DateTime(parsed->ticks, DateTimeKind::Utc), 0};
+    case Suffix::Offset: break;
   }
   return std::pair{DateTime(parsed->ticks, DateTimeKind::Local), parsed->offsetMinutes};
 }

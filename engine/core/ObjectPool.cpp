@@ -13,7 +13,8 @@ void ObjectPool::Prune() {
   std::erase_if(entries_, [](const Entry& e) { return !e.object; });
 }
 
-GameObject* ObjectPool::Spawn(const Prefab& prefab, Vec3 position, Quat rotation, GameObject* parent) {
+GameObject* ObjectPool::Spawn(const Prefab& prefab, Vec3 position, Quat rotation,
+                              GameObject* parent) {
   Prune();
   GameObject* g = nullptr;
   for (auto& e : entries_) {

@@ -22,7 +22,8 @@ class ObjectPool : public EngineService {
 
   // A spawned object is active, at that pose, parented to `parent` (or a root of the active
   // scene). Null for an unknown name.
-  GameObject* Spawn(const Prefab& prefab, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+  GameObject* Spawn(const Prefab& prefab, Vec3 position, Quat rotation,
+                    GameObject* parent = nullptr);
   GameObject* Spawn(const std::string& prefabName, Vec3 position, Quat rotation,
                     GameObject* parent = nullptr);
   // Deactivates the object and keeps it for reuse. Objects the pool did not make are destroyed.

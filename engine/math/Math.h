@@ -2,12 +2,11 @@
 #pragma once
 
 #define GLM_ENABLE_EXPERIMENTAL
+#include <algorithm>
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
-
-#include <algorithm>
-#include <cmath>
 
 namespace fc {
 

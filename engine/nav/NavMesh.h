@@ -18,16 +18,16 @@ struct NavMeshBuildSettings {
   // The agent the mesh is cut for: walkable area keeps `agentRadius` from every edge.
   float agentRadius = 0.5f;
   float agentHeight = 2.f;
-  float agentMaxClimb = 0.4f;   // highest step walked up
-  float agentMaxSlope = 45.f;   // degrees
+  float agentMaxClimb = 0.4f;  // highest step walked up
+  float agentMaxSlope = 45.f;  // degrees
   // Voxel size of the build, in world units: smaller is more exact and slower.
   float cellSize = 0.1f;
   float cellHeight = 0.1f;
-  int regionMinSize = 8;        // cells (side of a square); smaller islands are dropped
+  int regionMinSize = 8;  // cells (side of a square); smaller islands are dropped
   int regionMergeSize = 20;
-  float edgeMaxLength = 12.f;   // world units
-  float edgeMaxError = 1.3f;    // cells
-  int vertsPerPoly = 6;         // 3..6
+  float edgeMaxLength = 12.f;        // world units
+  float edgeMaxError = 1.3f;         // cells
+  int vertsPerPoly = 6;              // 3..6
   float detailSampleDistance = 6.f;  // cells; below 0.9 no detail sampling
   float detailSampleMaxError = 1.f;  // cell heights
 };

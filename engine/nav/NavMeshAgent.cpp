@@ -23,7 +23,8 @@ void NavMeshAgent::OnDisable() {
 
 bool NavMeshAgent::SetDestination(Vec3 target) {
   if (!world_) {
-    Log::Warning(fmt::format("NavMeshAgent \"{}\": SetDestination on a disabled agent", gameObject()->name()));
+    Log::Warning(fmt::format("NavMeshAgent \"{}\": SetDestination on a disabled agent",
+                             gameObject()->name()));
     return false;
   }
   return world_->RequestDestination(this, target);

@@ -57,7 +57,8 @@ bool CheckSettings(const NavMeshBuildSettings& s) {
 
 }  // namespace
 
-std::shared_ptr<NavMesh> NavMeshBuilder::Build(const std::vector<Vec3>& vertices, const std::vector<int>& triangles,
+std::shared_ptr<NavMesh> NavMeshBuilder::Build(const std::vector<Vec3>& vertices,
+                                               const std::vector<int>& triangles,
                                                const NavMeshBuildSettings& s,
                                                const std::vector<NavMeshBox>& obstacles) {
   if (!CheckSettings(s)) return nullptr;
@@ -106,20 +107,24 @@ std::shared_ptr<NavMesh> NavMeshBuilder::Build(const std::vector<Vec3>& vertices
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   if (cfg.width <= 0 || cfg.height <= 0 ||
       static_cast<long long>(cfg.width) * cfg.height > kMaxCells) {
-    Log::Error(fmt::format("NavMeshBuilder: a grid of {} x {} cells is out of bounds; raise cellSize",
-                           cfg.width, cfg.height));
+    Log::Error(
+        fmt::format("NavMeshBuilder: a grid of {} x {} cells is out of bounds; raise cellSize",
+                    cfg.width, cfg.height));
     return nullptr;
   }
 
   BuildContext ctx;
   Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
-  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                     cfg.cs, cfg.ch)) {
     Log::Error("NavMeshBuilder: could not create the height field");
     return nullptr;
   }
   std::vector<unsigned char> areas(static_cast<size_t>(ntris), 0);
-  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, triangles.data(), ntris, areas.data());
-  if (!rcRasterizeTriangles(&ctx, verts, nverts, triangles.data(), areas.data(), ntris, *solid, cfg.walkableClimb)) {
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, triangles.data(), ntris,
+                          areas.data());
+  if (!rcRasterizeTriangles(&ctx, verts, nverts, triangles.data(), areas.data(), ntris, *solid,
+                            cfg.walkableClimb)) {
     Log::Error("NavMeshBuilder: could not rasterize the triangles");
     return nullptr;
   }
@@ -128,7 +133,8 @@ std::shared_ptr<NavMesh> NavMeshBuilder::Build(const std::vector<Vec3>& vertices
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
   Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
-  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
+  if (!chf ||
+      !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
     Log::Error("NavMeshBuilder: could not build the compact height field");
     return nullptr;
   }
@@ -155,7 +161,8 @@ std::shared_ptr<NavMesh> NavMeshBuilder::Build(const std::vector<Vec3>& vertices
     return nullptr;
   }
   Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
-  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
+                                       cfg.detailSampleMaxError, *dmesh)) {
     Log::Error("NavMeshBuilder: could not build the detail mesh");
     return nullptr;
   }
@@ -237,8 +244,8 @@ std::shared_ptr<NavMesh> NavMeshBuilder::Build(const std::vector<Vec3>& vertices
   return mesh;
 }
 
-void NavMeshBuilder::AppendBoxTops(const std::vector<NavMeshBox>& boxes, std::vector<Vec3>& vertices,
-                                   std::vector<int>& triangles) {
+void NavMeshBuilder::AppendBoxTops(const std::vector<NavMeshBox>& boxes,
+                                   std::vector<Vec3>& vertices, std::vector<int>& triangles) {
   for (const NavMeshBox& b : boxes) {
     Vec3 half = glm::abs(b.size) * 0.5f;
     float top = b.center.y + half.y;

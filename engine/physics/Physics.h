@@ -41,12 +41,13 @@ struct Physics {
     return Raycast(ray, maxDistance, layerMask, hit, triggers);
   }
   // Every collider the ray enters, nearest first.
-  static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity,
-                                            int layerMask = kDefaultRaycastLayers,
-                                            QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  static std::vector<RaycastHit> RaycastAll(
+      const Ray& ray, float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
   // Every collider that touches the sphere.
-  static std::vector<Collider*> OverlapSphere(Vec3 center, float radius, int layerMask = kAllLayers,
-                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  static std::vector<Collider*> OverlapSphere(
+      Vec3 center, float radius, int layerMask = kAllLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
 };
 
 }  // namespace fc

@@ -12,7 +12,8 @@ struct Ray {
   Ray() = default;
   // The direction is normalised here so distances along the ray are world units; a zero
   // direction stays zero and the physics queries refuse it.
-  Ray(Vec3 o, Vec3 d) : origin(o), direction(glm::length(d) > 0.f ? glm::normalize(d) : Vec3(0.f)) {}
+  Ray(Vec3 o, Vec3 d)
+      : origin(o), direction(glm::length(d) > 0.f ? glm::normalize(d) : Vec3(0.f)) {}
 
   Vec3 GetPoint(float distance) const { return origin + direction * distance; }
 };

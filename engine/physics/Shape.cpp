@@ -41,7 +41,7 @@ std::optional<float> RayCylinderSide(Vec3 o, Vec3 n, Vec3 a, Vec3 b, float r) {
   float dd = glm::dot(d, d);
   if (dd <= 0.f) return std::nullopt;
   float md = glm::dot(m, d), nd = glm::dot(n, d), mn = glm::dot(m, n);
-  float A = dd - nd * nd;  // |n| = 1
+  float A = dd - nd * nd;                   // |n| = 1
   if (A < 1e-8f * dd) return std::nullopt;  // parallel to the axis: only the caps can be hit
   float B = dd * mn - nd * md;
   float C = dd * (glm::dot(m, m) - r * r) - md * md;
@@ -58,7 +58,8 @@ std::optional<float> RayCylinderSide(Vec3 o, Vec3 n, Vec3 a, Vec3 b, float r) {
 
 Bounds ShapeBounds(const Shape& s) {
   if (s.kind == ShapeKind::Capsule)
-    return Bounds::FromMinMax(glm::min(s.a, s.b) - Vec3(s.radius), glm::max(s.a, s.b) + Vec3(s.radius));
+    return Bounds::FromMinMax(glm::min(s.a, s.b) - Vec3(s.radius),
+                              glm::max(s.a, s.b) + Vec3(s.radius));
   // Extent along each world axis: the box's half extents projected by |axes|.
   Vec3 e{0.f};
   for (int i = 0; i < 3; ++i) e += glm::abs(s.axes[i]) * s.halfExtents[i];

@@ -48,10 +48,12 @@ std::vector<PropSlot> PropSlots() {
   for (uint32_t i = 0; i < 12; ++i) {
     float side = (i % 2 == 0) ? -1.f : 1.f;
     float row = static_cast<float>(i / 2);
-    slots.push_back({side * (6.3f + 2.f * Jitter(i, 1)), -8.f + 3.4f * row + 1.2f * Jitter(i, 2), false});
+    slots.push_back(
+        {side * (6.3f + 2.f * Jitter(i, 1)), -8.f + 3.4f * row + 1.2f * Jitter(i, 2), false});
   }
   for (uint32_t i = 0; i < 6; ++i)
-    slots.push_back({-6.f + 2.4f * static_cast<float>(i) + 0.8f * Jitter(i, 3), 11.2f + 2.f * Jitter(i, 4), true});
+    slots.push_back({-6.f + 2.4f * static_cast<float>(i) + 0.8f * Jitter(i, 3),
+                     11.2f + 2.f * Jitter(i, 4), true});
   return slots;
 }
 
@@ -68,7 +70,8 @@ fc::Prefab MakeModel(const Theme& t) {
         const std::vector<PropSlot> slots = PropSlots();
         for (uint32_t i = 0; i < slots.size(); ++i) {
           // The back row is mostly the theme's signature prop (trees, dunes, pines).
-          const PropKind& k = slots[i].back && i % 3 != 0 ? t.props[0] : t.props[(i * 7 + 1) % t.props.size()];
+          const PropKind& k =
+              slots[i].back && i % 3 != 0 ? t.props[0] : t.props[(i * 7 + 1) % t.props.size()];
           fc::GameObject* prop = fc::GameObject::Create(k.kind, root);
           prop->transform().SetLocalPosition(fc::Vec3(slots[i].x, 0.f, slots[i].z));
           prop->transform().SetLocalEulerAngles(fc::Vec3(0.f, 360.f * Jitter(i, 5), 0.f));

@@ -24,7 +24,8 @@ void PopupDefeat::Start() {
 }
 
 int64_t PopupDefeat::RewardFor(bool isBossMode) const {
-  return isBossMode ? BossRsd::Instance().GetGemLoseForLevel() : GemManager::Instance().GetGemLoseForLevel();
+  return isBossMode ? BossRsd::Instance().GetGemLoseForLevel()
+                    : GemManager::Instance().GetGemLoseForLevel();
 }
 
 void PopupDefeat::SetFinalAction(bool /*isBossMode*/) {

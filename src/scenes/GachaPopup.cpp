@@ -15,8 +15,8 @@
 #include "src/data/GameConfig.h"
 #include "src/rewards/PopupGacha.h"
 #include "src/rewards/SquareWheel.h"
-#include "src/ui/UiKit.h"
 #include "src/tutorial/TutorialScenes.h"
+#include "src/ui/UiKit.h"
 
 namespace game {
 

@@ -40,8 +40,8 @@
 #include "src/combat/FieldEnemy.h"
 #include "src/combat/HealthBar.h"
 #include "src/combat/PlaceHolders.h"
-#include "src/ui/UiKit.h"
 #include "src/tutorial/TutorialScenes.h"
+#include "src/ui/UiKit.h"
 
 namespace game {
 
@@ -181,8 +181,8 @@ GameObject* BuildCanvas(Wiring& w, bool withShop) {
 
   const float row = HudLayout::RowCentre();
   const float height = HudLayout::kRowHeight;
-  w.fightButton = ui::BigButton("FightButton", safe, "FIGHT", ui::kGo, kBottom, {0, row},
-                                {330.f, height});
+  w.fightButton =
+      ui::BigButton("FightButton", safe, "FIGHT", ui::kGo, kBottom, {0, row}, {330.f, height});
   if (!withShop) return safe;
   w.buyMelee = ui::BigButton("BuyMeleeButton", safe, "Melee", "BuyMeleePrice", &w.buyMeleePrice,
                              ui::kNeutral, kBottom, {-kShopButtonX, row}, {320.f, height});

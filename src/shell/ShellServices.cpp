@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/os/Haptics.h"
 #include "platform/analytics/AnalyticsService.h"
+#include "platform/os/Haptics.h"
 #include "platform/os/UrlOpener.h"
 #include "platform/remoteconfig/RemoteConfigService.h"
 #include "platform/services/AppServices.h"

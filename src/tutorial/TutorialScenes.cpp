@@ -18,9 +18,9 @@
 #include "src/battle/UIGameController.h"
 #include "src/rewards/FortuneWheel.h"
 #include "src/rewards/PopupGacha.h"
-#include "src/ui/UiKit.h"
 #include "src/tutorial/Tutorial.h"
 #include "src/tutorial/TutorialHand.h"
+#include "src/ui/UiKit.h"
 
 namespace game {
 

@@ -20,8 +20,8 @@ size_t FormatOneDecimalGrouped(float value, char* out, size_t capacity) {
   // to_chars rounds the float's exact value to one decimal (the value came from an integer
   // divided by ten, so this gives back that integer's digits), and unlike printf it never uses
   // the process locale's decimal point.
-  const auto [end, ec] = std::to_chars(plain, plain + sizeof plain - 1, value,
-                                       std::chars_format::fixed, 1);
+  const auto [end, ec] =
+      std::to_chars(plain, plain + sizeof plain - 1, value, std::chars_format::fixed, 1);
   if (ec != std::errc()) return 0;
   *end = '\0';
   const char* digits = plain;

@@ -15,7 +15,7 @@
 namespace fc {
 class Text;
 class Tween;
-}
+}  // namespace fc
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "src/art/models/ArtGallery.h"
 
+#include <fmt/format.h>
+
 #include <memory>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -57,7 +57,10 @@ void Stage(float radius, Vec4 floor, Vec4 disc) {
   auto* r = g->AddComponent<fc::MeshRenderer>();
   auto mesh = std::make_shared<fc::Mesh>(fc::meshgen::Plane({200.f, 200.f}, 1, 1, floor));
   // Just above the floor and below the marks of the figures standing on it.
-  mesh->Append(FlatRings({{0.f, disc}, {radius * 0.92f, disc}, {radius, Shade(disc, 0.92f)}, {radius * 1.04f, floor}},
+  mesh->Append(FlatRings({{0.f, disc},
+                          {radius * 0.92f, disc},
+                          {radius, Shade(disc, 0.92f)},
+                          {radius * 1.04f, floor}},
                          64, "Disc"),
                fc::TRS({0.f, -0.007f, 0.f}));
   r->mesh = mesh;
@@ -95,7 +98,8 @@ void PlaceUnits(float zFront) {
         int level = first + i;
         float x = (static_cast<float>(i) - 1.5f) * dx;
         Vec3 at{x, 0.f, zFront + static_cast<float>(row) * dz};
-        GameObject* g = Figure(fmt::format("{}_{}", race == Race::Melee ? "Melee" : "Ranger", level), at, 180.f);
+        GameObject* g = Figure(
+            fmt::format("{}_{}", race == Race::Melee ? "Melee" : "Ranger", level), at, 180.f);
         AttachUnitModel(g, race, level);
         Label(g, fmt::format("Lv {}", level + 1), {0.f, -0.05f, 0.75f});
       }
@@ -109,7 +113,8 @@ void PlaceBosses(float zBack) {
     float x, z;
   };
   // Dragons and the hound behind, the raptors in front.
-  const Spot spots[] = {{1, -2.8f, 0.8f}, {0, 0.f, -0.2f}, {4, 2.8f, 0.8f}, {2, -1.7f, -3.6f}, {3, 1.7f, -3.6f}};
+  const Spot spots[] = {
+      {1, -2.8f, 0.8f}, {0, 0.f, -0.2f}, {4, 2.8f, 0.8f}, {2, -1.7f, -3.6f}, {3, 1.7f, -3.6f}};
   const float sizes[] = {2.6f, 2.8f, 2.f, 2.2f, 3.f};
   for (const Spot& s : spots) {
     const char* name = BossManager::kBossNames[static_cast<size_t>(s.boss)];
@@ -122,15 +127,14 @@ void PlaceBosses(float zBack) {
   }
 }
 
-void GalleryLight() {
-  Sun({50.f, 150.f, 0.f});
-}
+void GalleryLight() { Sun({50.f, 150.f, 0.f}); }
 
 }  // namespace
 
 void BuildArtGalleryUnits(fc::Scene&) {
   EnsureArtTextures();
-  Camera({0.f, 28.2f, -17.2f}, {0.f, 0.6f, 5.9f}, 20.5f, {0.36f, 0.5f, 0.85f, 1.f}, {0.75f, 0.85f, 1.f, 1.f});
+  Camera({0.f, 28.2f, -17.2f}, {0.f, 0.6f, 5.9f}, 20.5f, {0.36f, 0.5f, 0.85f, 1.f},
+         {0.75f, 0.85f, 1.f, 1.f});
   GalleryLight();
   Stage(9.f, {0.62f, 0.72f, 0.9f, 1.f}, {0.82f, 0.88f, 0.98f, 1.f});
   PlaceUnits(0.f);
@@ -138,7 +142,8 @@ void BuildArtGalleryUnits(fc::Scene&) {
 
 void BuildArtGalleryBosses(fc::Scene&) {
   EnsureArtTextures();
-  Camera({0.f, 14.f, -24.f}, {0.f, 1.f, 0.6f}, 31.f, {0.3f, 0.16f, 0.3f, 1.f}, {0.85f, 0.5f, 0.45f, 1.f});
+  Camera({0.f, 14.f, -24.f}, {0.f, 1.f, 0.6f}, 31.f, {0.3f, 0.16f, 0.3f, 1.f},
+         {0.85f, 0.5f, 0.45f, 1.f});
   GalleryLight();
   Stage(8.f, {0.38f, 0.3f, 0.36f, 1.f}, {0.58f, 0.46f, 0.5f, 1.f});
   PlaceBosses(2.f);
@@ -162,7 +167,8 @@ void BuildArtGalleryBosses(fc::Scene&) {
 void BuildArtGallery(fc::Scene&) {
   EnsureArtTextures();
   // Looking well down over the units, with the bosses behind them.
-  Camera({0.f, 32.6f, -10.2f}, {0.f, 0.6f, 8.3f}, 30.f, {0.36f, 0.5f, 0.85f, 1.f}, {0.75f, 0.85f, 1.f, 1.f});
+  Camera({0.f, 32.6f, -10.2f}, {0.f, 0.6f, 8.3f}, 30.f, {0.36f, 0.5f, 0.85f, 1.f},
+         {0.75f, 0.85f, 1.f, 1.f});
   GalleryLight();
   Stage(16.f, {0.62f, 0.72f, 0.9f, 1.f}, {0.82f, 0.88f, 0.98f, 1.f});
   PlaceUnits(0.f);
@@ -189,12 +195,14 @@ void BuildEnvironmentView(int index) {
   GameObject* ground = GameObject::Create("Ground");
   ground->SetTag("Ground");
   ground->transform().SetPosition({0.f, -0.1f, 0.5f});
-  ground->AddComponent<fc::MeshRenderer>()->mesh = std::make_shared<fc::Mesh>(fc::meshgen::Plane({12.f, 17.f}));
+  ground->AddComponent<fc::MeshRenderer>()->mesh =
+      std::make_shared<fc::Mesh>(fc::meshgen::Plane({12.f, 17.f}));
 
   auto cell = std::make_shared<fc::Mesh>(fc::meshgen::Plane({1.2f * 0.92f, 1.2f * 0.92f}));
   for (int i = 0; i < 15; ++i) {
     GameObject* g = GameObject::Create(fmt::format("Cell{}", i));
-    g->transform().SetPosition({(static_cast<float>(i % 5) - 2.f) * 1.2f, 0.f, -2.f - static_cast<float>(i / 5) * 1.2f});
+    g->transform().SetPosition(
+        {(static_cast<float>(i % 5) - 2.f) * 1.2f, 0.f, -2.f - static_cast<float>(i / 5) * 1.2f});
     auto* r = g->AddComponent<fc::MeshRenderer>();
     r->mesh = cell;
     r->material.transparent = true;
@@ -205,16 +213,19 @@ void BuildEnvironmentView(int index) {
     Race race;
     int level;
   };
-  const Placed mine[] = {{1, Race::Melee, 2}, {2, Race::Melee, 4}, {3, Race::Melee, 1},
+  const Placed mine[] = {{1, Race::Melee, 2},  {2, Race::Melee, 4},  {3, Race::Melee, 1},
                          {6, Race::Ranger, 3}, {8, Race::Ranger, 0}, {12, Race::Ranger, 6}};
   for (const Placed& p : mine) {
-    Vec3 at{(static_cast<float>(p.cell % 5) - 2.f) * 1.2f, 0.f, -2.f - static_cast<float>(p.cell / 5) * 1.2f};
+    Vec3 at{(static_cast<float>(p.cell % 5) - 2.f) * 1.2f, 0.f,
+            -2.f - static_cast<float>(p.cell / 5) * 1.2f};
     AttachUnitModel(Figure("Unit", at, 0.f), p.race, p.level);
   }
-  const Placed theirs[] = {{1, Race::Melee, 3}, {2, Race::Melee, 5}, {3, Race::Melee, 3},
-                           {6, Race::Ranger, 2}, {7, Race::Melee, 1}, {8, Race::Ranger, 2}, {12, Race::Ranger, 4}};
+  const Placed theirs[] = {{1, Race::Melee, 3},  {2, Race::Melee, 5}, {3, Race::Melee, 3},
+                           {6, Race::Ranger, 2}, {7, Race::Melee, 1}, {8, Race::Ranger, 2},
+                           {12, Race::Ranger, 4}};
   for (const Placed& p : theirs) {
-    Vec3 at{(static_cast<float>(p.cell % 5) - 2.f) * 1.4f, 0.f, 4.f - 1.4f + static_cast<float>(p.cell / 5) * 1.4f};
+    Vec3 at{(static_cast<float>(p.cell % 5) - 2.f) * 1.4f, 0.f,
+            4.f - 1.4f + static_cast<float>(p.cell / 5) * 1.4f};
     GameObject* g = Figure("Enemy", at, 180.f);
     AttachUnitModel(g, p.race, p.level);
     SetTeam(g, Team::Enemy);

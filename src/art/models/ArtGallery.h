@@ -9,11 +9,11 @@ class SceneManager;
 
 namespace game::art {
 
-inline constexpr const char* kArtGalleryScene = "ArtGallery";                // units and bosses
-inline constexpr const char* kArtGalleryUnitsScene = "ArtGalleryUnits";      // the 22 units
-inline constexpr const char* kArtGalleryBossesScene = "ArtGalleryBosses";    // the 5 bosses
-inline constexpr const char* kArtGalleryMeadowScene = "ArtGalleryMeadow";    // environments with
-inline constexpr const char* kArtGalleryDesertScene = "ArtGalleryDesert";    // a board and two
+inline constexpr const char* kArtGalleryScene = "ArtGallery";               // units and bosses
+inline constexpr const char* kArtGalleryUnitsScene = "ArtGalleryUnits";     // the 22 units
+inline constexpr const char* kArtGalleryBossesScene = "ArtGalleryBosses";   // the 5 bosses
+inline constexpr const char* kArtGalleryMeadowScene = "ArtGalleryMeadow";   // environments with
+inline constexpr const char* kArtGalleryDesertScene = "ArtGalleryDesert";   // a board and two
 inline constexpr const char* kArtGallerySnowScene = "ArtGallerySnowfield";  // small armies
 
 // Registers the scenes above and makes the art's textures available by name.

@@ -24,7 +24,8 @@ const Vec4 kYellowEye{1.f, 0.85f, 0.2f, 1.f};
 // A slit-pupil eye in a glowing colour.
 void BeastEye(Kit& k, Vec3 at, float r, Vec4 iris) {
   k.Blob(at, {r, r * 0.85f, r * 0.7f}, iris, fc::QuatIdentity(), kMedium);
-  k.Blob(at + Vec3(0.f, 0.f, r * 0.45f), {r * 0.25f, r * 0.7f, r * 0.35f}, kInk, fc::QuatIdentity(), kCoarse);
+  k.Blob(at + Vec3(0.f, 0.f, r * 0.45f), {r * 0.25f, r * 0.7f, r * 0.35f}, kInk, fc::QuatIdentity(),
+         kCoarse);
 }
 
 // One hound head on its neck: skull, snout, ears, fangs, fiery eyes and a spiked collar.
@@ -51,10 +52,12 @@ void HoundHead(Kit& k, Vec3 neckRoot, Vec3 head, float yaw, Vec4 body, Vec4 dark
   k.Blob(at({0.f, -0.12f, 0.14f}), {0.08f, 0.04f, 0.12f}, dark, turn, kMedium);
   for (float s : {-1.f, 1.f}) {
     k.Spike(at({0.05f * s, -0.09f, 0.26f}), turn * Vec3(0.f, -1.f, 0.1f), 0.018f, 0.07f, kIvory, 6);
-    k.Spike(at({0.11f * s, 0.12f, -0.04f}), turn * Vec3(0.35f * s, 1.f, -0.3f), 0.05f, 0.16f, dark, 8);
+    k.Spike(at({0.11f * s, 0.12f, -0.04f}), turn * Vec3(0.35f * s, 1.f, -0.3f), 0.05f, 0.16f, dark,
+            8);
     BeastEye(k, at({0.07f * s, 0.05f, 0.14f}), 0.035f, kFireEye);
     // Angry brow.
-    k.Blob(at({0.07f * s, 0.1f, 0.14f}), {0.05f, 0.015f, 0.03f}, kInk, turn * RotZ(-20.f * s), kCoarse);
+    k.Blob(at({0.07f * s, 0.1f, 0.14f}), {0.05f, 0.015f, 0.03f}, kInk, turn * RotZ(-20.f * s),
+           kCoarse);
   }
 }
 
@@ -70,7 +73,8 @@ fc::Mesh BuildHound(Vec4 body) {
   // A mane of dark spikes along the back.
   for (int i = 0; i < 6; ++i) {
     float z = 0.3f - 0.14f * static_cast<float>(i);
-    k.Spike({0.f, 0.86f - 0.03f * static_cast<float>(i), z}, {0.f, 1.f, -0.6f}, 0.06f, 0.16f, dark, 8);
+    k.Spike({0.f, 0.86f - 0.03f * static_cast<float>(i), z}, {0.f, 1.f, -0.6f}, 0.06f, 0.16f, dark,
+            8);
   }
   // Legs: long and muscular, with claws.
   k.Mirrored([&](Kit& m, float s) {
@@ -81,9 +85,11 @@ fc::Mesh BuildHound(Vec4 body) {
       m.Blob(hip, {0.12f, 0.18f, 0.15f}, body, fc::QuatIdentity(), kMedium);
       m.Limb(hip, knee, 0.085f, body);
       m.Limb(knee, paw, 0.07f, body);
-      m.Blob(paw + Vec3(0.f, -0.02f, 0.04f), {0.09f, 0.055f, 0.12f}, dark, fc::QuatIdentity(), kMedium);
+      m.Blob(paw + Vec3(0.f, -0.02f, 0.04f), {0.09f, 0.055f, 0.12f}, dark, fc::QuatIdentity(),
+             kMedium);
       for (int c = -1; c <= 1; ++c)
-        m.Spike(paw + Vec3(0.035f * static_cast<float>(c), -0.03f, 0.14f), {0.f, -0.3f, 1.f}, 0.016f, 0.05f, kIvory, 6);
+        m.Spike(paw + Vec3(0.035f * static_cast<float>(c), -0.03f, 0.14f), {0.f, -0.3f, 1.f},
+                0.016f, 0.05f, kIvory, 6);
     }
   });
   // Three heads: the middle one high, the outer ones turned out.
@@ -94,7 +100,8 @@ fc::Mesh BuildHound(Vec4 body) {
   Vec3 a{0.f, 0.66f, -0.52f}, b{0.f, 0.72f, -0.82f}, c{0.f, 0.86f, -1.02f};
   k.Tube(a, b, 0.07f, 0.05f, body);
   k.Tube(b, c, 0.05f, 0.03f, body);
-  k.Blob(c + Vec3(0.f, 0.06f, 0.f), {0.07f, 0.12f, 0.07f}, {1.f, 0.5f, 0.1f, 1.f}, fc::QuatIdentity(), kMedium);
+  k.Blob(c + Vec3(0.f, 0.06f, 0.f), {0.07f, 0.12f, 0.07f}, {1.f, 0.5f, 0.1f, 1.f},
+         fc::QuatIdentity(), kMedium);
   k.Spike(c + Vec3(0.f, 0.12f, 0.f), {0.f, 1.f, -0.2f}, 0.05f, 0.14f, {1.f, 0.8f, 0.2f, 1.f}, 8);
   return k.Build("Ceberus");
 }
@@ -107,8 +114,8 @@ fc::Mesh BuildDragon(Vec4 body, Vec4 belly, Vec4 wing, bool fierce) {
   k.Blob({0.f, 0.62f, 0.f}, {0.32f, 0.3f, 0.48f}, body);
   k.Blob({0.f, 0.54f, 0.1f}, {0.25f, 0.22f, 0.38f}, belly);
   for (int i = 0; i < 4; ++i)
-    k.Blob({0.f, 0.42f + 0.02f * static_cast<float>(i), 0.28f - 0.16f * static_cast<float>(i)}, {0.2f, 0.03f, 0.06f},
-           Shade(belly, 0.9f), fc::QuatIdentity(), kMedium);
+    k.Blob({0.f, 0.42f + 0.02f * static_cast<float>(i), 0.28f - 0.16f * static_cast<float>(i)},
+           {0.2f, 0.03f, 0.06f}, Shade(belly, 0.9f), fc::QuatIdentity(), kMedium);
   // Legs: thick haunches, smaller front legs, claws.
   k.Mirrored([&](Kit& m, float s) {
     m.Blob({0.24f * s, 0.5f, -0.22f}, {0.14f, 0.22f, 0.2f}, body, fc::QuatIdentity(), kMedium);
@@ -116,30 +123,40 @@ fc::Mesh BuildDragon(Vec4 body, Vec4 belly, Vec4 wing, bool fierce) {
     m.Limb({0.22f * s, 0.5f, 0.3f}, {0.24f * s, 0.1f, 0.34f}, 0.07f, body);
     for (float z : {-0.12f, 0.38f})
       for (int c = -1; c <= 1; ++c)
-        m.Spike({0.26f * s + 0.035f * static_cast<float>(c), 0.05f, z}, {0.f, -0.2f, 1.f}, 0.02f, 0.07f, kIvory, 6);
+        m.Spike({0.26f * s + 0.035f * static_cast<float>(c), 0.05f, z}, {0.f, -0.2f, 1.f}, 0.02f,
+                0.07f, kIvory, 6);
   });
   // Neck: a rising chain to the head, spines on the back of it.
-  const Vec3 neck[5] = {{0.f, 0.76f, 0.34f}, {0.f, 0.92f, 0.46f}, {0.f, 1.08f, 0.54f}, {0.f, 1.22f, 0.6f}, {0.f, 1.3f, 0.66f}};
+  const Vec3 neck[5] = {{0.f, 0.76f, 0.34f},
+                        {0.f, 0.92f, 0.46f},
+                        {0.f, 1.08f, 0.54f},
+                        {0.f, 1.22f, 0.6f},
+                        {0.f, 1.3f, 0.66f}};
   for (int i = 0; i < 4; ++i) {
     k.Limb(neck[i], neck[i + 1], 0.13f - 0.015f * static_cast<float>(i), body);
-    k.Blob(neck[i] + Vec3(0.f, -0.04f, 0.08f), {0.1f, 0.07f, 0.06f}, belly, fc::QuatIdentity(), kCoarse);
+    k.Blob(neck[i] + Vec3(0.f, -0.04f, 0.08f), {0.1f, 0.07f, 0.06f}, belly, fc::QuatIdentity(),
+           kCoarse);
     k.Spike(neck[i] + Vec3(0.f, 0.09f, -0.07f), {0.f, 0.6f, -1.f}, 0.04f, 0.12f, dark, 6);
   }
   // Head: a long snout, jaws, nostrils, horns sweeping back, eyes.
   const Vec3 head{0.f, 1.36f, 0.72f};
   k.Blob(head, {0.16f, 0.14f, 0.19f}, body);
   k.Blob(head + Vec3(0.f, -0.04f, 0.2f), {0.11f, 0.08f, 0.17f}, body, fc::QuatIdentity(), kMedium);
-  k.Blob(head + Vec3(0.f, -0.12f, 0.14f), {0.09f, 0.04f, 0.16f}, belly, fc::QuatIdentity(), kMedium);
+  k.Blob(head + Vec3(0.f, -0.12f, 0.14f), {0.09f, 0.04f, 0.16f}, belly, fc::QuatIdentity(),
+         kMedium);
   k.Mirrored([&](Kit& m, float s) {
-    m.Blob(head + Vec3(0.04f * s, 0.02f, 0.36f), {0.02f, 0.015f, 0.01f}, kInk, fc::QuatIdentity(), kCoarse);
+    m.Blob(head + Vec3(0.04f * s, 0.02f, 0.36f), {0.02f, 0.015f, 0.01f}, kInk, fc::QuatIdentity(),
+           kCoarse);
     BeastEye(m, head + Vec3(0.1f * s, 0.06f, 0.1f), 0.04f, fierce ? kFireEye : kYellowEye);
-    m.Blob(head + Vec3(0.1f * s, 0.11f, 0.1f), {0.06f, 0.018f, 0.035f}, dark, RotZ(-22.f * s), kCoarse);
+    m.Blob(head + Vec3(0.1f * s, 0.11f, 0.1f), {0.06f, 0.018f, 0.035f}, dark, RotZ(-22.f * s),
+           kCoarse);
     m.Horn(head + Vec3(0.09f * s, 0.1f, -0.08f), {0.35f * s, 0.55f, -1.f}, {1.f, 0.f, 0.f}, 0.05f,
            fierce ? 0.38f : 0.3f, -25.f, horn, 3);
-    if (fierce) m.Spike(head + Vec3(0.14f * s, 0.f, -0.02f), {1.f * s, 0.1f, -0.6f}, 0.03f, 0.12f, horn, 6);
+    if (fierce)
+      m.Spike(head + Vec3(0.14f * s, 0.f, -0.02f), {1.f * s, 0.1f, -0.6f}, 0.03f, 0.12f, horn, 6);
     for (int i = 0; i < 3; ++i)
-      m.Spike(head + Vec3(0.06f * s, -0.09f, 0.18f + 0.07f * static_cast<float>(i)), {0.f, -1.f, 0.f}, 0.014f, 0.045f,
-              kEyeWhite, 5);
+      m.Spike(head + Vec3(0.06f * s, -0.09f, 0.18f + 0.07f * static_cast<float>(i)),
+              {0.f, -1.f, 0.f}, 0.014f, 0.045f, kEyeWhite, 5);
   });
   // Wings: an arm of bone to the elbow and the tip, fingers to the trailing edge, and the
   // membrane between them.
@@ -149,7 +166,8 @@ fc::Mesh BuildDragon(Vec4 body, Vec4 belly, Vec4 wing, bool fierce) {
     Vec3 shoulder{0.18f * s, 0.88f, 0.06f};
     Vec3 elbow{0.56f * s, 1.42f, -0.02f};
     Vec3 tip{1.1f * s, 1.58f, -0.14f};
-    Vec3 edge[3] = {{1.02f * s, 0.98f, -0.2f}, {0.74f * s, 0.8f, -0.16f}, {0.42f * s, 0.76f, -0.1f}};
+    Vec3 edge[3] = {
+        {1.02f * s, 0.98f, -0.2f}, {0.74f * s, 0.8f, -0.16f}, {0.42f * s, 0.76f, -0.1f}};
     m.Limb(shoulder, elbow, 0.045f, dark);
     m.Limb(elbow, tip, 0.03f, dark);
     for (const Vec3& e : edge) m.Tube(elbow, e, 0.022f, 0.01f, dark, 6, true);
@@ -157,10 +175,11 @@ fc::Mesh BuildDragon(Vec4 body, Vec4 belly, Vec4 wing, bool fierce) {
     m.Sheet({shoulder, elbow, tip, edge[0], edge[1], edge[2]}, wing, 0.012f);
   });
   // Tail: tapering, curling to the side, spikes on top and a spade at the end.
-  const Vec3 tail[6] = {{0.f, 0.62f, -0.42f}, {0.f, 0.5f, -0.7f},   {0.08f, 0.38f, -0.95f},
+  const Vec3 tail[6] = {{0.f, 0.62f, -0.42f},  {0.f, 0.5f, -0.7f},    {0.08f, 0.38f, -0.95f},
                         {0.2f, 0.28f, -1.12f}, {0.34f, 0.22f, -1.2f}, {0.46f, 0.2f, -1.22f}};
   for (int i = 0; i < 5; ++i) {
-    float r0 = 0.15f - 0.027f * static_cast<float>(i), r1 = 0.15f - 0.027f * static_cast<float>(i + 1);
+    float r0 = 0.15f - 0.027f * static_cast<float>(i),
+          r1 = 0.15f - 0.027f * static_cast<float>(i + 1);
     k.Tube(tail[i], tail[i + 1], r0, r1, body, 12, true);
     k.Blob(tail[i], Vec3(r0), body, fc::QuatIdentity(), kMedium);
     k.Spike(tail[i] + Vec3(0.f, r0 * 0.8f, 0.f), {0.f, 1.f, -0.5f}, 0.035f, 0.1f, dark, 6);
@@ -168,8 +187,8 @@ fc::Mesh BuildDragon(Vec4 body, Vec4 belly, Vec4 wing, bool fierce) {
   k.Blob(tail[5] + Vec3(0.05f, 0.f, 0.f), {0.12f, 0.025f, 0.08f}, dark, Yaw(60.f), kMedium);
   // Spikes down the back.
   for (int i = 0; i < 4; ++i)
-    k.Spike({0.f, 0.9f - 0.03f * static_cast<float>(i), 0.2f - 0.18f * static_cast<float>(i)}, {0.f, 1.f, -0.4f},
-            0.05f, fierce ? 0.16f : 0.12f, dark, 8);
+    k.Spike({0.f, 0.9f - 0.03f * static_cast<float>(i), 0.2f - 0.18f * static_cast<float>(i)},
+            {0.f, 1.f, -0.4f}, 0.05f, fierce ? 0.16f : 0.12f, dark, 8);
   return k.Build(fierce ? "RedDragon" : "GreenDragon");
 }
 
@@ -184,7 +203,8 @@ fc::Mesh BuildRaptor(Vec4 body, Vec4 markings, bool crested) {
   // Stripes across the back.
   for (int i = 0; i < 4; ++i) {
     float z = 0.22f - 0.16f * static_cast<float>(i);
-    k.Blob({0.f, 0.97f + 0.02f * static_cast<float>(i) - 0.04f, z}, {0.17f, 0.03f, 0.04f}, markings, lean, kCoarse);
+    k.Blob({0.f, 0.97f + 0.02f * static_cast<float>(i) - 0.04f, z}, {0.17f, 0.03f, 0.04f}, markings,
+           lean, kCoarse);
   }
   // Neck and a long head with a toothy grin.
   k.Tube({0.f, 0.86f, 0.3f}, {0.f, 1.22f, 0.44f}, 0.11f, 0.08f, body, 12, true);
@@ -193,11 +213,13 @@ fc::Mesh BuildRaptor(Vec4 body, Vec4 markings, bool crested) {
   k.Blob(head + Vec3(0.f, -0.07f, 0.04f), {0.1f, 0.05f, 0.19f}, belly, fc::QuatIdentity(), kMedium);
   k.Mirrored([&](Kit& m, float s) {
     BeastEye(m, head + Vec3(0.075f * s, 0.04f, 0.04f), 0.032f, kYellowEye);
-    m.Blob(head + Vec3(0.075f * s, 0.075f, 0.05f), {0.045f, 0.014f, 0.035f}, dark, RotZ(-18.f * s), kCoarse);
-    m.Blob(head + Vec3(0.03f * s, 0.03f, 0.19f), {0.012f, 0.01f, 0.008f}, kInk, fc::QuatIdentity(), kCoarse);
+    m.Blob(head + Vec3(0.075f * s, 0.075f, 0.05f), {0.045f, 0.014f, 0.035f}, dark, RotZ(-18.f * s),
+           kCoarse);
+    m.Blob(head + Vec3(0.03f * s, 0.03f, 0.19f), {0.012f, 0.01f, 0.008f}, kInk, fc::QuatIdentity(),
+           kCoarse);
     for (int i = 0; i < 4; ++i)
-      m.Spike(head + Vec3(0.06f * s, -0.035f, 0.02f + 0.045f * static_cast<float>(i)), {0.f, -1.f, 0.1f}, 0.012f,
-              0.035f, kEyeWhite, 5);
+      m.Spike(head + Vec3(0.06f * s, -0.035f, 0.02f + 0.045f * static_cast<float>(i)),
+              {0.f, -1.f, 0.1f}, 0.012f, 0.035f, kEyeWhite, 5);
   });
   if (crested) {
     // A crest of quills from the brow down the neck.
@@ -210,29 +232,39 @@ fc::Mesh BuildRaptor(Vec4 body, Vec4 markings, bool crested) {
   // A long tail balancing the head.
   // The tail sweeps out to one side: seen from in front (the player looks over the bosses'
   // heads) a tail straight behind would stand up like a horn.
-  const Vec3 tail[5] = {{0.f, 0.78f, -0.34f}, {0.1f, 0.76f, -0.64f}, {0.28f, 0.72f, -0.9f}, {0.5f, 0.72f, -1.06f},
+  const Vec3 tail[5] = {{0.f, 0.78f, -0.34f},
+                        {0.1f, 0.76f, -0.64f},
+                        {0.28f, 0.72f, -0.9f},
+                        {0.5f, 0.72f, -1.06f},
                         {0.72f, 0.78f, -1.12f}};
   for (int i = 0; i < 4; ++i) {
-    float r0 = 0.13f - 0.028f * static_cast<float>(i), r1 = 0.13f - 0.028f * static_cast<float>(i + 1);
+    float r0 = 0.13f - 0.028f * static_cast<float>(i),
+          r1 = 0.13f - 0.028f * static_cast<float>(i + 1);
     k.Tube(tail[i], tail[i + 1], r0, std::max(r1, 0.015f), body, 12, true);
     k.Blob(tail[i], Vec3(r0), body, fc::QuatIdentity(), kMedium);
-    k.Blob(tail[i] + Vec3(0.f, r0 * 0.75f, 0.f), {r0 * 0.9f, 0.025f, r0 * 0.5f}, markings, FromUp(fc::kUp), kCoarse);
+    k.Blob(tail[i] + Vec3(0.f, r0 * 0.75f, 0.f), {r0 * 0.9f, 0.025f, r0 * 0.5f}, markings,
+           FromUp(fc::kUp), kCoarse);
   }
   // Legs: a strong thigh, the shin back, the foot forward, and the sickle claw.
   k.Mirrored([&](Kit& m, float s) {
-    Vec3 hip{0.14f * s, 0.72f, -0.06f}, knee{0.16f * s, 0.46f, 0.1f}, ankle{0.16f * s, 0.17f, -0.1f},
-        foot{0.16f * s, 0.04f, 0.04f};
-    m.Blob(hip + Vec3(0.f, -0.06f, 0.03f), {0.09f, 0.2f, 0.14f}, body, fc::Euler(-25.f, 0.f, 0.f), kMedium);
+    Vec3 hip{0.14f * s, 0.72f, -0.06f}, knee{0.16f * s, 0.46f, 0.1f},
+        ankle{0.16f * s, 0.17f, -0.1f}, foot{0.16f * s, 0.04f, 0.04f};
+    m.Blob(hip + Vec3(0.f, -0.06f, 0.03f), {0.09f, 0.2f, 0.14f}, body, fc::Euler(-25.f, 0.f, 0.f),
+           kMedium);
     m.Limb(knee, ankle, 0.05f, body);
     m.Limb(ankle, foot, 0.04f, dark);
     for (int c = -1; c <= 1; c += 2)
-      m.Spike(foot + Vec3(0.025f * static_cast<float>(c), -0.01f, 0.04f), {0.f, -0.2f, 1.f}, 0.016f, 0.07f, dark, 6);
-    m.Horn(foot + Vec3(0.f, 0.04f, 0.02f), {0.f, 1.f, 0.5f}, {1.f, 0.f, 0.f}, 0.022f, 0.1f, 50.f, kIvory, 2);
+      m.Spike(foot + Vec3(0.025f * static_cast<float>(c), -0.01f, 0.04f), {0.f, -0.2f, 1.f}, 0.016f,
+              0.07f, dark, 6);
+    m.Horn(foot + Vec3(0.f, 0.04f, 0.02f), {0.f, 1.f, 0.5f}, {1.f, 0.f, 0.f}, 0.022f, 0.1f, 50.f,
+           kIvory, 2);
     // Small arms with claws.
     Vec3 shoulder{0.13f * s, 0.8f, 0.3f}, hand{0.16f * s, 0.64f, 0.42f};
     m.Limb(shoulder, hand, 0.035f, body);
     m.Spike(hand, {0.f, -0.6f, 1.f}, 0.014f, 0.05f, kIvory, 5);
-    if (crested) m.Spike(shoulder + Vec3(0.03f * s, 0.f, -0.02f), {0.3f * s, 0.4f, -1.f}, 0.03f, 0.12f, markings, 6);
+    if (crested)
+      m.Spike(shoulder + Vec3(0.03f * s, 0.f, -0.02f), {0.3f * s, 0.4f, -1.f}, 0.03f, 0.12f,
+              markings, 6);
   });
   return k.Build(crested ? "Raptor2" : "Raptor1");
 }
@@ -244,9 +276,11 @@ std::shared_ptr<fc::Mesh> BossModel(const std::string& name) {
   if (name == "Ceberus") {
     mesh = BuildHound({0.36f, 0.22f, 0.27f, 1.f});
   } else if (name == "Green Dragon") {
-    mesh = BuildDragon({0.3f, 0.72f, 0.32f, 1.f}, {0.95f, 0.88f, 0.5f, 1.f}, {0.55f, 0.85f, 0.4f, 1.f}, false);
+    mesh = BuildDragon({0.3f, 0.72f, 0.32f, 1.f}, {0.95f, 0.88f, 0.5f, 1.f},
+                       {0.55f, 0.85f, 0.4f, 1.f}, false);
   } else if (name == "Red Dragon") {
-    mesh = BuildDragon({0.86f, 0.2f, 0.16f, 1.f}, {1.f, 0.75f, 0.35f, 1.f}, {0.95f, 0.45f, 0.2f, 1.f}, true);
+    mesh = BuildDragon({0.86f, 0.2f, 0.16f, 1.f}, {1.f, 0.75f, 0.35f, 1.f},
+                       {0.95f, 0.45f, 0.2f, 1.f}, true);
   } else if (name == "Raptor1") {
     mesh = BuildRaptor({0.82f, 0.62f, 0.3f, 1.f}, {0.45f, 0.25f, 0.12f, 1.f}, false);
   } else if (name == "Raptor2") {

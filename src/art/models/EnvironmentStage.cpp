@@ -43,8 +43,8 @@ void EnvironmentStage::Apply() {
   }
 }
 
-void DressEnvironment(fc::GameObject* root, const std::string& theme, const std::string& mapName, Vec4 groundColor,
-                      Vec4 lightTint) {
+void DressEnvironment(fc::GameObject* root, const std::string& theme, const std::string& mapName,
+                      Vec4 groundColor, Vec4 lightTint) {
   if (!root) return;
   EnsureArtTextures();
   // Drawn by the environment's root itself: its children are its props, which stay off the field,

@@ -16,7 +16,8 @@ std::shared_ptr<fc::Mesh> CoinMesh() {
   if (auto cached = fc::Resources::Load<fc::Mesh>(path)) return cached;
   Kit k;
   const fc::Quat face = FromUp(fc::kForward);
-  k.Add(fc::meshgen::Cylinder(0.5f, 0.5f, 0.1f, 28, true), fc::TRS({0.f, 0.f, 0.f}, face), kCoinGold);
+  k.Add(fc::meshgen::Cylinder(0.5f, 0.5f, 0.1f, 28, true), fc::TRS({0.f, 0.f, 0.f}, face),
+        kCoinGold);
   k.Ring({0.f, 0.f, 0.f}, fc::kForward, 0.46f, 0.05f, Lighten(kCoinGold, 0.25f), 28, 8);
   // A raised star on both faces.
   for (float side : {1.f, -1.f}) {

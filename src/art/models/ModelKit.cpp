@@ -1,7 +1,6 @@
 #include "src/art/models/ModelKit.h"
 
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
 namespace game::art {
@@ -15,10 +14,13 @@ Vec4 Mix(Vec4 a, Vec4 b, float t) { return a + (b - a) * t; }
 
 Vec4 Shade(Vec4 c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
-Vec4 Lighten(Vec4 c, float t) { return {c.r + (1.f - c.r) * t, c.g + (1.f - c.g) * t, c.b + (1.f - c.b) * t, c.a}; }
+Vec4 Lighten(Vec4 c, float t) {
+  return {c.r + (1.f - c.r) * t, c.g + (1.f - c.g) * t, c.b + (1.f - c.b) * t, c.a};
+}
 
 Vec4 Rgb(int r, int g, int b, float a) {
-  return {static_cast<float>(r) / 255.f, static_cast<float>(g) / 255.f, static_cast<float>(b) / 255.f, a};
+  return {static_cast<float>(r) / 255.f, static_cast<float>(g) / 255.f,
+          static_cast<float>(b) / 255.f, a};
 }
 
 Quat FromUp(Vec3 dir) {
@@ -34,7 +36,8 @@ Quat FromUp(Vec3 dir) {
 }
 
 Kit& Kit::Blob(Vec3 center, Vec3 radii, Vec4 color, Quat rotation, Detail d) {
-  builder_.Add(fc::meshgen::Ellipsoid(radii, d.segments, d.rings), fc::TRS(center, rotation), color);
+  builder_.Add(fc::meshgen::Ellipsoid(radii, d.segments, d.rings), fc::TRS(center, rotation),
+               color);
   return *this;
 }
 
@@ -50,8 +53,8 @@ Kit& Kit::Tube(Vec3 a, Vec3 b, float ra, float rb, Vec4 color, int segments, boo
   Vec3 along = b - a;
   float length = glm::length(along);
   if (length < 1e-6f) return *this;
-  builder_.Add(fc::meshgen::Cylinder(ra, rb, length, segments, caps), fc::TRS((a + b) * 0.5f, FromUp(along)),
-               color);
+  builder_.Add(fc::meshgen::Cylinder(ra, rb, length, segments, caps),
+               fc::TRS((a + b) * 0.5f, FromUp(along)), color);
   return *this;
 }
 
@@ -61,15 +64,16 @@ Kit& Kit::Spike(Vec3 base, Vec3 dir, float radius, float length, Vec4 color, int
   return Tube(base, base + dir / len * length, radius, 0.f, color, segments);
 }
 
-Kit& Kit::Horn(Vec3 base, Vec3 dir, Vec3 bendAxis, float radius, float length, float bend, Vec4 color,
-               int steps) {
+Kit& Kit::Horn(Vec3 base, Vec3 dir, Vec3 bendAxis, float radius, float length, float bend,
+               Vec4 color, int steps) {
   if (steps < 1 || glm::length(dir) < 1e-8f) return *this;
   Vec3 d = glm::normalize(dir);
   Vec3 p = base;
   float r = radius;
   float segment = length / static_cast<float>(steps);
-  Quat turn = glm::length(bendAxis) > 1e-8f ? glm::angleAxis(glm::radians(bend), glm::normalize(bendAxis))
-                                            : fc::QuatIdentity();
+  Quat turn = glm::length(bendAxis) > 1e-8f
+                  ? glm::angleAxis(glm::radians(bend), glm::normalize(bendAxis))
+                  : fc::QuatIdentity();
   for (int i = 0; i < steps; ++i) {
     bool last = i == steps - 1;
     float next = last ? 0.f : r * 0.68f;
@@ -83,8 +87,10 @@ Kit& Kit::Horn(Vec3 base, Vec3 dir, Vec3 bendAxis, float radius, float length, f
   return *this;
 }
 
-Kit& Kit::Ring(Vec3 center, Vec3 axis, float major, float minor, Vec4 color, int segments, int sides) {
-  builder_.Add(fc::meshgen::Torus(major, minor, segments, sides), fc::TRS(center, FromUp(axis)), color);
+Kit& Kit::Ring(Vec3 center, Vec3 axis, float major, float minor, Vec4 color, int segments,
+               int sides) {
+  builder_.Add(fc::meshgen::Torus(major, minor, segments, sides), fc::TRS(center, FromUp(axis)),
+               color);
   return *this;
 }
 
@@ -148,7 +154,8 @@ float ValueNoise(float x, float y, uint32_t salt) {
   float fx = std::floor(x), fy = std::floor(y);
   auto ix = static_cast<int32_t>(fx), iy = static_cast<int32_t>(fy);
   auto h = [&](int32_t a, int32_t b) {
-    return Hash01(static_cast<uint32_t>(a) * 73856093u ^ static_cast<uint32_t>(b) * 19349663u, salt);
+    return Hash01(static_cast<uint32_t>(a) * 73856093u ^ static_cast<uint32_t>(b) * 19349663u,
+                  salt);
   };
   auto smooth = [](float t) { return t * t * (3.f - 2.f * t); };
   float tx = smooth(x - fx), ty = smooth(y - fy);
@@ -162,7 +169,9 @@ void Roughen(fc::Mesh& mesh, float amount, uint32_t seed) {
   for (size_t i = 0; i < mesh.positions.size(); ++i) {
     Vec3& p = mesh.positions[i];
     // Quantised so copies of one point (a sphere's seam) hash alike.
-    auto q = [](float v) { return static_cast<uint32_t>(static_cast<int32_t>(std::lround(v * 1000.f))); };
+    auto q = [](float v) {
+      return static_cast<uint32_t>(static_cast<int32_t>(std::lround(v * 1000.f)));
+    };
     uint32_t key = q(p.x) * 73856093u ^ q(p.y) * 19349663u ^ q(p.z) * 83492791u;
     float offset = (Hash01(key, seed) - 0.5f) * 2.f * amount;
     p += mesh.normals[i] * offset;

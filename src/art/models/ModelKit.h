@@ -49,8 +49,8 @@ class Kit {
              int segments = 10);
   // A horn that curves: `steps` shrinking cones, each turned a little further by `bend`
   // degrees about `bendAxis`.
-  Kit& Horn(fc::Vec3 base, fc::Vec3 dir, fc::Vec3 bendAxis, float radius, float length,
-            float bend, fc::Vec4 color, int steps = 3);
+  Kit& Horn(fc::Vec3 base, fc::Vec3 dir, fc::Vec3 bendAxis, float radius, float length, float bend,
+            fc::Vec4 color, int steps = 3);
   // A ring around `axis` through `center`.
   Kit& Ring(fc::Vec3 center, fc::Vec3 axis, float major, float minor, fc::Vec4 color,
             int segments = 24, int sides = 8);

@@ -1,8 +1,8 @@
 #include "src/art/models/PropModels.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -33,12 +33,15 @@ fc::Mesh Tree(Vec4 leaves) {
   k.Tube({0.f, 0.55f, 0.f}, {0.22f, 0.85f, 0.05f}, 0.05f, 0.03f, bark, 5, true);
   k.Add(Lump({0.55f, 0.48f, 0.55f}, 0.06f, 11), fc::TRS({0.f, 1.2f, 0.f}), leaves);
   k.Add(Lump({0.38f, 0.34f, 0.38f}, 0.05f, 12), fc::TRS({0.3f, 0.95f, 0.15f}), Shade(leaves, 0.9f));
-  k.Add(Lump({0.36f, 0.32f, 0.36f}, 0.05f, 13), fc::TRS({-0.28f, 1.0f, -0.12f}), Shade(leaves, 0.85f));
-  k.Add(Lump({0.32f, 0.3f, 0.32f}, 0.04f, 14), fc::TRS({0.05f, 1.58f, 0.02f}), Lighten(leaves, 0.12f));
+  k.Add(Lump({0.36f, 0.32f, 0.36f}, 0.05f, 13), fc::TRS({-0.28f, 1.0f, -0.12f}),
+        Shade(leaves, 0.85f));
+  k.Add(Lump({0.32f, 0.3f, 0.32f}, 0.04f, 14), fc::TRS({0.05f, 1.58f, 0.02f}),
+        Lighten(leaves, 0.12f));
   // A few apples make it a friendly tree.
   for (int i = 0; i < 4; ++i) {
     float a = 1.6f * static_cast<float>(i) + 0.4f;
-    k.Blob({std::cos(a) * 0.45f, 1.05f + 0.18f * Hash01(static_cast<uint32_t>(i), 3), std::sin(a) * 0.45f},
+    k.Blob({std::cos(a) * 0.45f, 1.05f + 0.18f * Hash01(static_cast<uint32_t>(i), 3),
+            std::sin(a) * 0.45f},
            Vec3(0.055f), {0.92f, 0.2f, 0.2f, 1.f}, fc::QuatIdentity(), kCoarse);
   }
   return k.Build("Tree");
@@ -47,20 +50,24 @@ fc::Mesh Tree(Vec4 leaves) {
 fc::Mesh Rock(Vec4 stone) {
   Kit k;
   k.Add(Lump({0.45f, 0.3f, 0.38f}, 0.07f, 21, {8, 5}), fc::TRS({0.f, 0.16f, 0.f}), stone);
-  k.Add(Lump({0.25f, 0.18f, 0.22f}, 0.05f, 22, {7, 5}), fc::TRS({0.36f, 0.08f, 0.18f}), Shade(stone, 0.9f));
+  k.Add(Lump({0.25f, 0.18f, 0.22f}, 0.05f, 22, {7, 5}), fc::TRS({0.36f, 0.08f, 0.18f}),
+        Shade(stone, 0.9f));
   return k.Build("Rock");
 }
 
 fc::Mesh Bush(Vec4 leaves) {
   Kit k;
   k.Add(Lump({0.35f, 0.28f, 0.35f}, 0.05f, 31), fc::TRS({0.f, 0.2f, 0.f}), leaves);
-  k.Add(Lump({0.26f, 0.22f, 0.26f}, 0.04f, 32), fc::TRS({0.3f, 0.15f, 0.08f}), Shade(leaves, 0.88f));
-  k.Add(Lump({0.24f, 0.2f, 0.24f}, 0.04f, 33), fc::TRS({-0.26f, 0.14f, -0.06f}), Lighten(leaves, 0.1f));
+  k.Add(Lump({0.26f, 0.22f, 0.26f}, 0.04f, 32), fc::TRS({0.3f, 0.15f, 0.08f}),
+        Shade(leaves, 0.88f));
+  k.Add(Lump({0.24f, 0.2f, 0.24f}, 0.04f, 33), fc::TRS({-0.26f, 0.14f, -0.06f}),
+        Lighten(leaves, 0.1f));
   const Vec4 petals[3] = {{1.f, 0.95f, 0.4f, 1.f}, {1.f, 0.55f, 0.7f, 1.f}, {1.f, 1.f, 1.f, 1.f}};
   for (int i = 0; i < 5; ++i) {
     float a = 1.3f * static_cast<float>(i);
-    k.Blob({std::cos(a) * 0.28f, 0.36f + 0.06f * Hash01(static_cast<uint32_t>(i), 7), std::sin(a) * 0.24f}, Vec3(0.04f),
-           petals[i % 3], fc::QuatIdentity(), kCoarse);
+    k.Blob({std::cos(a) * 0.28f, 0.36f + 0.06f * Hash01(static_cast<uint32_t>(i), 7),
+            std::sin(a) * 0.24f},
+           Vec3(0.04f), petals[i % 3], fc::QuatIdentity(), kCoarse);
   }
   return k.Build("Bush");
 }
@@ -68,7 +75,8 @@ fc::Mesh Bush(Vec4 leaves) {
 fc::Mesh Dune(Vec4 sand) {
   Kit k;
   k.Add(Lump({1.f, 0.32f, 0.6f}, 0.02f, 41, {16, 8}), fc::TRS({0.f, 0.f, 0.f}), sand);
-  k.Add(Lump({0.6f, 0.24f, 0.45f}, 0.02f, 42, {14, 8}), fc::TRS({0.7f, 0.f, 0.3f}), Shade(sand, 0.95f));
+  k.Add(Lump({0.6f, 0.24f, 0.45f}, 0.02f, 42, {14, 8}), fc::TRS({0.7f, 0.f, 0.3f}),
+        Shade(sand, 0.95f));
   return k.Build("Dune");
 }
 
@@ -83,11 +91,13 @@ fc::Mesh Cactus(Vec4 green) {
   k.Limb({-0.3f, 0.68f, 0.f}, {-0.3f, 0.9f, 0.f}, 0.07f, green, {8, 6});
   for (int i = 0; i < 4; ++i) {
     float a = glm::radians(90.f * static_cast<float>(i) + 45.f);
-    k.Limb({std::cos(a) * 0.14f, 0.1f, std::sin(a) * 0.14f}, {std::cos(a) * 0.14f, 1.f, std::sin(a) * 0.14f}, 0.02f,
-           ribs, {5, 4});
+    k.Limb({std::cos(a) * 0.14f, 0.1f, std::sin(a) * 0.14f},
+           {std::cos(a) * 0.14f, 1.f, std::sin(a) * 0.14f}, 0.02f, ribs, {5, 4});
   }
-  k.Blob({0.f, 1.22f, 0.f}, {0.07f, 0.05f, 0.07f}, {1.f, 0.45f, 0.65f, 1.f}, fc::QuatIdentity(), kCoarse);
-  k.Blob({0.34f, 0.92f, 0.f}, {0.05f, 0.04f, 0.05f}, {1.f, 0.8f, 0.3f, 1.f}, fc::QuatIdentity(), kCoarse);
+  k.Blob({0.f, 1.22f, 0.f}, {0.07f, 0.05f, 0.07f}, {1.f, 0.45f, 0.65f, 1.f}, fc::QuatIdentity(),
+         kCoarse);
+  k.Blob({0.34f, 0.92f, 0.f}, {0.05f, 0.04f, 0.05f}, {1.f, 0.8f, 0.3f, 1.f}, fc::QuatIdentity(),
+         kCoarse);
   return k.Build("Cactus");
 }
 
@@ -128,7 +138,8 @@ fc::Mesh Ice(Vec4 ice) {
 fc::Mesh Snowdrift(Vec4 snow) {
   Kit k;
   k.Add(Lump({0.8f, 0.26f, 0.5f}, 0.03f, 51, {14, 8}), fc::TRS({0.f, 0.f, 0.f}), snow);
-  k.Add(Lump({0.45f, 0.2f, 0.35f}, 0.02f, 52, {12, 7}), fc::TRS({-0.55f, 0.f, 0.2f}), Shade(snow, 0.97f));
+  k.Add(Lump({0.45f, 0.2f, 0.35f}, 0.02f, 52, {12, 7}), fc::TRS({-0.55f, 0.f, 0.2f}),
+        Shade(snow, 0.97f));
   return k.Build("Snowdrift");
 }
 
@@ -144,10 +155,14 @@ void GrassTuft(Kit& k, Vec3 at, float s, Vec4 green, uint32_t i) {
 }
 
 void Flower(Kit& k, Vec3 at, float s, uint32_t i) {
-  const Vec4 petals[4] = {{1.f, 1.f, 1.f, 1.f}, {1.f, 0.85f, 0.25f, 1.f}, {1.f, 0.5f, 0.65f, 1.f}, {0.65f, 0.55f, 1.f, 1.f}};
-  k.Tube(at, at + Vec3(0.f, 0.16f * s, 0.f), 0.01f * s, 0.01f * s, {0.3f, 0.6f, 0.25f, 1.f}, 4, false);
-  k.Blob(at + Vec3(0.f, 0.17f * s, 0.f), {0.05f * s, 0.025f * s, 0.05f * s}, petals[i % 4], fc::QuatIdentity(),
-         kCoarse);
+  const Vec4 petals[4] = {{1.f, 1.f, 1.f, 1.f},
+                          {1.f, 0.85f, 0.25f, 1.f},
+                          {1.f, 0.5f, 0.65f, 1.f},
+                          {0.65f, 0.55f, 1.f, 1.f}};
+  k.Tube(at, at + Vec3(0.f, 0.16f * s, 0.f), 0.01f * s, 0.01f * s, {0.3f, 0.6f, 0.25f, 1.f}, 4,
+         false);
+  k.Blob(at + Vec3(0.f, 0.17f * s, 0.f), {0.05f * s, 0.025f * s, 0.05f * s}, petals[i % 4],
+         fc::QuatIdentity(), kCoarse);
 }
 
 }  // namespace
@@ -162,17 +177,26 @@ bool PropIsSmooth(const std::string& kind) {
 }
 
 std::shared_ptr<fc::Mesh> PropModel(const std::string& kind, Vec4 color) {
-  const std::string path = fmt::format("Models/Props/{}/{:.3f},{:.3f},{:.3f}", kind, color.r, color.g, color.b);
+  const std::string path =
+      fmt::format("Models/Props/{}/{:.3f},{:.3f},{:.3f}", kind, color.r, color.g, color.b);
   if (auto cached = fc::Resources::Load<fc::Mesh>(path)) return cached;
   fc::Mesh mesh;
-  if (kind == "prop/tree") mesh = Tree(color);
-  else if (kind == "prop/rock") mesh = Rock(color);
-  else if (kind == "prop/bush") mesh = Bush(color);
-  else if (kind == "prop/dune") mesh = Dune(color);
-  else if (kind == "prop/cactus") mesh = Cactus(color);
-  else if (kind == "prop/pine") mesh = Pine(color);
-  else if (kind == "prop/ice") mesh = Ice(color);
-  else if (kind == "prop/snowdrift") mesh = Snowdrift(color);
+  if (kind == "prop/tree")
+    mesh = Tree(color);
+  else if (kind == "prop/rock")
+    mesh = Rock(color);
+  else if (kind == "prop/bush")
+    mesh = Bush(color);
+  else if (kind == "prop/dune")
+    mesh = Dune(color);
+  else if (kind == "prop/cactus")
+    mesh = Cactus(color);
+  else if (kind == "prop/pine")
+    mesh = Pine(color);
+  else if (kind == "prop/ice")
+    mesh = Ice(color);
+  else if (kind == "prop/snowdrift")
+    mesh = Snowdrift(color);
   else {
     fc::Log::Warningf("PropModel: no model for \"{}\"", kind);
     return nullptr;
@@ -182,7 +206,8 @@ std::shared_ptr<fc::Mesh> PropModel(const std::string& kind, Vec4 color) {
   return shared;
 }
 
-fc::Mesh BuildSurroundings(const std::string& theme, Vec4 ground, float clearHalfWidth, float nearZ, float farZ) {
+fc::Mesh BuildSurroundings(const std::string& theme, Vec4 ground, float clearHalfWidth, float nearZ,
+                           float farZ) {
   // The ground: wide enough to reach the horizon of the level's camera, below the battlefield's
   // own ground (which the level scenes lay at y = -0.1) so the two never fight over a pixel.
   const float extent = 80.f;
@@ -205,7 +230,8 @@ fc::Mesh BuildSurroundings(const std::string& theme, Vec4 ground, float clearHal
     if (std::abs(x) < clearHalfWidth && z > nearZ && z < farZ) continue;
     float s = 0.7f + 0.6f * Hash01(i, 103);
     // On whichever ground is under it: the battlefield's or this wider one.
-    const bool onField = std::abs(x) < FieldArea::kHalfWidth && z > FieldArea::kNearZ && z < FieldArea::kFarZ;
+    const bool onField =
+        std::abs(x) < FieldArea::kHalfWidth && z > FieldArea::kNearZ && z < FieldArea::kFarZ;
     Vec3 at{x, onField ? FieldArea::kGroundY : -0.16f, z};
     if (theme == "meadow") {
       if (i % 5 == 0)
@@ -224,13 +250,16 @@ fc::Mesh BuildSurroundings(const std::string& theme, Vec4 ground, float clearHal
         GrassTuft(d, at, s * 0.8f, {0.62f, 0.6f, 0.3f, 1.f}, i);
       } else if (i % 5 == 2) {
         // A small sun-bleached rock.
-        d.Add(Lump(Vec3(0.16f, 0.1f, 0.13f) * s, 0.03f, i, {7, 5}), fc::TRS(at), Vec4(0.86f, 0.72f, 0.52f, 1.f));
+        d.Add(Lump(Vec3(0.16f, 0.1f, 0.13f) * s, 0.03f, i, {7, 5}), fc::TRS(at),
+              Vec4(0.86f, 0.72f, 0.52f, 1.f));
       }
     } else {
       if (i % 4 == 0)
-        d.Add(Lump(Vec3(0.08f, 0.1f, 0.08f) * s, 0.01f, i, {6, 4}), fc::TRS(at), {0.7f, 0.88f, 1.f, 1.f});
+        d.Add(Lump(Vec3(0.08f, 0.1f, 0.08f) * s, 0.01f, i, {6, 4}), fc::TRS(at),
+              {0.7f, 0.88f, 1.f, 1.f});
       else
-        d.Add(Lump(Vec3(0.38f, 0.09f, 0.3f) * s, 0.012f, i, {16, 8}), fc::TRS(at), {1.f, 1.f, 1.f, 1.f});
+        d.Add(Lump(Vec3(0.38f, 0.09f, 0.3f) * s, 0.012f, i, {16, 8}), fc::TRS(at),
+              {1.f, 1.f, 1.f, 1.f});
     }
   }
   fc::Mesh details = d.Build("Details");
@@ -240,11 +269,11 @@ fc::Mesh BuildSurroundings(const std::string& theme, Vec4 ground, float clearHal
 }
 
 std::shared_ptr<fc::Mesh> SurroundingsMesh(const std::string& theme, Vec4 ground) {
-  const std::string path =
-      fmt::format("Models/Surroundings/{}/{:.3f},{:.3f},{:.3f}", theme, ground.r, ground.g, ground.b);
+  const std::string path = fmt::format("Models/Surroundings/{}/{:.3f},{:.3f},{:.3f}", theme,
+                                       ground.r, ground.g, ground.b);
   if (auto cached = fc::Resources::Load<fc::Mesh>(path)) return cached;
-  auto mesh = std::make_shared<fc::Mesh>(
-      BuildSurroundings(theme, ground, FieldArea::kClearHalfWidth, FieldArea::kClearNearZ, FieldArea::kClearFarZ));
+  auto mesh = std::make_shared<fc::Mesh>(BuildSurroundings(
+      theme, ground, FieldArea::kClearHalfWidth, FieldArea::kClearNearZ, FieldArea::kClearFarZ));
   fc::Resources::Add<fc::Mesh>(path, mesh);
   return mesh;
 }

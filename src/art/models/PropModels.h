@@ -21,7 +21,8 @@ bool PropIsSmooth(const std::string& kind);
 // small, low details (tufts, flowers, pebbles, snow patches) scattered on it, down to the edges
 // of the field but clear of the strip where the board and the enemies stand (|x| < clearHalfWidth
 // for nearZ < z < farZ).
-fc::Mesh BuildSurroundings(const std::string& theme, fc::Vec4 ground, float clearHalfWidth, float nearZ, float farZ);
+fc::Mesh BuildSurroundings(const std::string& theme, fc::Vec4 ground, float clearHalfWidth,
+                           float nearZ, float farZ);
 // The same for the level's field, built once per (theme, colour) and cached.
 std::shared_ptr<fc::Mesh> SurroundingsMesh(const std::string& theme, fc::Vec4 ground);
 

@@ -1,7 +1,6 @@
 #include "src/art/models/Shapes.h"
 
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
 namespace game::art {
@@ -17,7 +16,8 @@ fc::Mesh FlatRings(const std::vector<RingStop>& stops, int segments, const std::
       float a = 2.f * glm::pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
       m.positions.push_back({std::cos(a) * stop.radius, lift, std::sin(a) * stop.radius});
       m.normals.push_back(fc::kUp);
-      m.uvs.push_back({0.5f + 0.5f * std::cos(a) * stop.radius, 0.5f + 0.5f * std::sin(a) * stop.radius});
+      m.uvs.push_back(
+          {0.5f + 0.5f * std::cos(a) * stop.radius, 0.5f + 0.5f * std::sin(a) * stop.radius});
       m.colors.push_back(stop.color);
     }
   }

@@ -23,7 +23,9 @@ constexpr std::array<fc::Vec4, kUnitLevels> kTiers = {{
 }};
 }  // namespace
 
-fc::Vec4 TierColor(int level) { return kTiers[static_cast<size_t>(std::clamp(level, 0, kUnitLevels - 1))]; }
+fc::Vec4 TierColor(int level) {
+  return kTiers[static_cast<size_t>(std::clamp(level, 0, kUnitLevels - 1))];
+}
 
 TierLook LookOf(int level) {
   level = std::clamp(level, 0, kUnitLevels - 1);

@@ -14,9 +14,9 @@ fc::Vec4 TierColor(int level);
 
 struct TierLook {
   int level = 0;
-  fc::Vec4 color{1.f};   // body, tunic
-  fc::Vec4 accent{1.f};  // darker markings
-  fc::Vec4 light{1.f};   // belly, snout, trims
+  fc::Vec4 color{1.f};      // body, tunic
+  fc::Vec4 accent{1.f};     // darker markings
+  fc::Vec4 light{1.f};      // belly, snout, trims
   bool markings = false;    // 1: stripes and tufts (beasts), a hood and quiver (humans)
   bool horns = false;       // 2
   bool spikes = false;      // 3

@@ -61,7 +61,8 @@ void AddGlow(fc::GameObject* root, Vec4 color, float height, float radius) {
 }
 
 bool Dressed(fc::GameObject* root) {
-  return root->FindChild(kModelChild) != nullptr || root->GetComponent<fc::ParticleSystem>() != nullptr;
+  return root->FindChild(kModelChild) != nullptr ||
+         root->GetComponent<fc::ParticleSystem>() != nullptr;
 }
 
 }  // namespace
@@ -78,8 +79,8 @@ fc::GameObject* AttachUnitModel(fc::GameObject* root, Race race, int level) {
     // The glowing tiers shine a little of their own colour even on their shadowed side.
     pose->baseEmission = Vec3(look.radiant ? 0.16f : 0.12f) * Vec3(Lighten(look.color, 0.3f));
     r->material.emission = pose->baseEmission;
-    AddGlow(root, look.radiant ? Vec4(1.f, 0.9f, 0.5f, 1.f) : Vec4(0.6f, 0.9f, 1.f, 1.f), 0.7f * look.size,
-            0.45f * look.size);
+    AddGlow(root, look.radiant ? Vec4(1.f, 0.9f, 0.5f, 1.f) : Vec4(0.6f, 0.9f, 1.f, 1.f),
+            0.7f * look.size, 0.45f * look.size);
   }
   AddTeamRing(root, (race == Race::Melee ? 0.56f : 0.46f) * look.size);
   return g;
@@ -143,8 +144,9 @@ fc::GameObject* AttachPropVisual(fc::GameObject* root, const std::string& kind, 
 
 bool AttachEffectVisual(fc::GameObject* root, const std::string& kind, Vec4 color, float size) {
   if (!root) return false;
-  static const char* const kKinds[] = {"fx/grenade", "fx/firering", "fx/splash", "fx/slash", "fx/claw",
-                                       "fx/bite",    "fx/muzzle",   "fx/impact", "fx/create",  "fx/hit"};
+  static const char* const kKinds[] = {"fx/grenade", "fx/firering", "fx/splash", "fx/slash",
+                                       "fx/claw",    "fx/bite",     "fx/muzzle", "fx/impact",
+                                       "fx/create",  "fx/hit"};
   if (std::find(std::begin(kKinds), std::end(kKinds), kind) == std::end(kKinds)) {
     fc::Log::Warningf("AttachEffectVisual: no effect of kind \"{}\"", kind);
     return false;
@@ -210,7 +212,8 @@ bool DressCombatVisual(fc::GameObject* root) {
   const std::string& kind = look->kind;
   if (kind == "unit/melee") return AttachUnitModel(root, Race::Melee, look->tier) != nullptr;
   if (kind == "unit/ranger") return AttachUnitModel(root, Race::Ranger, look->tier) != nullptr;
-  if (kind.rfind("boss/", 0) == 0) return AttachBossModel(root, kind.substr(5), look->size) != nullptr;
+  if (kind.rfind("boss/", 0) == 0)
+    return AttachBossModel(root, kind.substr(5), look->size) != nullptr;
   if (kind == "projectile") return AttachProjectileVisual(root, look->color, look->size) != nullptr;
   if (kind.rfind("prop/", 0) == 0) return AttachPropVisual(root, kind, look->color) != nullptr;
   if (kind.rfind("fx/", 0) == 0) return AttachEffectVisual(root, kind, look->color, look->size);

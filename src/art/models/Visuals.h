@@ -24,7 +24,8 @@ inline constexpr const char* kGlowChild = "Glow";
 fc::GameObject* AttachUnitModel(fc::GameObject* root, Race race, int level);
 fc::GameObject* AttachBossModel(fc::GameObject* root, const std::string& bossName, float size);
 // A shot: a glowing bolt turned along its flight, and a fading trail unless `trail` is false.
-fc::GameObject* AttachProjectileVisual(fc::GameObject* root, fc::Vec4 color, float size, bool trail = true);
+fc::GameObject* AttachProjectileVisual(fc::GameObject* root, fc::Vec4 color, float size,
+                                       bool trail = true);
 fc::GameObject* AttachPropVisual(fc::GameObject* root, const std::string& kind, fc::Vec4 color);
 // Adds the particle system of an effect kind ("fx/slash", "fx/grenade", …) to the object
 // itself; false for an unknown kind (logged).

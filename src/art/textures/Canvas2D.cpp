@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
 #include "engine/render/BuiltinTextures.h"
@@ -44,7 +43,7 @@ Sdf Polygon(std::vector<Vec2> pts) {
       Vec2 b = w - e * fc::Clamp01(glm::dot(w, e) / std::max(glm::dot(e, e), 1e-12f));
       d = std::min(d, glm::dot(b, b));
       // Crossing number along +x.
-      bool c1 = p.y >= pts[i].y, c2 = p.y < pts[j].y, c3 = e.x * w.y > e.y * w.x;
+      bool c1 = p.y >= pts[i].y, c2 = p.y<pts[j].y, c3 = e.x * w.y> e.y * w.x;
       if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) inside = !inside;
     }
     return (inside ? -1.f : 1.f) * std::sqrt(d);
@@ -54,7 +53,8 @@ Sdf Polygon(std::vector<Vec2> pts) {
 Sdf Star(Vec2 center, float outer, float inner, int points) {
   std::vector<Vec2> pts;
   for (int i = 0; i < points * 2; ++i) {
-    float a = -glm::half_pi<float>() + glm::pi<float>() * static_cast<float>(i) / static_cast<float>(points);
+    float a = -glm::half_pi<float>() +
+              glm::pi<float>() * static_cast<float>(i) / static_cast<float>(points);
     float r = i % 2 == 0 ? outer : inner;
     pts.push_back(center + Vec2(std::cos(a), std::sin(a)) * r);
   }
@@ -84,7 +84,9 @@ Sdf Offset(Sdf shape, float grow) {
 }  // namespace sdf
 
 Canvas2D::Canvas2D(int width, int height, Vec4 fill)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)), pixels_(static_cast<size_t>(width_ * height_), fill) {}
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      pixels_(static_cast<size_t>(width_ * height_), fill) {}
 
 Vec4 Canvas2D::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Vec4(0.f);
@@ -109,10 +111,12 @@ void Canvas2D::Blend(int x, int y, Vec4 c, float coverage) {
 }
 
 void Canvas2D::Fill(const Sdf& shape, Vec4 color, float feather, PixelBox box) {
-  Fill(shape, [color](Vec2) { return color; }, feather, box);
+  Fill(
+      shape, [color](Vec2) { return color; }, feather, box);
 }
 
-void Canvas2D::Fill(const Sdf& shape, const std::function<Vec4(Vec2)>& color, float feather, PixelBox box) {
+void Canvas2D::Fill(const Sdf& shape, const std::function<Vec4(Vec2)>& color, float feather,
+                    PixelBox box) {
   feather = std::max(feather, 1e-3f);
   const int x0 = std::max(box.x0, 0), y0 = std::max(box.y0, 0);
   const int x1 = std::min(box.x1, width_), y1 = std::min(box.y1, height_);
@@ -125,9 +129,12 @@ void Canvas2D::Fill(const Sdf& shape, const std::function<Vec4(Vec2)>& color, fl
     }
 }
 
-void Canvas2D::FillVertical(const Sdf& shape, Vec4 top, Vec4 bottom, float y0, float y1, float feather) {
+void Canvas2D::FillVertical(const Sdf& shape, Vec4 top, Vec4 bottom, float y0, float y1,
+                            float feather) {
   float span = std::abs(y1 - y0) > 1e-6f ? y1 - y0 : 1.f;
-  Fill(shape, [=](Vec2 p) { return glm::mix(top, bottom, fc::Clamp01((p.y - y0) / span)); }, feather);
+  Fill(
+      shape, [=](Vec2 p) { return glm::mix(top, bottom, fc::Clamp01((p.y - y0) / span)); },
+      feather);
 }
 
 void Canvas2D::Shadow(const Sdf& shape, Vec4 color, float blur, Vec2 offset) {

@@ -53,7 +53,8 @@ class Canvas2D {
   void Fill(const Sdf& shape, const std::function<fc::Vec4(fc::Vec2)>& color, float feather = 1.f,
             PixelBox box = {});
   // A vertical gradient from y0 (top colour) to y1 inside the shape.
-  void FillVertical(const Sdf& shape, fc::Vec4 top, fc::Vec4 bottom, float y0, float y1, float feather = 1.f);
+  void FillVertical(const Sdf& shape, fc::Vec4 top, fc::Vec4 bottom, float y0, float y1,
+                    float feather = 1.f);
   // A soft shadow of the shape: blurred by `blur` pixels, moved by `offset`.
   void Shadow(const Sdf& shape, fc::Vec4 color, float blur, fc::Vec2 offset);
   // A radial glow: `color` at the centre fading to nothing at `radius`.

@@ -1,7 +1,6 @@
 #include "src/art/textures/MapTextures.h"
 
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
 #include "src/art/models/FieldLayout.h"
@@ -29,20 +28,16 @@ FrameStyle StyleOf(MapTheme theme) {
     case MapTheme::Snowfield:
       return {{0.35f, 0.58f, 0.9f, 0.85f}, {0.25f, 0.9f, 1.f, 1.f}, {0.4f, 0.6f, 0.95f, 0.14f}};
     case MapTheme::Meadow:
-    default:
-      return {{1.f, 1.f, 1.f, 0.8f}, {1.f, 0.92f, 0.25f, 1.f}, {1.f, 1.f, 1.f, 0.14f}};
+    default: return {{1.f, 1.f, 1.f, 0.8f}, {1.f, 0.92f, 0.25f, 1.f}, {1.f, 1.f, 1.f, 0.14f}};
   }
 }
 
 Vec4 GroundOf(MapTheme theme) {
   switch (theme) {
-    case MapTheme::Desert:
-      return {0.9f, 0.78f, 0.5f, 1.f};
-    case MapTheme::Snowfield:
-      return {0.92f, 0.95f, 1.f, 1.f};
+    case MapTheme::Desert: return {0.9f, 0.78f, 0.5f, 1.f};
+    case MapTheme::Snowfield: return {0.92f, 0.95f, 1.f, 1.f};
     case MapTheme::Meadow:
-    default:
-      return {0.42f, 0.72f, 0.32f, 1.f};
+    default: return {0.42f, 0.72f, 0.32f, 1.f};
   }
 }
 
@@ -80,18 +75,23 @@ std::shared_ptr<fc::Texture> MakeCellFrame(MapTheme theme, bool highlighted) {
   Sdf box = sdf::RoundedRect(c, {half, half}, radius);
   if (highlighted) {
     img.Shadow(box, Vec4(fc::Vec3(s.selected), 0.55f), 22.f, {0.f, 0.f});
-    img.FillVertical(box, Vec4(fc::Vec3(s.selected), 0.42f), Vec4(fc::Vec3(s.selected), 0.22f), c.y - half, c.y + half);
+    img.FillVertical(box, Vec4(fc::Vec3(s.selected), 0.42f), Vec4(fc::Vec3(s.selected), 0.22f),
+                     c.y - half, c.y + half);
   } else {
     img.FillVertical(box, Vec4(fc::Vec3(s.tint), s.tint.a * 0.6f), s.tint, c.y - half, c.y + half);
   }
   const float width = highlighted ? 20.f : 15.f;
-  Sdf band = sdf::Subtract(box, sdf::RoundedRect(c, {half - width, half - width}, radius - width * 0.6f));
+  Sdf band =
+      sdf::Subtract(box, sdf::RoundedRect(c, {half - width, half - width}, radius - width * 0.6f));
   // A darker lip under the band gives it thickness, then the band and a fine highlight inside.
   img.Fill(sdf::Subtract(sdf::RoundedRect(c + Vec2(0.f, 4.f), {half, half}, radius),
-                         sdf::RoundedRect(c + Vec2(0.f, 4.f), {half - width, half - width}, radius - width * 0.6f)),
+                         sdf::RoundedRect(c + Vec2(0.f, 4.f), {half - width, half - width},
+                                          radius - width * 0.6f)),
            Vec4(fc::Vec3(Shade(edge, 0.55f)), edge.a * 0.5f), 1.5f);
   img.FillVertical(band, Lighten(edge, 0.25f), edge, c.y - half, c.y + half, 1.2f);
-  img.Fill(sdf::Outline(sdf::RoundedRect(c, {half - width * 0.55f, half - width * 0.55f}, radius - width * 0.4f), 2.5f),
+  img.Fill(sdf::Outline(sdf::RoundedRect(c, {half - width * 0.55f, half - width * 0.55f},
+                                         radius - width * 0.4f),
+                        2.5f),
            Vec4(1.f, 1.f, 1.f, highlighted ? 0.7f : 0.45f));
   return img.ToTexture(highlighted ? "FrameSelected" : "FrameIdle");
 }
@@ -118,7 +118,9 @@ std::shared_ptr<fc::Texture> MakeMapIcon(MapTheme theme) {
       img.Fill(clip(sdf::Circle(Px(44.f, 62.f), 16.f)), {0.22f, 0.58f, 0.25f, 1.f});
       img.Fill(clip(sdf::Circle(Px(40.f, 58.f), 7.f)), {0.32f, 0.7f, 0.32f, 1.f});
       for (int i = 0; i < 5; ++i)
-        img.Fill(clip(sdf::Circle(Px(70.f + 9.f * static_cast<float>(i), 98.f + 3.f * static_cast<float>(i % 2)), 2.5f)),
+        img.Fill(clip(sdf::Circle(
+                     Px(70.f + 9.f * static_cast<float>(i), 98.f + 3.f * static_cast<float>(i % 2)),
+                     2.5f)),
                  i % 2 ? Vec4(1.f, 1.f, 1.f, 1.f) : Vec4(1.f, 0.85f, 0.3f, 1.f));
       break;
     }
@@ -143,12 +145,16 @@ std::shared_ptr<fc::Texture> MakeMapIcon(MapTheme theme) {
       const Vec4 pine{0.14f, 0.42f, 0.34f, 1.f};
       for (int i = 0; i < 3; ++i) {
         float y = 46.f + 14.f * static_cast<float>(i), w = 10.f + 5.f * static_cast<float>(i);
-        img.Fill(clip(sdf::Polygon({{58.f, y - 8.f}, {58.f + w, y + 12.f}, {58.f - w, y + 12.f}})), pine);
-        img.Fill(clip(sdf::Polygon({{58.f, y - 8.f}, {58.f + w * 0.45f, y}, {58.f - w * 0.45f, y}})), Vec4(1.f));
+        img.Fill(clip(sdf::Polygon({{58.f, y - 8.f}, {58.f + w, y + 12.f}, {58.f - w, y + 12.f}})),
+                 pine);
+        img.Fill(
+            clip(sdf::Polygon({{58.f, y - 8.f}, {58.f + w * 0.45f, y}, {58.f - w * 0.45f, y}})),
+            Vec4(1.f));
       }
       img.Fill(clip(sdf::RoundedRect(Px(58.f, 90.f), {3.f, 5.f}, 1.f)), {0.45f, 0.3f, 0.2f, 1.f});
       for (int i = 0; i < 9; ++i)
-        img.Fill(clip(sdf::Circle(Px(22.f + 11.f * static_cast<float>(i), 26.f + 37.f * Hash01(static_cast<uint32_t>(i), 9)),
+        img.Fill(clip(sdf::Circle(Px(22.f + 11.f * static_cast<float>(i),
+                                     26.f + 37.f * Hash01(static_cast<uint32_t>(i), 9)),
                                   1.5f + Hash01(static_cast<uint32_t>(i), 10) * 1.5f)),
                  Vec4(1.f));
       break;
@@ -183,7 +189,8 @@ std::shared_ptr<fc::Texture> MakeGroundTexture(MapTheme theme) {
         c = Mix(c, Vec4(0.8f, 0.86f, 1.f, 1.f), 0.25f * (1.f - patch));
       }
       // The edges fade into the surrounding ground's own tone.
-      float ex = std::min(fx, n - 1.f - fx) / (n * 0.08f), ey = std::min(fy, n - 1.f - fy) / (n * 0.08f);
+      float ex = std::min(fx, n - 1.f - fx) / (n * 0.08f),
+            ey = std::min(fy, n - 1.f - fy) / (n * 0.08f);
       float edge = fc::Clamp01(std::min(ex, ey));
       c = Mix(tone, c, edge);
       img.Set(x, y, c);
@@ -196,7 +203,8 @@ std::shared_ptr<fc::Texture> MakeGroundTexture(MapTheme theme) {
     if (theme == MapTheme::Meadow) {
       if (i % 23 == 0) {
         // A little cluster of flowers of one colour.
-        const Vec4 petals[3] = {{1.f, 1.f, 1.f, 0.9f}, {1.f, 0.9f, 0.35f, 0.9f}, {1.f, 0.6f, 0.75f, 0.9f}};
+        const Vec4 petals[3] = {
+            {1.f, 1.f, 1.f, 0.9f}, {1.f, 0.9f, 0.35f, 0.9f}, {1.f, 0.6f, 0.75f, 0.9f}};
         for (uint32_t f = 0; f < 3; ++f) {
           Vec2 q = p + Vec2(Hash01(i + f, 25) - 0.5f, Hash01(i + f, 26) - 0.5f) * 10.f;
           img.Fill(sdf::Circle(q, 1.4f), petals[(i / 23) % 3], 1.f, Around(q, 3.f));
@@ -206,13 +214,16 @@ std::shared_ptr<fc::Texture> MakeGroundTexture(MapTheme theme) {
         blade.a = 0.55f;
         float a = glm::radians(-70.f - 40.f * Hash01(i, 24));
         Vec2 tip = p + Vec2(std::cos(a), std::sin(a)) * (6.f + 5.f * k);
-        img.Fill(sdf::Offset(sdf::Polygon({p, tip, p + Vec2(1.5f, 0.f)}), 0.5f), blade, 1.f, Around(p, 14.f));
+        img.Fill(sdf::Offset(sdf::Polygon({p, tip, p + Vec2(1.5f, 0.f)}), 0.5f), blade, 1.f,
+                 Around(p, 14.f));
       }
     } else if (theme == MapTheme::Desert) {
       if (i % 4 == 0)
-        img.Fill(sdf::Ellipse(p, {2.5f + 2.f * k, 1.8f + 1.2f * k}), {0.7f, 0.56f, 0.4f, 0.7f}, 1.f, Around(p, 7.f));
+        img.Fill(sdf::Ellipse(p, {2.5f + 2.f * k, 1.8f + 1.2f * k}), {0.7f, 0.56f, 0.4f, 0.7f}, 1.f,
+                 Around(p, 7.f));
     } else {
-      if (i % 3 == 0) img.Fill(sdf::Circle(p, 1.2f + k), {1.f, 1.f, 1.f, 0.9f}, 1.f, Around(p, 4.f));
+      if (i % 3 == 0)
+        img.Fill(sdf::Circle(p, 1.2f + k), {1.f, 1.f, 1.f, 0.9f}, 1.f, Around(p, 4.f));
     }
   }
   auto tex = img.ToTexture("Ground");
@@ -221,7 +232,8 @@ std::shared_ptr<fc::Texture> MakeGroundTexture(MapTheme theme) {
 
 std::shared_ptr<fc::Texture> MakeGemIcon() {
   Canvas2D img(kIconSize, kIconSize, Vec4(0.2f, 0.85f, 0.8f, 0.f));
-  const Vec4 teal{0.12f, 0.8f, 0.76f, 1.f}, deep{0.04f, 0.45f, 0.5f, 1.f}, light{0.6f, 1.f, 0.95f, 1.f};
+  const Vec4 teal{0.12f, 0.8f, 0.76f, 1.f}, deep{0.04f, 0.45f, 0.5f, 1.f},
+      light{0.6f, 1.f, 0.95f, 1.f};
   const Vec2 tl{42.f, 30.f}, tr{86.f, 30.f}, gl{16.f, 54.f}, gr{112.f, 54.f}, culet{64.f, 112.f};
   Sdf gem = sdf::Polygon({tl, tr, gr, culet, gl});
   img.Shadow(gem, {0.f, 0.f, 0.f, 0.35f}, 6.f, {0.f, 4.f});
@@ -243,7 +255,8 @@ std::shared_ptr<fc::Texture> MakeGemIcon() {
 std::shared_ptr<fc::Texture> MakeCoinIcon() {
   Canvas2D img(kIconSize, kIconSize, Vec4(1.f, 0.8f, 0.2f, 0.f));
   const Vec2 c{64.f, 62.f};
-  const Vec4 gold{1.f, 0.78f, 0.18f, 1.f}, dark{0.75f, 0.45f, 0.05f, 1.f}, light{1.f, 0.95f, 0.55f, 1.f};
+  const Vec4 gold{1.f, 0.78f, 0.18f, 1.f}, dark{0.75f, 0.45f, 0.05f, 1.f},
+      light{1.f, 0.95f, 0.55f, 1.f};
   img.Shadow(sdf::Circle(c, 54.f), {0.f, 0.f, 0.f, 0.35f}, 6.f, {0.f, 4.f});
   // The coin's edge shows below its face.
   img.Fill(sdf::Circle(c + Vec2(0.f, 5.f), 54.f), Shade(dark, 0.85f));

@@ -34,7 +34,8 @@ Vec3 Shade(Vec3 base, Vec3 n, const RasterView& view) {
 
 }  // namespace
 
-RasterImage RasterizeMesh(const fc::Mesh& mesh, int width, int height, const RasterView& view, int supersample) {
+RasterImage RasterizeMesh(const fc::Mesh& mesh, int width, int height, const RasterView& view,
+                          int supersample) {
   RasterImage out;
   out.width = std::max(width, 1);
   out.height = std::max(height, 1);
@@ -54,7 +55,8 @@ RasterImage RasterizeMesh(const fc::Mesh& mesh, int width, int height, const Ras
     hi = glm::max(hi, p[i]);
   }
   Vec3 size = hi - lo;
-  float scale = std::min(static_cast<float>(W) / std::max(size.x, 1e-6f), static_cast<float>(H) / std::max(size.y, 1e-6f)) *
+  float scale = std::min(static_cast<float>(W) / std::max(size.x, 1e-6f),
+                         static_cast<float>(H) / std::max(size.y, 1e-6f)) *
                 view.fill;
   Vec2 center{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f};
   std::vector<Vec3> s(p.size());  // screen x, y (pixels, y down) and depth (larger is nearer)

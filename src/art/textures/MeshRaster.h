@@ -30,6 +30,7 @@ struct RasterImage {
 
 // Renders at `supersample` × the size and averages down, for smooth edges. An empty or invalid
 // mesh gives a transparent image.
-RasterImage RasterizeMesh(const fc::Mesh& mesh, int width, int height, const RasterView& view, int supersample = 2);
+RasterImage RasterizeMesh(const fc::Mesh& mesh, int width, int height, const RasterView& view,
+                          int supersample = 2);
 
 }  // namespace game::art

@@ -21,15 +21,16 @@ void FloatGem::Show(int64_t gem) {
   }
   auto sq = fc::Sequence();
   sq->SetTarget(gameObject());
-  sq->Append(fc::MoveY(gameObject(), transform().position().y + kRise, kRiseTime)->SetEase(fc::Ease::OutQuad).Ptr());
+  sq->Append(fc::MoveY(gameObject(), transform().position().y + kRise, kRiseTime)
+                 ->SetEase(fc::Ease::OutQuad)
+                 .Ptr());
   if (textMesh) {
     fc::Ref<fc::TextMesh> text = textMesh;
-    sq->Join(fc::TweenTo<float>(
-                 [text] { return text ? text->color.a : 0.f; },
-                 [text](float a) {
-                   if (text) text->color.a = a;
-                 },
-                 0.f, kFadeTime)
+    sq->Join(fc::TweenTo<float>([text] { return text ? text->color.a : 0.f; },
+                                [text](float a) {
+                                  if (text) text->color.a = a;
+                                },
+                                0.f, kFadeTime)
                  ->SetEase(fc::Ease::InQuad)
                  .Ptr());
   }

@@ -44,8 +44,8 @@
 #include "src/shell/PopupController.h"
 #include "src/shell/PopupHint.h"
 #include "src/shell/ShellAutomation.h"
-#include "src/ui/UiKit.h"
 #include "src/tutorial/TutorialScenes.h"
+#include "src/ui/UiKit.h"
 
 namespace game {
 

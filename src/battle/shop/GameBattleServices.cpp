@@ -6,8 +6,8 @@
 #include "src/ads/ButtonAd.h"
 #include "src/battle/FlowAnalytics.h"
 #include "src/battle/UIGameController.h"
-#include "src/battle/hud/DamageNumbers.h"
 #include "src/battle/UnitManager.h"
+#include "src/battle/hud/DamageNumbers.h"
 #include "src/battle/hud/FloatGem.h"
 #include "src/combat/Unit.h"
 #include "src/player/DataManager.h"
@@ -23,8 +23,8 @@
 #include "src/shell/PopupAlert.h"
 #include "src/shell/PopupBoss.h"
 #include "src/shell/PopupController.h"
-#include "src/util/GameContext.h"
 #include "src/tutorial/Tutorial.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 

@@ -200,7 +200,8 @@ class Hook : public Action {
 };
 
 // Sequence[ Hook(fn), after ] inside Sequence[...] so ancestors are running when fn runs.
-std::shared_ptr<const BehaviorTreeAsset> HookTree(std::function<void(Task&)> fn, Calls* after, Calls* running) {
+std::shared_ptr<const BehaviorTreeAsset> HookTree(std::function<void(Task&)> fn, Calls* after,
+                                                  Calls* running) {
   return CodeTree([=] {
     auto root = std::make_unique<bt::Parallel>();
     root->AddChild(MakeScripted("R", running));
@@ -248,7 +249,8 @@ TEST_F(BehaviorTest, OwnerDestroyedMidTickIsSafe) {
   // Deferred: the tick finishes, the object goes at the end of the frame and its tasks end.
   Calls& after = NewCalls();
   Calls& running = NewCalls();
-  Behavior* b = Make(HookTree([](Task& t) { GameObject::Destroy(t.gameObject()); }, &after, &running));
+  Behavior* b =
+      Make(HookTree([](Task& t) { GameObject::Destroy(t.gameObject()); }, &after, &running));
   Ref<GameObject> g(b->gameObject());
   world.Frames(1);
   EXPECT_FALSE(g);
@@ -260,8 +262,9 @@ TEST_F(BehaviorTest, OwnerDestroyedMidTickIsSafe) {
   // At once: nothing more runs and nothing touches the gone object.
   Calls& after2 = NewCalls();
   Calls& running2 = NewCalls();
-  Behavior* b2 = Make(HookTree([](Task& t) { GameObject::DestroyImmediate(t.gameObject()); }, &after2, &running2),
-                      "Now");
+  Behavior* b2 = Make(
+      HookTree([](Task& t) { GameObject::DestroyImmediate(t.gameObject()); }, &after2, &running2),
+      "Now");
   Ref<GameObject> g2(b2->gameObject());
   world.Frames(2);
   EXPECT_FALSE(g2);

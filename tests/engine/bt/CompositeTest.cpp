@@ -29,7 +29,8 @@ std::function<std::unique_ptr<ParentTask>()> Make() {
   return [] { return std::make_unique<T>(); };
 }
 
-std::function<std::unique_ptr<ParentTask>()> MakeRepeater(int count, bool forever = false, bool endOnFailure = false) {
+std::function<std::unique_ptr<ParentTask>()> MakeRepeater(int count, bool forever = false,
+                                                          bool endOnFailure = false) {
   return [=] {
     auto r = std::make_unique<bt::Repeater>();
     r->count = count;
@@ -45,7 +46,8 @@ TEST_P(ParentCases, AnswersAndRunsChildren) {
   const Case& c = GetParam();
   std::vector<Calls> calls(c.children.size());
   auto parent = c.make();
-  for (size_t i = 0; i < c.children.size(); ++i) parent->AddChild(MakeScripted(c.children[i], &calls[i]));
+  for (size_t i = 0; i < c.children.size(); ++i)
+    parent->AddChild(MakeScripted(c.children[i], &calls[i]));
 
   std::string answers;
   for (size_t t = 0; t < c.answers.size(); ++t) answers += Letter(parent->Tick());
@@ -64,17 +66,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"SequenceAllSucceed", Make<bt::Sequence>(), {"S", "S", "S"}, "S", {1, 1, 1}},
         Case{"SequenceStopsAtFailure", Make<bt::Sequence>(), {"S", "F", "S"}, "F", {1, 1, 0}},
-        Case{"SequenceWaitsForRunningChild", Make<bt::Sequence>(), {"S", "RRS", "S"}, "RRS", {1, 3, 1}},
+        Case{"SequenceWaitsForRunningChild",
+             Make<bt::Sequence>(),
+             {"S", "RRS", "S"},
+             "RRS",
+             {1, 3, 1}},
         Case{"SequenceEmpty", Make<bt::Sequence>(), {}, "S", {}},
         Case{"SelectorAllFail", Make<bt::Selector>(), {"F", "F", "F"}, "F", {1, 1, 1}},
         Case{"SelectorStopsAtSuccess", Make<bt::Selector>(), {"F", "S", "F"}, "S", {1, 1, 0}},
-        Case{"SelectorWaitsForRunningChild", Make<bt::Selector>(), {"F", "RF", "S"}, "RS", {1, 2, 1}},
+        Case{"SelectorWaitsForRunningChild",
+             Make<bt::Selector>(),
+             {"F", "RF", "S"},
+             "RS",
+             {1, 2, 1}},
         Case{"SelectorEmpty", Make<bt::Selector>(), {}, "F", {}},
         Case{"ParallelAllSucceed", Make<bt::Parallel>(), {"S", "S"}, "S", {1, 1}},
-        Case{"ParallelDoesNotRetickFinishedChild", Make<bt::Parallel>(), {"S", "RRS"}, "RRS", {1, 3}},
-        Case{"ParallelFailsAtOnceAndAbortsOthers", Make<bt::Parallel>(), {"R", "RF", "R"}, "RF", {2, 2, 1}},
+        Case{"ParallelDoesNotRetickFinishedChild",
+             Make<bt::Parallel>(),
+             {"S", "RRS"},
+             "RRS",
+             {1, 3}},
+        Case{"ParallelFailsAtOnceAndAbortsOthers",
+             Make<bt::Parallel>(),
+             {"R", "RF", "R"},
+             "RF",
+             {2, 2, 1}},
         Case{"ParallelEmpty", Make<bt::Parallel>(), {}, "S", {}},
-        Case{"ParallelSelectorSucceedsAtOnce", Make<bt::ParallelSelector>(), {"R", "S"}, "S", {1, 1}},
+        Case{"ParallelSelectorSucceedsAtOnce",
+             Make<bt::ParallelSelector>(),
+             {"R", "S"},
+             "S",
+             {1, 1}},
         Case{"ParallelSelectorAllFail", Make<bt::ParallelSelector>(), {"F", "RF"}, "RF", {1, 2}},
         Case{"ParallelSelectorEmpty", Make<bt::ParallelSelector>(), {}, "F", {}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -96,7 +96,8 @@ TEST_F(LoaderTest, ParsesAndRunsATree) {
 TEST_F(LoaderTest, LiteralsSetSharedFieldsAndElementsCanNameTheirType) {
   auto tree = BehaviorTreeAsset::Parse(R"(<BehaviorTree><Root>
       <AddStep step="-1" speed="4" note="a b"/>
-    </Root></BehaviorTree>)", "ai/Literal.xml");
+    </Root></BehaviorTree>)",
+                                       "ai/Literal.xml");
   ASSERT_TRUE(tree);
   EXPECT_EQ(tree->name(), "Literal");
   auto root = tree->Instantiate();
@@ -117,7 +118,8 @@ TEST_F(LoaderTest, EventArgumentsAreStoredInVariables) {
       <UntilSuccess>
         <HasReceivedEvent eventName="Hit" storeArgument1="{Attacker}" storeArgument2="{Damage}"/>
       </UntilSuccess>
-    </Root></BehaviorTree>)", "ai/Hit.xml");
+    </Root></BehaviorTree>)",
+                                       "ai/Hit.xml");
   ASSERT_TRUE(tree);
   auto* b = GameObject::Create("U")->AddComponent<Behavior>();
   b->SetTree(tree);
@@ -145,22 +147,28 @@ TEST_P(BadTrees, AreRefusedWithFileAndLine) {
   std::string where = "BehaviorTree: ai/Bad.xml:" + std::to_string(c.line) + ": ";
   bool found = false;
   for (auto& l : world.log().Since(0))
-    if (l.level == LogLevel::Error && l.text.find(where) == 0 && l.text.find(c.says) != std::string::npos)
+    if (l.level == LogLevel::Error && l.text.find(where) == 0 &&
+        l.text.find(c.says) != std::string::npos)
       found = true;
   EXPECT_TRUE(found) << "wanted " << where << "..." << c.says << "\nlog: "
-                     << (world.log().size() ? world.log().Since(0).back().text : std::string("(empty)"));
+                     << (world.log().size() ? world.log().Since(0).back().text
+                                            : std::string("(empty)"));
 }
 
-#define TREE(vars, body) "<BehaviorTree>\n<Variables>" vars "</Variables>\n<Root>\n" body "\n</Root>\n</BehaviorTree>"
-constexpr const char* kVars = R"(<Variable name="Total" type="int"/><Variable name="Speed" type="float"/>)";
+#define TREE(vars, body) \
+  "<BehaviorTree>\n<Variables>" vars "</Variables>\n<Root>\n" body "\n</Root>\n</BehaviorTree>"
+constexpr const char* kVars =
+    R"(<Variable name="Total" type="int"/><Variable name="Speed" type="float"/>)";
 
 INSTANTIATE_TEST_SUITE_P(
     Loader, BadTrees,
     ::testing::Values(
         // The line of the element left open.
-        BadCase{"UnclosedElement", "<BehaviorTree>\n<Root>\n<Sequence>\n</Root>\n</BehaviorTree>", 3,
-                "bad XML: XML_ERROR_MISMATCHED_ELEMENT (XMLElement name=Sequence)"},
-        BadCase{"BadAttribute", "<BehaviorTree>\n<Root>\n<Sequence>\n<Wait duration=\"1/>\n</Sequence></Root></BehaviorTree>",
+        BadCase{"UnclosedElement", "<BehaviorTree>\n<Root>\n<Sequence>\n</Root>\n</BehaviorTree>",
+                3, "bad XML: XML_ERROR_MISMATCHED_ELEMENT (XMLElement name=Sequence)"},
+        BadCase{"BadAttribute",
+                "<BehaviorTree>\n<Root>\n<Sequence>\n<Wait "
+                "duration=\"1/>\n</Sequence></Root></BehaviorTree>",
                 4, "bad XML"},
         BadCase{"NotATree", "<Tree/>", 1, "is not a <BehaviorTree>"},
         BadCase{"UnknownTaskType", TREE("", "<Sequence>\n<Task type=\"Nope\"/>\n</Sequence>"), 5,
@@ -171,30 +179,42 @@ INSTANTIATE_TEST_SUITE_P(
                 "has no field \"cuont\""},
         BadCase{"BadFieldValue", TREE("", "<Repeater\n count=\"many\"><AddStep/></Repeater>"), 4,
                 "\"many\" is not a valid value for count"},
-        BadCase{"BadAbortType", TREE("", "<Selector abortType=\"Lower\"/>"), 4, "not a valid value for abortType"},
-        BadCase{"BadSharedLiteral", TREE("", "<AddStep speed=\"fast\"/>"), 4, "\"fast\" is not a float"},
+        BadCase{"BadAbortType", TREE("", "<Selector abortType=\"Lower\"/>"), 4,
+                "not a valid value for abortType"},
+        BadCase{"BadSharedLiteral", TREE("", "<AddStep speed=\"fast\"/>"), 4,
+                "\"fast\" is not a float"},
         BadCase{"UndeclaredVariable", TREE("", "<AddStep total=\"{Nope}\"/>"), 4,
                 "variable \"Nope\" is not declared"},
-        BadCase{"VariableOfAnotherType", TREE("<Variable name=\"Speed\" type=\"float\"/>", "<AddStep total=\"{Speed}\"/>"),
+        BadCase{"VariableOfAnotherType",
+                TREE("<Variable name=\"Speed\" type=\"float\"/>", "<AddStep total=\"{Speed}\"/>"),
                 4, "variable \"Speed\" is a float, the field holds a int"},
-        BadCase{"ObjectWrittenAsText", TREE("", "<AddStep target=\"Enemy\"/>"), 4, "bound to a variable"},
-        BadCase{"DecoratorWithTwoChildren", TREE("", "<Sequence>\n<Inverter><AddStep/><AddStep/></Inverter>\n</Sequence>"),
-                5, "takes exactly one child task, not 2"},
-        BadCase{"DecoratorWithoutChild", TREE("", "<Inverter/>"), 4, "takes exactly one child task, not 0"},
-        BadCase{"LeafWithChildren", TREE("", "<AddStep><AddStep/></AddStep>"), 4, "takes no child tasks"},
+        BadCase{"ObjectWrittenAsText", TREE("", "<AddStep target=\"Enemy\"/>"), 4,
+                "bound to a variable"},
+        BadCase{"DecoratorWithTwoChildren",
+                TREE("", "<Sequence>\n<Inverter><AddStep/><AddStep/></Inverter>\n</Sequence>"), 5,
+                "takes exactly one child task, not 2"},
+        BadCase{"DecoratorWithoutChild", TREE("", "<Inverter/>"), 4,
+                "takes exactly one child task, not 0"},
+        BadCase{"LeafWithChildren", TREE("", "<AddStep><AddStep/></AddStep>"), 4,
+                "takes no child tasks"},
         BadCase{"EmptyRoot", "<BehaviorTree>\n<Root/>\n</BehaviorTree>", 2, "<Root> holds no task"},
         BadCase{"TwoTasksInRoot", TREE("", "<AddStep/>\n<AddStep/>"), 5, "<Root> holds one task"},
         BadCase{"NoRoot", "<BehaviorTree>\n</BehaviorTree>", 1, "has no <Root>"},
         BadCase{"StrayElement", "<BehaviorTree>\n<Nodes/>\n</BehaviorTree>", 2, "does not belong"},
-        BadCase{"DuplicateVariable", TREE("<Variable name=\"A\" type=\"int\"/>\n<Variable name=\"A\" type=\"int\"/>", "<AddStep/>"),
+        BadCase{"DuplicateVariable",
+                TREE("<Variable name=\"A\" type=\"int\"/>\n<Variable name=\"A\" type=\"int\"/>",
+                     "<AddStep/>"),
                 3, "variable \"A\" is declared twice"},
-        BadCase{"UnknownVariableType", TREE("<Variable name=\"A\" type=\"double\"/>", "<AddStep/>"), 2,
-                "unknown type \"double\""},
-        BadCase{"BadVariableValue", TREE("<Variable name=\"A\" type=\"int\" value=\"x\"/>", "<AddStep/>"), 2,
+        BadCase{"UnknownVariableType", TREE("<Variable name=\"A\" type=\"double\"/>", "<AddStep/>"),
+                2, "unknown type \"double\""},
+        BadCase{"BadVariableValue",
+                TREE("<Variable name=\"A\" type=\"int\" value=\"x\"/>", "<AddStep/>"), 2,
                 "variable \"A\": \"x\" is not a int"},
-        BadCase{"ObjectVariableWithValue", TREE("<Variable name=\"A\" type=\"GameObject\" value=\"x\"/>", "<AddStep/>"), 2,
+        BadCase{"ObjectVariableWithValue",
+                TREE("<Variable name=\"A\" type=\"GameObject\" value=\"x\"/>", "<AddStep/>"), 2,
                 "cannot be written in a tree"},
-        BadCase{"StoreIntoUndeclared", TREE("", "<HasReceivedEvent eventName=\"E\" storeArgument1=\"{X}\"/>"), 4,
+        BadCase{"StoreIntoUndeclared",
+                TREE("", "<HasReceivedEvent eventName=\"E\" storeArgument1=\"{X}\"/>"), 4,
                 "variable \"X\" is not declared"}),
     [](const auto& info) { return std::string(info.param.name); });
 #undef TREE
@@ -207,7 +227,8 @@ class AssetFolder : public LoaderTest {
     dir = std::filesystem::temp_directory_path() / ("fc-bt-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "ai");
     std::ofstream(dir / "ai" / "Counting.xml") << kCounting;
-    std::ofstream(dir / "ai" / "Broken.xml") << "<BehaviorTree>\n<Root>\n<Nope/>\n</Root>\n</BehaviorTree>";
+    std::ofstream(dir / "ai" / "Broken.xml")
+        << "<BehaviorTree>\n<Root>\n<Nope/>\n</Root>\n</BehaviorTree>";
     Resources::SetRoot(dir.string());
     Resources::ClearCache();
   }
@@ -239,8 +260,9 @@ TEST_F(AssetFolder, LoadsByNameOnceAndRefusesMissingOrBrokenFiles) {
 }
 
 TEST_F(LoaderTest, RegistryKnowsTheBuiltInsAndCreatesByName) {
-  for (const char* n : {"Sequence", "Selector", "Parallel", "ParallelSelector", "Repeater", "Inverter", "ReturnSuccess",
-                        "ReturnFailure", "UntilSuccess", "UntilFailure", "HasReceivedEvent", "Wait", "AddStep"})
+  for (const char* n : {"Sequence", "Selector", "Parallel", "ParallelSelector", "Repeater",
+                        "Inverter", "ReturnSuccess", "ReturnFailure", "UntilSuccess",
+                        "UntilFailure", "HasReceivedEvent", "Wait", "AddStep"})
     EXPECT_TRUE(TaskRegistry::Has(n)) << n;
   EXPECT_TRUE(dynamic_cast<bt::Selector*>(TaskRegistry::Create("Selector").get()));
   EXPECT_EQ(TaskRegistry::Create("Nope"), nullptr);

@@ -1,5 +1,3 @@
-#include "engine/core/Clock.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "engine/core/Clock.h"
 
 namespace fc {
 namespace {
@@ -43,8 +43,7 @@ TEST_F(ClockTest, FakeClockStartsFromLocalUtcOrUnspecifiedTime) {
       {At(2024, 3, 5, 9, 0, 0, kUnspecified), 420, "2024-03-05T02:00:00Z",
        "2024-03-05T09:00:00+07:00"},
       {At(2024, 3, 5, 9, 0, 0, kUtc), 420, "2024-03-05T09:00:00Z", "2024-03-05T16:00:00+07:00"},
-      {At(2024, 3, 5, 1, 0, 0, kLocal), -330, "2024-03-05T06:30:00Z",
-       "2024-03-05T01:00:00-05:30"},
+      {At(2024, 3, 5, 1, 0, 0, kLocal), -330, "2024-03-05T06:30:00Z", "2024-03-05T01:00:00-05:30"},
       {At(2024, 3, 5, 1, 0, 0, kLocal), 0, "2024-03-05T01:00:00Z", "2024-03-05T01:00:00+00:00"},
   };
   for (const auto& c : cases) {
@@ -157,8 +156,7 @@ TEST_F(ClockTest, UseReplacesTheSourceAndNullRestoresTheSystemClock) {
   const auto after = std::chrono::system_clock::now();
   auto toTicks = [](std::chrono::system_clock::time_point t) {
     return 621'355'968'000'000'000 +
-           std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count() *
-               10;
+           std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count() * 10;
   };
   EXPECT_EQ(now.Kind(), kUtc);
   EXPECT_GE(now.Ticks(), toTicks(before) - 10);

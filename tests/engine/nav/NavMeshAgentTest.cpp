@@ -242,7 +242,8 @@ TEST_F(NavMeshAgentTest, AgentsWaitForAMeshAndTheCrowdHasALimit) {
   EXPECT_TRUE(early->isOnNavMesh());
   EXPECT_NEAR(early->transform().position().y, 0.f, 0.1f);
 
-  for (int i = 1; i < NavigationWorld::kMaxAgents; ++i) Agent("Many", {-9.f + (i % 8) * 2.3f, 0, -9.f + (i / 8) * 2.3f});
+  for (int i = 1; i < NavigationWorld::kMaxAgents; ++i)
+    Agent("Many", {-9.f + (i % 8) * 2.3f, 0, -9.f + (i / 8) * 2.3f});
   NavMeshAgent* extra = Agent("Extra", {0, 0, 0});
   EXPECT_FALSE(extra->isOnNavMesh());
   EXPECT_TRUE(world.log().Contains("already holds 64 agents"));

@@ -42,12 +42,14 @@ TEST(NavMeshBuildTest, PlaneGivesAMeshInsetByTheAgentRadius) {
 TEST(NavMeshBuildTest, ObstaclesAreWalkedAround) {
   test::TestWorld world;
   // A wall across the middle with a gap at the +x end.
-  auto mesh = NavMeshBuilder::BuildFromBoxes({{{0, 0, 0}, {20, 0, 20}}}, {{{-2, 1, 0}, {16, 2, 1}}});
+  auto mesh =
+      NavMeshBuilder::BuildFromBoxes({{{0, 0, 0}, {20, 0, 20}}}, {{{-2, 1, 0}, {16, 2, 1}}});
   ASSERT_TRUE(mesh);
   std::vector<Vec3> corners;
   ASSERT_TRUE(mesh->CalculatePath({-4, 0, -5}, {-4, 0, 5}, &corners));
   EXPECT_GT(PathLength(corners), 20.f);  // round the end of the wall at x = 6, not 10 straight
-  for (const Vec3& c : corners) EXPECT_FALSE(c.x < 6.f && std::abs(c.z) < 0.5f) << c.x << "," << c.z;
+  for (const Vec3& c : corners)
+    EXPECT_FALSE(c.x < 6.f && std::abs(c.z) < 0.5f) << c.x << "," << c.z;
   NavMeshHit hit;
   ASSERT_TRUE(mesh->SamplePosition({-4, 0, 0}, 3.f, &hit));
   EXPECT_GE(std::abs(hit.position.z), 0.5f + 0.5f - 0.15f);  // wall half-depth plus agent radius
@@ -91,7 +93,10 @@ TEST(NavMeshBuildTest, BadInputIsLoggedAndGivesNoMesh) {
       {"cell size", quad, {0, 1, 2}, badCell, "invalid build settings"},
       {"polygon size", quad, {0, 1, 2}, badPoly, "invalid build settings"},
       {"grid too large", quad, {0, 1, 2, 0, 2, 3}, hugeGrid, "raise cellSize"},
-      {"narrower than the agent", {{-0.3f, 0, -0.3f}, {-0.3f, 0, 0.3f}, {0.3f, 0, 0.3f}}, {0, 1, 2}, {},
+      {"narrower than the agent",
+       {{-0.3f, 0, -0.3f}, {-0.3f, 0, 0.3f}, {0.3f, 0, 0.3f}},
+       {0, 1, 2},
+       {},
        "no walkable area"},
   };
   for (const Case& c : cases) {

@@ -67,13 +67,15 @@ TEST(CameraTest, ScreenViewportAndWorldAgree) {
   Vec3 v = cam->WorldToViewportPoint(p);
   EXPECT_NEAR(ndc.x, v.x * 2 - 1, 1e-4f);
   EXPECT_NEAR(ndc.y, v.y * 2 - 1, 1e-4f);
-  for (auto [depth, expected] : {std::pair{cam->nearClipPlane, -1.f}, std::pair{cam->farClipPlane, 1.f}}) {
+  for (auto [depth, expected] :
+       {std::pair{cam->nearClipPlane, -1.f}, std::pair{cam->farClipPlane, 1.f}}) {
     Vec4 c = vp * Vec4(cam->ViewportToWorldPoint({0.3f, 0.6f, depth}), 1.f);
     EXPECT_NEAR(c.z / c.w, expected, 1e-3f) << depth;
   }
 
   // A point behind the camera has a negative depth.
-  EXPECT_LT(cam->WorldToScreenPoint(cam->transform().position() - cam->transform().forward()).z, 0.f);
+  EXPECT_LT(cam->WorldToScreenPoint(cam->transform().position() - cam->transform().forward()).z,
+            0.f);
 }
 
 }  // namespace

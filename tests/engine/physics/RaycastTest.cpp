@@ -62,7 +62,8 @@ TEST_F(RaycastTest, ScreenPointPicksTheCellUnderIt) {
     EXPECT_EQ(hit.gameObject(), cell->gameObject());
     EXPECT_NEAR(glm::length(hit.point - aim), 0.f, 1e-3f) << cell->name();
     EXPECT_NEAR(hit.normal.y, 1.f, 1e-4f);
-    EXPECT_NEAR(hit.distance, glm::length(hit.point - camera->ScreenPointToRay({0, 0}).origin), 100.f);
+    EXPECT_NEAR(hit.distance, glm::length(hit.point - camera->ScreenPointToRay({0, 0}).origin),
+                100.f);
   }
   // Between two cells there is nothing.
   EXPECT_FALSE(Physics::Raycast(ThroughScreenAbove({0.6f, 0.05f, 0}), 100.f, mask));

@@ -18,13 +18,15 @@ struct Spec {
   Vec3 position{0.f};
   Vec3 euler{0.f};
   Vec3 scale{1.f};
-  float radius = 0.5f;   // sphere, capsule
-  Vec3 size{1.f};        // box
-  float height = 2.f;    // capsule
+  float radius = 0.5f;  // sphere, capsule
+  Vec3 size{1.f};       // box
+  float height = 2.f;   // capsule
   int direction = CapsuleCollider::Y;
 };
 
-Spec Sphere(Vec3 p, float r, Vec3 scale = Vec3(1.f)) { return {Kind::Sphere, p, Vec3(0.f), scale, r}; }
+Spec Sphere(Vec3 p, float r, Vec3 scale = Vec3(1.f)) {
+  return {Kind::Sphere, p, Vec3(0.f), scale, r};
+}
 Spec Box(Vec3 p, Vec3 size, Vec3 euler = Vec3(0.f), Vec3 scale = Vec3(1.f)) {
   Spec s{Kind::Box, p, euler, scale};
   s.size = size;
@@ -76,7 +78,8 @@ const std::vector<Case>& Cases() {
       {"sphere-sphere touching", Sphere(o, 1), Sphere({2, 0, 0}, 1), true},
       {"sphere-sphere apart", Sphere(o, 1), Sphere({2.01f, 0, 0}, 1), false},
       {"sphere-sphere scaled radius", Sphere(o, 0.5f, Vec3(2.f)), Sphere({1.4f, 0, 0}, 0.5f), true},
-      {"sphere-sphere scaled radius apart", Sphere(o, 0.5f, {1, 2, 1}), Sphere({1.6f, 0, 0}, 0.5f), false},
+      {"sphere-sphere scaled radius apart", Sphere(o, 0.5f, {1, 2, 1}), Sphere({1.6f, 0, 0}, 0.5f),
+       false},
       {"sphere-box face touching", Box(o, Vec3(2)), Sphere({1.5f, 0, 0}, 0.5f), true},
       {"sphere-box face apart", Box(o, Vec3(2)), Sphere({1.51f, 0, 0}, 0.5f), false},
       // The rotated corner reaches x = 1.414: only an oriented test sees these two right.
@@ -86,7 +89,8 @@ const std::vector<Case>& Cases() {
       // Inside the box's bounding box but beyond the edge's rounding.
       {"sphere-box past the edge", Box(o, Vec3(2)), Sphere({1.3f, 1.3f, 0}, 0.4f), false},
       {"sphere-box on the edge", Box(o, Vec3(2)), Sphere({1.3f, 1.3f, 0}, 0.45f), true},
-      {"sphere-box scaled box", Box(o, Vec3(1), Vec3(0), {4, 1, 1}), Sphere({2.4f, 0, 0}, 0.5f), true},
+      {"sphere-box scaled box", Box(o, Vec3(1), Vec3(0), {4, 1, 1}), Sphere({2.4f, 0, 0}, 0.5f),
+       true},
       {"capsule-sphere side touching", Capsule(o, 0.5f, 4), Sphere({1, 1.4f, 0}, 0.5f), true},
       {"capsule-sphere cap touching", Capsule(o, 0.5f, 4), Sphere({0, 2.5f, 0}, 0.5f), true},
       {"capsule-sphere past the cap", Capsule(o, 0.5f, 4), Sphere({0, 2.6f, 0}, 0.5f), false},
@@ -96,20 +100,26 @@ const std::vector<Case>& Cases() {
        Sphere({0, 0, 1.8f}, 0.5f), false},
       {"capsule-box side touching", Box(o, Vec3(2)), Capsule({1.5f, 0, 0}, 0.5f, 2), true},
       {"capsule-box side apart", Box(o, Vec3(2)), Capsule({1.6f, 0, 0}, 0.5f, 2), false},
-      {"capsule-box lying above", Box(o, Vec3(2)), Capsule({0, 1.6f, 0}, 0.5f, 6, CapsuleCollider::X), false},
-      {"capsule-box lying on", Box(o, Vec3(2)), Capsule({0, 1.45f, 0}, 0.5f, 6, CapsuleCollider::X), true},
-      {"capsule-box rotated corner", Box(o, Vec3(2), {0, 0, 45}), Capsule({0, 1.85f, 0}, 0.5f, 6, CapsuleCollider::X),
+      {"capsule-box lying above", Box(o, Vec3(2)),
+       Capsule({0, 1.6f, 0}, 0.5f, 6, CapsuleCollider::X), false},
+      {"capsule-box lying on", Box(o, Vec3(2)), Capsule({0, 1.45f, 0}, 0.5f, 6, CapsuleCollider::X),
        true},
-      {"capsule-box rotated clear", Box(o, Vec3(2), {0, 0, 45}), Capsule({0, 1.95f, 0}, 0.5f, 6, CapsuleCollider::X),
-       false},
+      {"capsule-box rotated corner", Box(o, Vec3(2), {0, 0, 45}),
+       Capsule({0, 1.85f, 0}, 0.5f, 6, CapsuleCollider::X), true},
+      {"capsule-box rotated clear", Box(o, Vec3(2), {0, 0, 45}),
+       Capsule({0, 1.95f, 0}, 0.5f, 6, CapsuleCollider::X), false},
       {"capsule-capsule parallel touching", Capsule(o, 0.5f, 2), Capsule({1, 0, 0}, 0.5f, 2), true},
-      {"capsule-capsule parallel apart", Capsule(o, 0.5f, 2), Capsule({1.01f, 0, 0}, 0.5f, 2), false},
-      {"capsule-capsule crossed", Capsule(o, 0.5f, 6, CapsuleCollider::X), Capsule({0, 0, 0.9f}, 0.5f, 6), true},
+      {"capsule-capsule parallel apart", Capsule(o, 0.5f, 2), Capsule({1.01f, 0, 0}, 0.5f, 2),
+       false},
+      {"capsule-capsule crossed", Capsule(o, 0.5f, 6, CapsuleCollider::X),
+       Capsule({0, 0, 0.9f}, 0.5f, 6), true},
       {"box-box rotated reaching", Box(o, Vec3(2)), Box({2.3f, 0, 0}, Vec3(2), {0, 45, 0}), true},
       {"box-box rotated short", Box(o, Vec3(2)), Box({2.5f, 0, 0}, Vec3(2), {0, 45, 0}), false},
       // Bounding boxes overlap; the turned faces do not.
-      {"box-box both turned apart", Box(o, Vec3(2), {0, 45, 0}), Box({1.5f, 0, 1.5f}, Vec3(2), {0, 45, 0}), false},
-      {"box-box both turned touching", Box(o, Vec3(2), {0, 45, 0}), Box({1.4f, 0, 1.4f}, Vec3(2), {0, 45, 0}), true},
+      {"box-box both turned apart", Box(o, Vec3(2), {0, 45, 0}),
+       Box({1.5f, 0, 1.5f}, Vec3(2), {0, 45, 0}), false},
+      {"box-box both turned touching", Box(o, Vec3(2), {0, 45, 0}),
+       Box({1.4f, 0, 1.4f}, Vec3(2), {0, 45, 0}), true},
   };
   return cases;
 }

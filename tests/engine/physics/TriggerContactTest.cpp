@@ -203,7 +203,8 @@ TEST_F(TriggerContactTest, BroadPhaseFindsTheSamePairsAsBruteForce) {
     size_t expected = 0;
     for (size_t i = 0; i < all.size(); ++i)
       for (size_t j = i + 1; j < all.size(); ++j)
-        if ((all[i]->isTrigger || all[j]->isTrigger) && ShapesOverlap(all[i]->WorldShape(), all[j]->WorldShape()))
+        if ((all[i]->isTrigger || all[j]->isTrigger) &&
+            ShapesOverlap(all[i]->WorldShape(), all[j]->WorldShape()))
           ++expected;
     EXPECT_GT(expected, 10u);
     EXPECT_EQ(world.engine().Get<PhysicsWorld>().contactCount(), expected) << "frame " << frame;

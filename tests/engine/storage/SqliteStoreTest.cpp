@@ -86,7 +86,8 @@ TEST_F(SqliteStoreTest, RelativeNameIsAFileNeverAUri) {
 }
 
 TEST_F(SqliteStoreTest, OpenFailuresReturnNullWithAReasonAndLeaveTheFileAlone) {
-  const std::string garbage = "this is the player's file, not a database\n" + std::string(4096, 'z');
+  const std::string garbage =
+      "this is the player's file, not a database\n" + std::string(4096, 'z');
   WriteFile(_dir.File("garbage.db"), garbage);
   WriteFile(_dir.File("plain-file"), "x");
   fs::create_directories(_dir.File("folder.db"));

@@ -28,7 +28,8 @@ using fc::Vec4;
 // The colour most vertices carry (the body or tunic), quantised.
 std::tuple<int, int, int> DominantColor(const fc::Mesh& m) {
   std::map<std::tuple<int, int, int>, int> counts;
-  for (const Vec4& c : m.colors) ++counts[{int(c.r * 50.f + 0.5f), int(c.g * 50.f + 0.5f), int(c.b * 50.f + 0.5f)}];
+  for (const Vec4& c : m.colors)
+    ++counts[{int(c.r * 50.f + 0.5f), int(c.g * 50.f + 0.5f), int(c.b * 50.f + 0.5f)}];
   auto best = counts.begin();
   for (auto it = counts.begin(); it != counts.end(); ++it)
     if (it->second > best->second) best = it;
@@ -37,7 +38,8 @@ std::tuple<int, int, int> DominantColor(const fc::Mesh& m) {
 
 size_t DistinctColors(const fc::Mesh& m) {
   std::set<std::tuple<int, int, int>> seen;
-  for (const Vec4& c : m.colors) seen.insert({int(c.r * 50.f + 0.5f), int(c.g * 50.f + 0.5f), int(c.b * 50.f + 0.5f)});
+  for (const Vec4& c : m.colors)
+    seen.insert({int(c.r * 50.f + 0.5f), int(c.g * 50.f + 0.5f), int(c.b * 50.f + 0.5f)});
   return seen.size();
 }
 
@@ -131,8 +133,11 @@ TEST_F(ModelsTest, ModelsAreCachedAndBadLevelsClampWithAWarning) {
 TEST_F(ModelsTest, BossesBuildLookDifferentAndAreTwoToThreeTimesAUnit) {
   const float unitHeight = UnitModel(Race::Melee, 0)->bounds().size().y;
   // The sizes the boss templates give them.
-  const std::map<std::string, float> sizes = {
-      {"Ceberus", 2.6f}, {"Green Dragon", 2.8f}, {"Raptor1", 2.f}, {"Raptor2", 2.2f}, {"Red Dragon", 3.f}};
+  const std::map<std::string, float> sizes = {{"Ceberus", 2.6f},
+                                              {"Green Dragon", 2.8f},
+                                              {"Raptor1", 2.f},
+                                              {"Raptor2", 2.2f},
+                                              {"Red Dragon", 3.f}};
   std::set<size_t> vertexCounts;
   std::set<std::tuple<int, int, int>> colours;
   for (const char* name : BossManager::kBossNames) {
@@ -163,15 +168,16 @@ TEST_F(ModelsTest, BossesBuildLookDifferentAndAreTwoToThreeTimesAUnit) {
 }
 
 TEST_F(ModelsTest, PropsItemsAndSurroundingsBuild) {
-  for (const char* kind : {"prop/tree", "prop/rock", "prop/bush", "prop/dune", "prop/cactus", "prop/pine", "prop/ice",
-                           "prop/snowdrift"}) {
+  for (const char* kind : {"prop/tree", "prop/rock", "prop/bush", "prop/dune", "prop/cactus",
+                           "prop/pine", "prop/ice", "prop/snowdrift"}) {
     auto mesh = PropModel(kind, {0.5f, 0.6f, 0.4f, 1.f});
     ASSERT_NE(mesh, nullptr) << kind;
     std::string why;
     EXPECT_TRUE(mesh->Validate(&why)) << kind << ": " << why;
     EXPECT_GT(mesh->triangleCount(), 20u) << kind;
   }
-  EXPECT_NE(PropModel("prop/tree", {0.2f, 0.5f, 0.2f, 1.f}), PropModel("prop/tree", {0.3f, 0.6f, 0.2f, 1.f}));
+  EXPECT_NE(PropModel("prop/tree", {0.2f, 0.5f, 0.2f, 1.f}),
+            PropModel("prop/tree", {0.3f, 0.6f, 0.2f, 1.f}));
   EXPECT_EQ(PropModel("prop/volcano", Vec4(1.f)), nullptr);
   EXPECT_TRUE(world.log().Contains("PropModel: no model for \"prop/volcano\""));
 
@@ -195,11 +201,14 @@ TEST_F(ModelsTest, PropsItemsAndSurroundingsBuild) {
 }
 
 TEST(ModelKitTest, FlatRingsFaceUpAndSheetsHaveTwoSides) {
-  fc::Mesh ring = FlatRings({{0.f, Vec4(0.f, 0.f, 0.f, 0.3f)}, {0.8f, Vec4(1.f)}, {1.f, Vec4(1.f, 1.f, 1.f, 0.f)}}, 16, "R");
+  fc::Mesh ring = FlatRings(
+      {{0.f, Vec4(0.f, 0.f, 0.f, 0.3f)}, {0.8f, Vec4(1.f)}, {1.f, Vec4(1.f, 1.f, 1.f, 0.f)}}, 16,
+      "R");
   ASSERT_TRUE(ring.Validate());
   ASSERT_GT(ring.triangleCount(), 0u);
   for (size_t t = 0; t < ring.indices.size(); t += 3) {
-    Vec3 a = ring.positions[ring.indices[t]], b = ring.positions[ring.indices[t + 1]], c = ring.positions[ring.indices[t + 2]];
+    Vec3 a = ring.positions[ring.indices[t]], b = ring.positions[ring.indices[t + 1]],
+         c = ring.positions[ring.indices[t + 2]];
     // The front face is the one cross(b - a, c - a) points out of: up, towards the camera.
     EXPECT_GT(glm::cross(b - a, c - a).y, 0.f) << "triangle " << t / 3;
   }

@@ -174,7 +174,8 @@ TEST_F(StoredFormTest, ValuesThatDoNotFitKeepFreshValuesAndAreNoted) {
     EXPECT_EQ(misfits, c.misfits) << c.text;
   }
   std::vector<std::string> misfits;
-  const UserData edge = Read<UserData>(R"({"Gem":-9223372036854775808,"CurrentLevel":-5})", &misfits);
+  const UserData edge =
+      Read<UserData>(R"({"Gem":-9223372036854775808,"CurrentLevel":-5})", &misfits);
   EXPECT_EQ(edge.Gem(), INT64_MIN) << "ranges are not checked, only types";
   EXPECT_EQ(edge.CurrentLevel(), -5);
   EXPECT_TRUE(misfits.empty());
@@ -194,10 +195,9 @@ TEST_F(StoredFormTest, ProgressMembersThatDoNotFit) {
   ASSERT_EQ(d.Units.size(), 2u);
   EXPECT_EQ(d.Units.at(2), UnitEntity(3, Race::Melee));
   EXPECT_EQ(static_cast<int>(d.Units.at(7).race), 9) << "a race out of range is taken as stored";
-  EXPECT_EQ(misfits,
-            (std::vector<std::string>{"LastActiveDateTime", "LastOfflineDateTime",
-                                      "humanUnlocked", "beastUnlocked", "Units.5", "Units.6",
-                                      "Units.8", "Units.x"}));
+  EXPECT_EQ(misfits, (std::vector<std::string>{"LastActiveDateTime", "LastOfflineDateTime",
+                                               "humanUnlocked", "beastUnlocked", "Units.5",
+                                               "Units.6", "Units.8", "Units.x"}));
   misfits.clear();
   Read<SaveGameData>(R"({"Units":[]})", &misfits);
   EXPECT_EQ(misfits, (std::vector<std::string>{"Units"}));

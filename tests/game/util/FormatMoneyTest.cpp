@@ -44,8 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Truncated toward zero, not rounded, on both sides.
                       MoneyCase{-1999, "-1.9K"},
                       // As with 999999999: the float quotient rounds up to a thousand.
-                      MoneyCase{999999999999, "1,000.0B"},
-                      MoneyCase{1234567890123, "1,234.5B"},
+                      MoneyCase{999999999999, "1,000.0B"}, MoneyCase{1234567890123, "1,234.5B"},
                       // Past the 32-bit range of the truncated value: no wrap-around.
                       MoneyCase{std::numeric_limits<int64_t>::max(), "9,223,371,776.0B"},
                       MoneyCase{std::numeric_limits<int64_t>::min(), "-9,223,371,776.0B"}));

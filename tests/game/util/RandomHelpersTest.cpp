@@ -53,7 +53,12 @@ TEST(RandomExtensionsTest, UnsignedRangeDraws) {
       {"min is added", 50, 60, false, {19}, 59, 1},
       {"inclusive adds the upper bound", 0, 10, true, {10}, 10, 1},
       {"equal bounds, inclusive", 42, 42, true, {123456789}, 42, 1},
-      {"the whole span, inclusive, is the raw word", 0, UINT64_MAX, true, {0xDEADBEEF}, 0xDEADBEEF,
+      {"the whole span, inclusive, is the raw word",
+       0,
+       UINT64_MAX,
+       true,
+       {0xDEADBEEF},
+       0xDEADBEEF,
        1},
   };
   for (const auto& c : cases) {
@@ -79,8 +84,7 @@ TEST(RandomExtensionsTest, SignedRangeDraws) {
       {"highest offset is max when inclusive", -5, 5, true, 10, 5},
       {"exclusive wraps at max", -5, 5, false, 10, -5},
       {"100 to 101 exclusive is always 100", 100, 101, false, UINT64_MAX, 100},
-      {"whole signed span inclusive is the raw word", lo, hi, true, 0x8000000000000001ull,
-       lo + 1},
+      {"whole signed span inclusive is the raw word", lo, hi, true, 0x8000000000000001ull, lo + 1},
       {"a range wider than the signed half", lo, hi, false, hi, -1},
   };
   for (const auto& c : cases) {
