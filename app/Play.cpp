@@ -59,13 +59,19 @@ volatile int g_depthLimit = INT32_MAX;  // read at run time: the recursion is no
   return Recurse(depth + 1) + pad[0];
 }
 
+// A real invalid write, kept from the undefined-behaviour checks of sanitizer builds so it reaches
+// the fatal-signal handler as it would in a release build.
+[[gnu::noinline]] __attribute__((no_sanitize("undefined"))) void WriteToNowhere() {
+  volatile uintptr_t nowhere = 0;
+  *reinterpret_cast<volatile int*>(nowhere) = 1;
+}
+
 void RegisterCrashCommand(AutomationDriver& driver) {
   driver.Register("crash", [](const AutomationDriver::Json& cmd) -> AutomationDriver::Json {
     const std::string kind = cmd.value("kind", "segv");
     if (kind == "abort") std::abort();
     if (kind == "overflow") return Recurse(0);
-    volatile uintptr_t nowhere = 0;
-    *reinterpret_cast<volatile int*>(nowhere) = 1;
+    WriteToNowhere();
     return {{"ok", false}};
   });
 }

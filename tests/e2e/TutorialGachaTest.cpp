@@ -70,7 +70,9 @@ class Player {
   // Popups a step brings up on its own (the unlock of a new unit level) are closed by their
   // close button, as a player would.
   void ClosePopups() {
-    for (const auto& popup : State()["popups"]) Tap(popup.get<std::string>() + "_BtnClose");
+    // A copy: the state answer is a temporary that would end before the loop.
+    const json popups = State()["popups"];
+    for (const auto& popup : popups) Tap(popup.get<std::string>() + "_BtnClose");
     Tap("PopupUnlockUnit_BtnClose");
   }
   // A rewarded ad watched to the end of its countdown, then closed: true once it has paid.

@@ -26,6 +26,13 @@ class InputFieldTest : public UiTest {
     b->AddComponent<Button>()->onClick.AddListener([this] { ++clicks; });
     world.Frames(1);
   }
+  void TearDown() override {
+    // The world outlives this fixture's members: a field losing its focus as the world goes
+    // must not write into them.
+    field->onValueChanged.RemoveAllListeners();
+    field->onEndEdit.RemoveAllListeners();
+    UiTest::TearDown();
+  }
   void Key(TextEvent::Kind kind, const std::string& text = {}) {
     Input::FeedText({kind, text});
     world.Frames(1);
