@@ -18,9 +18,7 @@ TEST(LoopEndToEnd, FreshInstallPlaysWinsLosesQuitsAndResumes) {
   {
     Loop game(dir.path(), "2024-03-05T09:00:00+07:00");
     ASSERT_TRUE(game.Ready());
-    // A new player answers the consent question first.
-    ASSERT_TRUE(game.WaitFor("PopupGDPR_BtnAccpet", 5));
-    ASSERT_TRUE(game.Tap("PopupGDPR_BtnAccpet"));
+    ASSERT_TRUE(game.AcceptConsent());
 
     json s = game.WaitForLevel();
     ASSERT_EQ(s["scene"], "LevelBase") << s.dump();

@@ -28,6 +28,8 @@ class Loop {
   bool WaitFor(const std::string& name, double seconds) {
     return Send({{"cmd", "waitFor"}, {"name", name}, {"timeout", seconds}})["ok"] == true;
   }
+  // A new player answers the consent question first.
+  bool AcceptConsent() { return WaitFor("PopupGDPR_BtnAccpet", 5) && Tap("PopupGDPR_BtnAccpet"); }
   void Step(int frames) { Send({{"cmd", "step"}, {"frames", frames}}); }
   int Quit() {
     Send({{"cmd", "quit"}});

@@ -33,8 +33,7 @@ TEST(ResultPopupAdSpin, WithoutARewardedAdTheAlertIsOnTopAndTheSpinStaysAlive) {
   ASSERT_TRUE(game.Ready());
   json fill = game.Send({{"cmd", "ads"}, {"fill", {{"interstitial", false}, {"rewarded", false}}}});
   ASSERT_EQ(fill["ok"], true) << fill.dump();
-  ASSERT_TRUE(game.WaitFor("PopupGDPR_BtnAccpet", 5));
-  ASSERT_TRUE(game.Tap("PopupGDPR_BtnAccpet"));
+  ASSERT_TRUE(game.AcceptConsent());
 
   // The very first result pays a free spin, no ad asked for.
   json s;

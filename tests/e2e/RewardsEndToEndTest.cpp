@@ -44,8 +44,7 @@ TEST(RewardsEndToEnd, TheGiftAfterADefeatAndTheOfflineEarningsTwoHoursLater) {
     ASSERT_EQ(
         game.Send({{"cmd", "ads"}, {"fill", {{"interstitial", false}, {"rewarded", true}}}})["ok"],
         true);
-    ASSERT_TRUE(game.WaitFor("PopupGDPR_BtnAccpet", 5));
-    ASSERT_TRUE(game.Tap("PopupGDPR_BtnAccpet"));
+    ASSERT_TRUE(game.AcceptConsent());
 
     // Fights without buying anything until one is lost (the third level's army is too strong).
     json s;

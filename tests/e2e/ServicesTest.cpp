@@ -51,8 +51,7 @@ TEST(ServicesEndToEnd, RemoteValuesAndTheEventsOfTwoLevelsGoThroughTheServiceHos
 
   Loop game(gameData.path(), "2024-03-05T09:00:00+07:00", {"--services", serve.url});
   ASSERT_TRUE(game.Ready());
-  ASSERT_TRUE(game.WaitFor("PopupGDPR_BtnAccpet", 5));
-  ASSERT_TRUE(game.Tap("PopupGDPR_BtnAccpet"));
+  ASSERT_TRUE(game.AcceptConsent());
   json s = game.WaitForLevel();
   ASSERT_EQ(s["scene"], "LevelBase") << s.dump();
 
