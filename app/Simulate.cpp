@@ -7,18 +7,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "src/data/GameConfig.h"
 #include "src/data/Validator.h"
 
 namespace fc::app {
@@ -62,15 +66,74 @@ int FixedWheel(const std::string& wheel) {
 }
 
 nlohmann::json OptionsJson(const SimulateOptions& o) {
-  return {{"levels", std::to_string(o.fromLevel) + "-" + std::to_string(o.toLevel)},
-          {"runs", o.runs},
-          {"seed", o.seed},
-          {"strategy", o.strategy},
-          {"wheel", o.wheel},
-          {"meta", o.meta ? "on" : "off"},
-          {"maxRetries", o.maxRetries},
-          {"remote", o.remote}};
+  nlohmann::json j = {{"levels", std::to_string(o.fromLevel) + "-" + std::to_string(o.toLevel)},
+                      {"runs", o.runs},
+                      {"seed", o.seed},
+                      {"strategy", o.strategy},
+                      {"wheel", o.wheel},
+                      {"meta", o.meta ? "on" : "off"},
+                      {"boss", o.boss},
+                      {"bossRetries", o.bossRetries},
+                      {"maxRetries", o.maxRetries},
+                      {"remote", o.remote}};
+  if (o.meta)
+    j["sessions"] = {{"levelsPerSession", o.sessionLevels},
+                     {"gapMinutes", o.sessionGapMinutes},
+                     {"perDay", o.sessionsPerDay}};
+  return j;
 }
+
+// The options a merge takes back from a shard's summary.
+void OptionsFromJson(const nlohmann::json& j, SimulateOptions& o) {
+  o.runs = j.at("runs");
+  o.seed = j.at("seed");
+  o.strategy = j.at("strategy");
+  o.wheel = j.at("wheel");
+  o.meta = j.at("meta") == "on";
+  o.boss = j.value("boss", "config");
+  o.bossRetries = j.value("bossRetries", o.bossRetries);
+  o.maxRetries = j.at("maxRetries");
+  o.remote = j.at("remote");
+  if (j.contains("sessions")) {
+    const auto& s = j["sessions"];
+    o.sessionLevels = s.value("levelsPerSession", o.sessionLevels);
+    o.sessionGapMinutes = s.value("gapMinutes", o.sessionGapMinutes);
+    o.sessionsPerDay = s.value("perDay", o.sessionsPerDay);
+  }
+}
+
+// A whole number in [lo, hi] written in full, or nothing.
+std::optional<long long> WholeIn(const std::string& text, long long lo, long long hi) {
+  long long v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi)
+    return std::nullopt;
+  return v;
+}
+
+// The per-level means over every run that reached the level: the key and the value of a run.
+struct LevelMean {
+  const char* key;
+  double (*of)(const LevelResult&);
+};
+const LevelMean kLevelMeans[] = {
+    {"fightsPlayedMean", [](const LevelResult& l) { return double(l.fights); }},
+    {"purchasesMean", [](const LevelResult& l) { return double(l.purchases); }},
+    {"mergesMean", [](const LevelResult& l) { return double(l.merges); }},
+    {"adsMean", [](const LevelResult& l) { return double(l.ads); }},
+    {"gemsBeforeMean", [](const LevelResult& l) { return double(l.gemsBefore); }},
+    {"gemsAfterMean", [](const LevelResult& l) { return double(l.gemsAfter); }},
+    {"unitsMean", [](const LevelResult& l) { return double(l.units); }},
+    {"topUnitLevelMean", [](const LevelResult& l) { return double(l.topUnitLevel); }},
+    {"fightSecondsMean", [](const LevelResult& l) { return l.fightSeconds; }},
+    {"bossGemsMean", [](const LevelResult& l) { return double(l.bossGems); }},
+    {"offlineGemsMean", [](const LevelResult& l) { return double(l.offlineGems); }},
+    {"gachaGemsMean", [](const LevelResult& l) { return double(l.gachaGems); }},
+    {"gachaUnitsMean", [](const LevelResult& l) { return double(l.gachaUnits); }},
+    {"freeUnitsMean", [](const LevelResult& l) { return double(l.freeUnits); }},
+    {"luckyGemsMean", [](const LevelResult& l) { return double(l.luckyGems); }},
+    {"unlockGemsMean", [](const LevelResult& l) { return double(l.unlockGems); }},
+};
 
 // Per-level statistics over the runs that reached each level of the range.
 nlohmann::json LevelStats(const SimulateOptions& opt, const std::vector<RunResult>& runs) {
@@ -83,44 +146,39 @@ nlohmann::json LevelStats(const SimulateOptions& opt, const std::vector<RunResul
         if (l.level == level) at.push_back(&l);
       if (r.stuckAt == level) ++stuck;
     }
-    std::vector<double> fightsToWin, fightsPlayed, purchases, merges, ads, before, after, units,
-        top, seconds;
-    int firstTry = 0, won = 0, draws = 0;
+    std::vector<double> fightsToWin, bossFights;
+    int firstTry = 0, won = 0, draws = 0, bossOffered = 0, bossWon = 0;
     for (const LevelResult* l : at) {
+      if (l->bossOffered) {
+        ++bossOffered;
+        bossFights.push_back(l->bossFights);
+      }
+      if (l->bossWon) ++bossWon;
       if (l->won) {
         ++won;
         fightsToWin.push_back(l->fights);
         if (l->fights == 1) ++firstTry;
       }
       draws += l->draws;
-      fightsPlayed.push_back(l->fights);
-      purchases.push_back(l->purchases);
-      merges.push_back(l->merges);
-      ads.push_back(l->ads);
-      before.push_back(static_cast<double>(l->gemsBefore));
-      after.push_back(static_cast<double>(l->gemsAfter));
-      units.push_back(l->units);
-      top.push_back(l->topUnitLevel);
-      seconds.push_back(l->fightSeconds);
     }
     const double n = static_cast<double>(at.size());
-    rows.push_back({{"level", level},
-                    {"runs", at.size()},
-                    {"firstTryWinRate", n > 0 ? firstTry / n : 0.0},
-                    {"winRate", n > 0 ? won / n : 0.0},
-                    {"fightsMean", Mean(fightsToWin)},
-                    {"fightsP90", P90(fightsToWin)},
-                    {"fightsPlayedMean", Mean(fightsPlayed)},
-                    {"purchasesMean", Mean(purchases)},
-                    {"mergesMean", Mean(merges)},
-                    {"adsMean", Mean(ads)},
-                    {"gemsBeforeMean", Mean(before)},
-                    {"gemsAfterMean", Mean(after)},
-                    {"unitsMean", Mean(units)},
-                    {"topUnitLevelMean", Mean(top)},
-                    {"fightSecondsMean", Mean(seconds)},
-                    {"draws", draws},
-                    {"stuck", stuck}});
+    nlohmann::json row = {{"level", level},
+                          {"runs", at.size()},
+                          {"firstTryWinRate", n > 0 ? firstTry / n : 0.0},
+                          {"winRate", n > 0 ? won / n : 0.0},
+                          {"fightsMean", Mean(fightsToWin)},
+                          {"fightsP90", P90(fightsToWin)},
+                          {"draws", draws},
+                          {"stuck", stuck},
+                          {"bossOffered", bossOffered},
+                          {"bossWinRate", bossOffered > 0 ? bossWon / double(bossOffered) : 0.0},
+                          {"bossFightsMean", Mean(bossFights)}};
+    for (const LevelMean& m : kLevelMeans) {
+      std::vector<double> values;
+      for (const LevelResult* l : at) values.push_back(m.of(*l));
+      row[m.key] = Mean(values);
+    }
+    rows.push_back(std::move(row));
   }
   return rows;
 }
@@ -148,6 +206,16 @@ const Column kLevelColumns[] = {
     {"fightSecondsMean", "fight_seconds_mean"},
     {"draws", "draws"},
     {"stuck", "stuck_here"},
+    {"bossOffered", "boss_offered"},
+    {"bossWinRate", "boss_win_rate"},
+    {"bossFightsMean", "boss_fights_mean"},
+    {"bossGemsMean", "boss_gems_mean"},
+    {"offlineGemsMean", "offline_gems_mean"},
+    {"gachaGemsMean", "gacha_gems_mean"},
+    {"gachaUnitsMean", "gacha_units_mean"},
+    {"freeUnitsMean", "free_units_mean"},
+    {"luckyGemsMean", "lucky_gems_mean"},
+    {"unlockGemsMean", "unlock_gems_mean"},
 };
 
 std::string Cell(const nlohmann::json& v) {
@@ -168,33 +236,50 @@ std::string LevelsCsv(const nlohmann::json& rows) {
 
 struct RunTotals {
   int reached = 0, won = 0, fights = 0, purchases = 0, ads = 0, draws = 0;
-  int64_t gems = 0;
+  int bossFights = 0, bossWins = 0, gachaSpins = 0, gachaUnits = 0, freeUnits = 0;
+  int64_t gems = 0, bossGems = 0, offlineGems = 0, gachaGems = 0, luckyGems = 0, unlockGems = 0;
   double seconds = 0;
 };
+// Adds one level to the totals (the level reached and the gems are those of the last added).
+void Add(RunTotals& t, const LevelResult& l) {
+  t.bossFights += l.bossFights;
+  t.bossWins += l.bossWon ? 1 : 0;
+  t.bossGems += l.bossGems;
+  t.offlineGems += l.offlineGems;
+  t.gachaGems += l.gachaGems;
+  t.gachaSpins += l.gachaSpins;
+  t.gachaUnits += l.gachaUnits;
+  t.freeUnits += l.freeUnits;
+  t.luckyGems += l.luckyGems;
+  t.unlockGems += l.unlockGems;
+  t.reached = l.level;
+  t.won += l.won ? 1 : 0;
+  t.fights += l.fights;
+  t.purchases += l.purchases;
+  t.ads += l.ads;
+  t.draws += l.draws;
+  t.gems = l.gemsAfter;
+  t.seconds += l.fightSeconds;
+}
 RunTotals Totals(const RunResult& r) {
   RunTotals t;
-  for (const auto& l : r.levels) {
-    t.reached = l.level;
-    t.won += l.won ? 1 : 0;
-    t.fights += l.fights;
-    t.purchases += l.purchases;
-    t.ads += l.ads;
-    t.draws += l.draws;
-    t.gems = l.gemsAfter;
-    t.seconds += l.fightSeconds;
-  }
+  for (const auto& l : r.levels) Add(t, l);
   return t;
 }
 
 std::string RunsCsv(const std::vector<RunResult>& runs) {
   std::ostringstream out;
   out << "seed,level_reached,levels_won,fights,purchases,ads,draws,gems_end,fight_seconds,"
-         "stuck_at\n";
+         "stuck_at,boss_fights,boss_wins,boss_gems,offline_gems,gacha_spins,gacha_gems,"
+         "gacha_units,free_units,lucky_gems,unlock_gems\n";
   for (const auto& r : runs) {
     const RunTotals t = Totals(r);
     out << r.seed << "," << t.reached << "," << t.won << "," << t.fights << "," << t.purchases
         << "," << t.ads << "," << t.draws << "," << t.gems << "," << Fixed(t.seconds) << ","
-        << (r.stuckAt ? std::to_string(r.stuckAt) : "") << "\n";
+        << (r.stuckAt ? std::to_string(r.stuckAt) : "") << "," << t.bossFights << "," << t.bossWins
+        << "," << t.bossGems << "," << t.offlineGems << "," << t.gachaSpins << "," << t.gachaGems
+        << "," << t.gachaUnits << "," << t.freeUnits << "," << t.luckyGems << "," << t.unlockGems
+        << "\n";
   }
   return out.str();
 }
@@ -268,6 +353,18 @@ std::string ReportHtml(const SimulateOptions& opt, const std::vector<RunResult>&
   h << "<p>Seeds " << opt.seed << " onwards; wheel " << Escape(opt.wheel) << "; retries "
     << opt.maxRetries << "; draws " << summary.at("draws") << "; levels played "
     << summary.at("levelsPlayed") << ".</p>\n";
+  const nlohmann::json& totals = summary.at("totals");
+  h << "<p id=\"meta\">Meta " << (opt.meta ? "on" : "off");
+  if (opt.meta)
+    h << " (sessions of " << opt.sessionLevels << " levels, " << Fixed(opt.sessionGapMinutes, 0)
+      << " minutes apart, " << opt.sessionsPerDay << " a day): offline earnings "
+      << totals.at("offlineGems") << " gems, gacha " << totals.at("gachaSpins") << " spins for "
+      << totals.at("gachaGems") << " gems and " << totals.at("gachaUnits") << " units, free units "
+      << totals.at("freeUnits") << ", lucky rewards " << totals.at("luckyGems")
+      << " gems, unlock bonuses " << totals.at("unlockGems") << " gems";
+  h << "; rewarded ads " << totals.at("ads") << "; boss fights " << totals.at("bossFights") << " ("
+    << totals.at("bossWins") << " won, " << totals.at("bossGems") << " gems), boss offers "
+    << Escape(opt.boss) << ".</p>\n";
   for (const auto& p : plots) {
     std::ifstream in(dir / p, std::ios::binary);
     std::ostringstream bytes;
@@ -348,6 +445,42 @@ bool ParseLevelRange(const std::string& text, int& from, int& to) {
   return ParseRange(text, from, to);
 }
 
+std::string ApplyMetaOptions(const SimulateMetaText& text, SimulateOptions& opt) {
+  if (text.meta != "on" && text.meta != "off") return "--meta takes on or off, not " + text.meta;
+  opt.meta = text.meta == "on";
+  if (opt.boss != "config" && opt.boss != "on" && opt.boss != "off")
+    return "--boss takes on, off or config, not " + opt.boss;
+  struct Whole {
+    const char* name;
+    const std::string& text;
+    long long lo, hi;
+    const char* what;
+    bool meta;
+    std::function<void(long long)> set;
+  };
+  // 10080 minutes is a week away; nobody is gone longer between two sessions.
+  const Whole checks[] = {
+      {"--session-levels", text.sessionLevels, 1, 1000, "levels", true,
+       [&](long long v) { opt.sessionLevels = static_cast<int>(v); }},
+      {"--session-gap", text.sessionGap, 0, 10080, "minutes", true,
+       [&](long long v) { opt.sessionGapMinutes = static_cast<double>(v); }},
+      {"--sessions-per-day", text.sessionsPerDay, 1, 48, "sessions", true,
+       [&](long long v) { opt.sessionsPerDay = static_cast<int>(v); }},
+      {"--boss-retries", text.bossRetries, 0, 100, "retries", false,
+       [&](long long v) { opt.bossRetries = static_cast<int>(v); }},
+  };
+  for (const Whole& c : checks) {
+    if (c.text.empty()) continue;
+    if (c.meta && !opt.meta) return std::string(c.name) + " applies only with --meta on";
+    const auto v = WholeIn(c.text, c.lo, c.hi);
+    if (!v)
+      return std::string(c.name) + " takes a whole number of " + c.what + " from " +
+             std::to_string(c.lo) + " to " + std::to_string(c.hi) + ", not " + c.text;
+    c.set(*v);
+  }
+  return "";
+}
+
 void WriteReport(const SimulateOptions& opt, const std::vector<RunResult>& runs,
                  double wallSeconds) {
   const fs::path dir(opt.out);
@@ -359,14 +492,12 @@ void WriteReport(const SimulateOptions& opt, const std::vector<RunResult>& runs,
   for (const auto& r : runs) jsonl << ToJson(r).dump() << "\n";
   WriteFile(dir / "runs.jsonl", jsonl.str());
 
-  int levelsPlayed = 0, fights = 0, draws = 0, finished = 0;
+  int levelsPlayed = 0, finished = 0;
   std::map<std::string, int> stuck;
+  RunTotals all;
   for (const auto& r : runs) {
     levelsPlayed += static_cast<int>(r.levels.size());
-    for (const auto& l : r.levels) {
-      fights += l.fights;
-      draws += l.draws;
-    }
+    for (const auto& l : r.levels) Add(all, l);
     if (r.stuckAt)
       ++stuck[std::to_string(r.stuckAt)];
     else
@@ -377,11 +508,23 @@ void WriteReport(const SimulateOptions& opt, const std::vector<RunResult>& runs,
   summary["runsFinished"] = finished;
   summary["stuckAt"] = stuck;
   summary["levelsPlayed"] = levelsPlayed;
-  summary["fights"] = fights;
-  summary["draws"] = draws;
+  summary["fights"] = all.fights;
+  summary["draws"] = all.draws;
   summary["wallSeconds"] = wallSeconds;
   summary["levelsPerSecond"] = wallSeconds > 0 ? levelsPlayed / wallSeconds : 0.0;
   summary["stuck"] = StuckSentence(opt, runs);
+  // What the boss fights, the meta features and the ads added, summed over the runs.
+  summary["totals"] = {{"ads", all.ads},
+                       {"bossFights", all.bossFights},
+                       {"bossWins", all.bossWins},
+                       {"bossGems", all.bossGems},
+                       {"offlineGems", all.offlineGems},
+                       {"gachaSpins", all.gachaSpins},
+                       {"gachaGems", all.gachaGems},
+                       {"gachaUnits", all.gachaUnits},
+                       {"freeUnits", all.freeUnits},
+                       {"luckyGems", all.luckyGems},
+                       {"unlockGems", all.unlockGems}};
   summary["levelStats"] = rows;
   WriteFile(dir / "summary.json", summary.dump(2) + "\n");
   const std::vector<std::string> plots = DrawPlots(dir.string(), rows);
@@ -413,6 +556,15 @@ int RunSimulate(const SimulateOptions& optIn) {
     if (!in.is_open() || !doc.is_object()) {
       std::cerr << "fusecraft simulate: --remote " << opt.remote
                 << " is not a JSON object of remote values\n";
+      return 2;
+    }
+    // Applied once to a configuration of its own, so a value the game refuses stops the
+    // simulation before it starts.
+    game::GameConfig trial;
+    JsonRemoteValues values(doc, trial.DefaultConfigs());
+    std::string error;
+    if (!trial.UpdateConfigsFromRemote(values, &error)) {
+      std::cerr << "fusecraft simulate: --remote " << opt.remote << ": " << error << "\n";
       return 2;
     }
   }
@@ -520,7 +672,7 @@ int RunSimulateMerge(const std::vector<std::string>& dirs, const std::string& ou
     }
     nlohmann::json same = summary;
     for (const char* k : {"runsDone", "runsFinished", "stuckAt", "levelsPlayed", "fights", "draws",
-                          "wallSeconds", "levelsPerSecond", "stuck", "levelStats"})
+                          "wallSeconds", "levelsPerSecond", "stuck", "levelStats", "totals"})
       same.erase(k);
     if (first.is_null()) {
       first = same;
@@ -539,13 +691,7 @@ int RunSimulateMerge(const std::vector<std::string>& dirs, const std::string& ou
                          [](const RunResult& a, const RunResult& b) { return a.seed == b.seed; }),
              runs.end());
   if (!ParseRange(first.at("levels").get<std::string>(), opt.fromLevel, opt.toLevel)) return 2;
-  opt.runs = first.at("runs");
-  opt.seed = first.at("seed");
-  opt.strategy = first.at("strategy");
-  opt.wheel = first.at("wheel");
-  opt.meta = first.at("meta") == "on";
-  opt.maxRetries = first.at("maxRetries");
-  opt.remote = first.at("remote");
+  OptionsFromJson(first, opt);
   opt.out = out;
   opt.json = json;
   WriteReport(opt, runs, wall);

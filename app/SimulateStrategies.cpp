@@ -62,7 +62,7 @@ class Saver : public Strategy {
 };
 
 // Greedy, then every purchase a rewarded ad offers (the ad buttons show while a price is out of
-// reach) until the board is full, merged once more.
+// reach) until the board is full, merged once more; and every other reward an ad pays.
 class Ads : public Strategy {
  public:
   void Prepare(Shop& shop) override {
@@ -74,6 +74,7 @@ class Ads : public Strategy {
     shop.MergeAll();
     shop.StrongestInFront();
   }
+  bool TakesAdRewards() const override { return true; }
 
  private:
   Greedy greedy_;

@@ -92,8 +92,20 @@ int main(int argc, char** argv) {
   simCmd->add_option("--shard", shard, "Run only the I-th of N slices of the runs (I/N)");
   simCmd->add_option("--wheel", sim.wheel, "Victory wheel: spin (default) or a fixed xN");
   std::string meta = "off";
-  simCmd->add_option("--meta", meta, "Offline earnings, gacha and free units: on or off")
-      ->check(CLI::IsMember({"on", "off"}));
+  simCmd->add_option("--meta", meta,
+                     "Offline earnings, gacha, free units and ad rewards: on or off");
+  fc::app::SimulateMetaText metaText;
+  simCmd->add_option("--session-levels", metaText.sessionLevels,
+                     "With --meta on: levels played per session (default 5)");
+  simCmd->add_option("--session-gap", metaText.sessionGap,
+                     "With --meta on: minutes away between two sessions of a day (default 120)");
+  simCmd->add_option("--sessions-per-day", metaText.sessionsPerDay,
+                     "With --meta on: sessions a day; after the last the player is back at 09:00 "
+                     "the next day (default 4)");
+  simCmd->add_option("--boss", sim.boss,
+                     "Boss fights: on, off, or as the configuration says (default config)");
+  simCmd->add_option("--boss-retries", metaText.bossRetries,
+                     "Retries of a lost boss fight before the level is played (default 2)");
   simCmd
       ->add_option("--max-retries", sim.maxRetries,
                    "Retries of a lost level before the run stops (default 20)")
@@ -139,11 +151,9 @@ int main(int argc, char** argv) {
       std::cerr << "fusecraft simulate: --shard takes I/N with 1 <= I <= N, not " << shard << "\n";
       return 2;
     }
-    if (meta == "on") {
-      // Offline earnings need a model of the time between sessions, the gacha and free units a
-      // model of when a player opens them; the simulator plays the campaign's fights only.
-      std::cerr << "fusecraft simulate: --meta on is not supported; offline earnings, the gacha "
-                   "and free units are not simulated\n";
+    metaText.meta = meta;
+    if (const std::string problem = fc::app::ApplyMetaOptions(metaText, sim); !problem.empty()) {
+      std::cerr << "fusecraft simulate: " << problem << "\n";
       return 2;
     }
     return fc::app::RunSimulate(sim);

@@ -58,6 +58,10 @@ class GameController : public BattleControllerBase {
   void BuyBeastByAd();
   void BuyHumanByAd();
 
+  // Whether the start of level number `levelNumber` offers its boss fight: bosses enabled, a
+  // boss row for it, and its offer not closed yet.
+  static bool BossOfferDue(int levelNumber);
+
   FieldBase* board() const override;
   // The pair the unit building returned: highest Melee and Ranger levels (offer bounds).
   std::pair<int, int> maxUnitLevels() const { return _maxLevels; }

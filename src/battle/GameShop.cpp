@@ -160,13 +160,16 @@ void GameController::BuyByAd(Race race, const std::string& positionName, fc::Gam
   });
 }
 
-void GameController::ShowBossOffer() {
-  const int n = DataManager::Instance().UserData->CurrentLevel() + 1;
+bool GameController::BossOfferDue(int levelNumber) {
   const SaveGameData& save = *DataManager::Instance().SaveGameData;
-  if (!GameConfig::Instance().enableBoss || isBossMode || !BossRsd::Instance().CheckBoss(n)) return;
-  if (std::find(save.bossPopupClosed.begin(), save.bossPopupClosed.end(), n) !=
-      save.bossPopupClosed.end())
-    return;
+  if (!GameConfig::Instance().enableBoss || !BossRsd::Instance().CheckBoss(levelNumber))
+    return false;
+  return std::find(save.bossPopupClosed.begin(), save.bossPopupClosed.end(), levelNumber) ==
+         save.bossPopupClosed.end();
+}
+
+void GameController::ShowBossOffer() {
+  if (isBossMode || !BossOfferDue(DataManager::Instance().UserData->CurrentLevel() + 1)) return;
   Context().Battle().ShowBoss();
 }
 

@@ -136,14 +136,18 @@ void LevelSceneManager::LoadNextLevel() {
                 std::to_string(engine ? engine->scenes().sceneCount() : 0));
 }
 
-void LevelSceneManager::CheckFreeUnit() {
+bool LevelSceneManager::FreeUnitDue(int32_t levelIndex, bool finished) {
   const SaveGameData& save = *DataManager::Instance().SaveGameData;
-  if (isFinished || _currentLevel == 0 || save.lastFreeUnitLevel == _currentLevel) return;
+  if (finished || levelIndex == 0 || save.lastFreeUnitLevel == levelIndex) return false;
   const GameConfig& config = GameConfig::Instance();
-  const bool byLevels = Mod(_currentLevel + 1, config.levelPassedForFreeUnit) == 1;
+  const bool byLevels = Mod(levelIndex + 1, config.levelPassedForFreeUnit) == 1;
   const bool byDefeats =
       save.defeatTimes != 0 && Mod(save.defeatTimes + 1, config.defeatedTimesForFreeUnit) == 1;
-  if (!byLevels && !byDefeats) return;
+  return byLevels || byDefeats;
+}
+
+void LevelSceneManager::CheckFreeUnit() {
+  if (!FreeUnitDue(_currentLevel, isFinished)) return;
   Invoke(
       [] {
         auto* popups = Popups();

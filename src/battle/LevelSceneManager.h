@@ -49,6 +49,10 @@ class LevelSceneManager : public BaseController {
   // The remainder of the free-unit and rate schedules: x mod 0 = x, x mod -1 = 0, otherwise
   // the truncated remainder of signed integers.
   static int32_t Mod(int32_t x, int32_t k);
+  // Whether the start of level index `levelIndex` offers the free unit: never at index 0, once
+  // per level index, every `levelPassedForFreeUnit` levels or `defeatedTimesForFreeUnit`
+  // defeats in a row (read from the saved record and the configuration).
+  static bool FreeUnitDue(int32_t levelIndex, bool finished);
 
  protected:
   void Awake() override;

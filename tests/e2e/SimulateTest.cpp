@@ -40,18 +40,46 @@ Sim Simulate(std::vector<std::string> args) {
   return s;
 }
 
-// A copy of the shipped assets whose level table row `row` (from 0) is changed by `edit`.
+// A copy of the shipped assets in which `edit` changes the sheets of the data asset `asset`.
+using SheetsEdit = std::function<void(nlohmann::ordered_json&)>;
+std::string AssetsWith(const TempDir& dir, const std::string& asset, const SheetsEdit& edit) {
+  const std::string assets = dir.path() + "/assets";
+  if (!fs::exists(assets))
+    fs::copy(FUSECRAFT_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
+  const std::string path = assets + "/data/" + asset + ".json";
+  auto doc = nlohmann::ordered_json::parse(ReadAll(path));
+  auto sheets = nlohmann::ordered_json::parse(doc["_cachedJsonData"].get<std::string>());
+  edit(sheets);
+  doc["_cachedJsonData"] = sheets.dump();
+  std::ofstream(path) << doc.dump(2);
+  return assets;
+}
+
+// The same, for row `row` (from 0) of the level table.
 std::string AssetsWithLevel(const TempDir& dir, int row,
                             const std::function<void(nlohmann::ordered_json&)>& edit) {
-  const std::string assets = dir.path() + "/assets";
-  fs::copy(FUSECRAFT_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
-  const std::string levelPath = assets + "/data/LevelRSD.json";
-  auto asset = nlohmann::ordered_json::parse(ReadAll(levelPath));
-  auto sheets = nlohmann::ordered_json::parse(asset["_cachedJsonData"].get<std::string>());
-  edit(sheets["Level"][static_cast<size_t>(row)]);
-  asset["_cachedJsonData"] = sheets.dump();
-  std::ofstream(levelPath) << asset.dump(2);
-  return assets;
+  return AssetsWith(dir, "LevelRSD", [&](nlohmann::ordered_json& sheets) {
+    edit(sheets["Level"][static_cast<size_t>(row)]);
+  });
+}
+
+// The cells of one column of a CSV text, below its header.
+std::vector<std::string> CsvColumn(const std::string& csv, const std::string& header) {
+  std::istringstream lines(csv);
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream cells(line);
+    rows.emplace_back();
+    for (std::string cell; std::getline(cells, cell, ',');) rows.back().push_back(cell);
+    if (!line.empty() && line.back() == ',') rows.back().emplace_back();
+  }
+  std::vector<std::string> out;
+  if (rows.empty()) return out;
+  const auto at = std::find(rows[0].begin(), rows[0].end(), header);
+  const size_t column = static_cast<size_t>(at - rows[0].begin());
+  for (size_t r = 1; r < rows.size(); ++r)
+    out.push_back(column < rows[r].size() ? rows[r][column] : "<none>");
+  return out;
 }
 
 const std::vector<std::string> kSmall = {"--levels", "1-3", "--runs", "3", "--seed", "7"};
@@ -63,13 +91,25 @@ std::vector<std::string> With(std::vector<std::string> a, const std::vector<std:
 
 TEST(SimulateCommand, WorkersAndShardsDoNotChangeTheTables) {
   TempDir dir;
+  // With the meta features, the ad rewards and the boss fights, whose draws come from each
+  // run's own random source and clock; then the campaign alone.
+  const std::vector<std::string> meta = {
+      "--runs",     "3",   "--seed", "7",  "--levels",         "1-11", "--meta", "on",
+      "--strategy", "ads", "--boss", "on", "--session-levels", "4"};
   const std::string one = dir.path() + "/one", four = dir.path() + "/four";
-  ASSERT_EQ(Simulate(With(kSmall, {"--jobs", "1", "--out", one})).rc, 0);
-  ASSERT_EQ(Simulate(With(kSmall, {"--jobs", "4", "--out", four})).rc, 0);
+  for (const auto& args : {meta, kSmall}) {
+    SCOPED_TRACE(args == meta ? "meta on" : "meta off");
+    ASSERT_EQ(Simulate(With(args, {"--jobs", "1", "--out", one})).rc, 0);
+    ASSERT_EQ(Simulate(With(args, {"--jobs", "4", "--out", four})).rc, 0);
+    EXPECT_EQ(ReadAll(four + "/levels.csv"), ReadAll(one + "/levels.csv"));
+    EXPECT_EQ(ReadAll(four + "/runs.csv"), ReadAll(one + "/runs.csv"));
+    if (args != meta) continue;
+    const auto totals = nlohmann::json::parse(ReadAll(one + "/summary.json"))["totals"];
+    for (const char* added : {"offlineGems", "gachaSpins", "freeUnits", "bossFights", "ads"})
+      EXPECT_GT(totals[added].get<int64_t>(), 0) << added;
+  }
   const std::string levels = ReadAll(one + "/levels.csv");
   ASSERT_NE(levels.find("\n3,3,"), std::string::npos) << levels;  // level 3, three runs
-  EXPECT_EQ(ReadAll(four + "/levels.csv"), levels);
-  EXPECT_EQ(ReadAll(four + "/runs.csv"), ReadAll(one + "/runs.csv"));
 
   const std::string s1 = dir.path() + "/s1", s2 = dir.path() + "/s2", merged = dir.path() + "/m";
   ASSERT_EQ(Simulate(With(kSmall, {"--shard", "1/2", "--jobs", "2", "--out", s1})).rc, 0);
@@ -102,8 +142,8 @@ TEST(SimulateCommand, AnOverwhelmingLevelStopsTheRunsThereAndTheReportSaysSo) {
   const auto summary = nlohmann::json::parse(s.out);
   EXPECT_EQ(summary["stuckAt"], (nlohmann::json{{"3", 2}}));
   EXPECT_EQ(summary["runsFinished"], 0);
-  const std::string runs = ReadAll(out + "/runs.csv");
-  EXPECT_NE(runs.find(",3\n"), std::string::npos) << runs;  // stuck at 3
+  EXPECT_EQ(CsvColumn(ReadAll(out + "/runs.csv"), "stuck_at"),
+            (std::vector<std::string>{"3", "3"}));
   const std::string levels = ReadAll(out + "/levels.csv");
   // Level 3: two runs, none won, each played its fight and two retries; nobody reached level 4.
   EXPECT_NE(levels.find("\n3,2,0.000,0.000,0.000,0.000,3.000,"), std::string::npos) << levels;
@@ -181,10 +221,123 @@ TEST(SimulateCommand, ARemoteDocumentAndAFixedWheelChangeThePayouts) {
   EXPECT_EQ(tripled["adsMean"], 0.0);
 }
 
+// Level 3 earns 1000 gems a minute away; sessions of two levels make level 3 the start of the
+// second session, so its offline earnings are the time away (capped, floored) at that rate.
+TEST(SimulateCommand, OfflineEarningsPayTheTimeAwayAtTheStartOfASession) {
+  TempDir dir;
+  const std::string assets = AssetsWith(dir, "FusecraftRSD", [](nlohmann::ordered_json& sheets) {
+    for (auto& row : sheets["Offline"])
+      if (row["Lv"] == 3) row["GemPerMinute"] = "1000";
+  });
+  struct Case {
+    const char* strategy;
+    const char* gap;
+    int64_t paid;
+  };
+  const Case cases[] = {
+      {"saver", "90", 90 * 1000},
+      {"saver", "600", 480 * 1000},  // eight hours at most
+      {"saver", "20", 0},            // below the 30 minutes that count
+      {"ads", "90", 2 * 90 * 1000},  // collected twice over for an ad
+  };
+  auto levels = [&](std::vector<std::string> extra) {
+    const Sim s = Simulate(With({"--assets", assets, "--levels", "1-4", "--runs", "1", "--wheel",
+                                 "x1", "--json", "--out", dir.path() + "/out"},
+                                extra));
+    EXPECT_EQ(s.rc, 0) << s.err;
+    return nlohmann::json::parse(s.out)["levelStats"];
+  };
+  const auto off = levels({"--strategy", "saver"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.strategy) + " away " + c.gap);
+    const auto on = levels({"--meta", "on", "--strategy", c.strategy, "--session-levels", "2",
+                            "--session-gap", c.gap});
+    for (int row : {0, 1, 3}) {
+      EXPECT_EQ(on[row]["offlineGemsMean"], 0.0) << "level " << row + 1;
+    }
+    EXPECT_EQ(on[2]["offlineGemsMean"].get<double>(), static_cast<double>(c.paid));
+    // The saver keeps most of it: the level ends with the earnings in hand.
+    if (c.paid > 0 && std::string(c.strategy) == "saver") {
+      EXPECT_GT(on[2]["gemsAfterMean"].get<double>(),
+                off[2]["gemsAfterMean"].get<double>() + static_cast<double>(c.paid) / 2);
+    }
+  }
+}
+
+// A boss table of one row at level 2, paying 500 for a victory and 7 for a defeat.
+std::string AssetsWithBoss(const TempDir& dir, int32_t health, int32_t damage) {
+  return AssetsWith(dir, "BossRSD", [&](nlohmann::ordered_json& sheets) {
+    sheets["Boss"] = nlohmann::ordered_json::array({{{"Lv", 2},
+                                                     {"C", 1},
+                                                     {"Id1", 1},
+                                                     {"Hp1", health},
+                                                     {"Dmg1", damage},
+                                                     {"AtkRate1", 1},
+                                                     {"Pos1", 8},
+                                                     {"Id2", 0},
+                                                     {"Hp2", 0},
+                                                     {"Dmg2", 0},
+                                                     {"AtkRate2", 0},
+                                                     {"Pos2", 0}}});
+    sheets["Earn"] = nlohmann::ordered_json::array(
+        {{{"Lv", 2}, {"LoseMin", 7}, {"LoseMax", 8}, {"WinMin", 500}, {"WinMax", 501}}});
+  });
+}
+
+TEST(SimulateCommand, ABossFightIsPlayedWithItsPayoutAndRetries) {
+  struct Case {
+    const char* name;
+    int32_t health, damage;
+    std::vector<std::string> args;
+    int fights;
+    double gems, winRate;
+  };
+  const Case cases[] = {
+      {"weak boss forced on", 1, 1, {"--boss", "on"}, 1, 500, 1},
+      {"hopeless boss, one retry",
+       2000000000,
+       1000000,
+       {"--boss", "on", "--boss-retries", "1"},
+       2,
+       14,
+       0},
+      {"forced off", 1, 1, {"--boss", "off", "--remote", "REMOTE"}, 0, 0, 0},
+      {"switched on by the remote document", 1, 1, {"--remote", "REMOTE"}, 1, 500, 1},
+      {"as shipped, switched off", 1, 1, {}, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string assets = AssetsWithBoss(dir, c.health, c.damage);
+    const std::string remote = dir.path() + "/remote.json";
+    std::ofstream(remote) << R"({"enable_boss": true})";
+    std::vector<std::string> args = {"--assets", assets,  "--levels",         "1-3",
+                                     "--runs",   "1",     "--wheel",          "x1",
+                                     "--json",   "--out", dir.path() + "/out"};
+    for (const auto& a : c.args) args.push_back(a == "REMOTE" ? remote : a);
+    const Sim s = Simulate(args);
+    ASSERT_EQ(s.rc, 0) << s.err;
+    const auto summary = nlohmann::json::parse(s.out);
+    const auto& level2 = summary["levelStats"][1];
+    EXPECT_EQ(level2["bossOffered"], c.fights > 0 ? 1 : 0);
+    EXPECT_EQ(level2["bossFightsMean"].get<double>(), c.fights);
+    EXPECT_EQ(level2["bossGemsMean"].get<double>(), c.gems);
+    EXPECT_EQ(level2["bossWinRate"].get<double>(), c.winRate);
+    // The level is played after its boss fight, won or lost, and the other levels have none.
+    EXPECT_EQ(level2["winRate"].get<double>(), 1.0);
+    for (int row : {0, 2}) {
+      EXPECT_EQ(summary["levelStats"][row]["bossOffered"], 0);
+    }
+    EXPECT_EQ(summary["totals"]["bossFights"], c.fights);
+  }
+}
+
 TEST(SimulateCommand, BrokenTablesAndOptionsAreRefusedBeforeAnyRun) {
   TempDir dir;
   const std::string broken =
       AssetsWithLevel(dir, 11, [](nlohmann::ordered_json& row) { row["R2_3"] = "M1x"; });
+  const std::string badRemote = dir.path() + "/bad-remote.json";
+  std::ofstream(badRemote) << R"({"enable_boss": 3})";
   struct Case {
     std::vector<std::string> args;
     int rc;
@@ -198,8 +351,15 @@ TEST(SimulateCommand, BrokenTablesAndOptionsAreRefusedBeforeAnyRun) {
       {{"--shard", "1/0"}, 2, "--shard"},
       {{"--strategy", "lucky"}, 2, "unknown strategy \"lucky\""},
       {{"--wheel", "x0"}, 2, "--wheel"},
-      {{"--meta", "on"}, 2, "--meta on is not supported"},
+      {{"--meta", "maybe"}, 2, "--meta takes on or off, not maybe"},
+      {{"--session-gap", "60"}, 2, "--session-gap applies only with --meta on"},
+      {{"--meta", "on", "--session-levels", "0"}, 2, "--session-levels takes a whole number"},
+      {{"--meta", "on", "--session-gap", "-5"}, 2, "--session-gap takes a whole number"},
+      {{"--meta", "on", "--sessions-per-day", "2.5"}, 2, "--sessions-per-day takes a whole"},
+      {{"--boss", "always"}, 2, "--boss takes on, off or config, not always"},
+      {{"--boss-retries", "x"}, 2, "--boss-retries takes a whole number"},
       {{"--remote", dir.path() + "/missing.json"}, 2, "--remote"},
+      {{"--remote", badRemote}, 2, "\"enable_boss\" is not a boolean"},
       {{"--assets", dir.path() + "/none"}, 2, "is not a folder"},
   };
   for (const Case& c : cases) {
