@@ -1,5 +1,5 @@
 // The report's plots, drawn with PLplot's cairo PNG device: win rate, fights, gems and fight
-// time over the levels of the range.
+// time over the levels of the range, and what the meta features and boss fights added.
 #include <plplot.h>
 
 #include <algorithm>
@@ -45,6 +45,7 @@ bool LinePlot(const std::string& file, const char* title, const char* yLabel,
   plscol0(2, 31, 119, 180);
   plscol0(3, 214, 39, 40);
   plscol0(4, 44, 160, 44);
+  plscol0(5, 148, 103, 189);
   plinit();
   plcol0(1);
   plschr(0, 0.9);
@@ -79,6 +80,9 @@ std::vector<std::string> DrawPlots(const std::string& dir, const nlohmann::json&
   Series fightsPlayed{"mean played (won or not)", {}, 4};
   Series gemsBefore{"before the level", {}, 2}, gemsAfter{"after the level", {}, 4};
   Series seconds{"mean simulated fight time", {}, 2};
+  Series offline{"offline earnings", {}, 2}, gacha{"gacha", {}, 3};
+  Series adRewards{"lucky rewards and unlock bonuses", {}, 4}, boss{"boss fights", {}, 5};
+  bool added = false;  // anything from the meta features or boss fights to draw
   for (const auto& row : levels) {
     if (row.at("runs").get<int>() == 0) continue;
     x.push_back(row.at("level").get<double>());
@@ -90,6 +94,12 @@ std::vector<std::string> DrawPlots(const std::string& dir, const nlohmann::json&
     gemsBefore.y.push_back(row.at("gemsBeforeMean").get<double>());
     gemsAfter.y.push_back(row.at("gemsAfterMean").get<double>());
     seconds.y.push_back(row.at("fightSecondsMean").get<double>());
+    offline.y.push_back(row.at("offlineGemsMean").get<double>());
+    gacha.y.push_back(row.at("gachaGemsMean").get<double>());
+    adRewards.y.push_back(row.at("luckyGemsMean").get<double>() +
+                          row.at("unlockGemsMean").get<double>());
+    boss.y.push_back(row.at("bossGemsMean").get<double>());
+    for (const Series* s : {&offline, &gacha, &adRewards, &boss}) added |= s->y.back() > 0;
   }
   struct Plot {
     const char* name;
@@ -118,10 +128,21 @@ std::vector<std::string> DrawPlots(const std::string& dir, const nlohmann::json&
       {"play_time.png", "Simulated fight time per level", "seconds", {seconds}, 0, 1, false},
   };
   std::vector<std::string> written;
-  for (const auto& p : plots)
+  auto draw = [&](const Plot& p) {
     if (LinePlot((std::filesystem::path(dir) / p.name).string(), p.title, p.yLabel, x, p.series,
                  p.yMin, p.yMaxAtLeast, p.logY))
       written.emplace_back(p.name);
+  };
+  for (const auto& p : plots) draw(p);
+  // Drawn only when the runs had something of them: a line of zeros says nothing.
+  if (added)
+    draw({"added.png",
+          "Gems added by the meta features and boss fights (mean, log scale)",
+          "gems",
+          {offline, gacha, adRewards, boss},
+          0,
+          1,
+          true});
   return written;
 }
 

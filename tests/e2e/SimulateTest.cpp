@@ -107,6 +107,7 @@ TEST(SimulateCommand, WorkersAndShardsDoNotChangeTheTables) {
     const auto totals = nlohmann::json::parse(ReadAll(one + "/summary.json"))["totals"];
     for (const char* added : {"offlineGems", "gachaSpins", "freeUnits", "bossFights", "ads"})
       EXPECT_GT(totals[added].get<int64_t>(), 0) << added;
+    EXPECT_TRUE(fs::exists(one + "/added.png"));  // what the meta added, drawn
   }
   const std::string levels = ReadAll(one + "/levels.csv");
   ASSERT_NE(levels.find("\n3,3,"), std::string::npos) << levels;  // level 3, three runs
@@ -160,6 +161,7 @@ TEST(SimulateCommand, AnOverwhelmingLevelStopsTheRunsThereAndTheReportSaysSo) {
   EXPECT_NE(report.find("data:image/png;base64,"), std::string::npos);  // the plots are inside
   for (const char* plot : {"win_rate.png", "fights.png", "gems.png", "play_time.png"})
     EXPECT_TRUE(fs::exists(out + "/" + plot)) << plot;
+  EXPECT_FALSE(fs::exists(out + "/added.png"));  // nothing added without meta or bosses
 }
 
 TEST(SimulateCommand, AFightStillUndecidedAtTheLimitIsADraw) {
