@@ -266,6 +266,35 @@ TEST(SimulateCommand, OfflineEarningsPayTheTimeAwayAtTheStartOfASession) {
   }
 }
 
+// Free units come to every player; the gacha, the lucky reward and the unlock bonus only to a
+// strategy that takes ad rewards, whose every ad is counted.
+TEST(SimulateCommand, MetaAdRewardsAreTakenOnlyByTheAdsStrategy) {
+  TempDir dir;
+  auto totals = [&](std::vector<std::string> extra) {
+    const Sim s = Simulate(
+        With({"--levels", "1-11", "--runs", "2", "--json", "--out", dir.path() + "/out"}, extra));
+    EXPECT_EQ(s.rc, 0) << s.err;
+    return nlohmann::json::parse(s.out)["totals"];
+  };
+  const auto off = totals({});
+  const auto greedy = totals({"--meta", "on"});
+  const auto ads = totals({"--meta", "on", "--strategy", "ads"});
+  // Level 6 (index 5) offers the free unit by the level schedule.
+  EXPECT_GE(greedy["freeUnits"].get<int>(), 2);
+  for (const char* adReward : {"gachaSpins", "luckyGems", "unlockGems"})
+    EXPECT_EQ(greedy[adReward], 0) << adReward;
+  EXPECT_EQ(greedy["ads"], off["ads"]);  // the victory wheel's ads, nothing more
+  // One spin a level from level 5 on: 7 a run, the first of the install free.
+  EXPECT_EQ(ads["gachaSpins"], 2 * 7);
+  EXPECT_GT(ads["unlockGems"].get<int64_t>(), 0);
+  EXPECT_GT(ads["ads"].get<int>(), greedy["ads"].get<int>() + 2 * 6);
+  // The first victory's spin is free: one level, one run, no ad whatever the arrow lands on.
+  const Sim first =
+      Simulate({"--levels", "1-1", "--runs", "1", "--json", "--out", dir.path() + "/1"});
+  ASSERT_EQ(first.rc, 0) << first.err;
+  EXPECT_EQ(nlohmann::json::parse(first.out)["totals"]["ads"], 0);
+}
+
 // A boss table of one row at level 2, paying 500 for a victory and 7 for a defeat.
 std::string AssetsWithBoss(const TempDir& dir, int32_t health, int32_t damage) {
   return AssetsWith(dir, "BossRSD", [&](nlohmann::ordered_json& sheets) {
