@@ -97,29 +97,37 @@ TEST(SimulateCommand, WorkersAndShardsDoNotChangeTheTables) {
       "--runs",     "3",   "--seed", "7",  "--levels",         "1-11", "--meta", "on",
       "--strategy", "ads", "--boss", "on", "--session-levels", "4"};
   const std::string one = dir.path() + "/one", four = dir.path() + "/four";
+  const std::string s1 = dir.path() + "/s1", s2 = dir.path() + "/s2", merged = dir.path() + "/m";
+  // A summary without what depends on the wall clock.
+  auto options = [](const std::string& folder) {
+    auto j = nlohmann::json::parse(ReadAll(folder + "/summary.json"));
+    j.erase("wallSeconds");
+    j.erase("levelsPerSecond");
+    return j;
+  };
   for (const auto& args : {meta, kSmall}) {
     SCOPED_TRACE(args == meta ? "meta on" : "meta off");
     ASSERT_EQ(Simulate(With(args, {"--jobs", "1", "--out", one})).rc, 0);
     ASSERT_EQ(Simulate(With(args, {"--jobs", "4", "--out", four})).rc, 0);
-    EXPECT_EQ(ReadAll(four + "/levels.csv"), ReadAll(one + "/levels.csv"));
+    const std::string levels = ReadAll(one + "/levels.csv");
+    ASSERT_NE(levels.find("\n3,3,"), std::string::npos) << levels;  // level 3, three runs
+    EXPECT_EQ(ReadAll(four + "/levels.csv"), levels);
     EXPECT_EQ(ReadAll(four + "/runs.csv"), ReadAll(one + "/runs.csv"));
+
+    ASSERT_EQ(Simulate(With(args, {"--shard", "1/2", "--jobs", "2", "--out", s1})).rc, 0);
+    ASSERT_EQ(Simulate(With(args, {"--shard", "2/2", "--jobs", "2", "--out", s2})).rc, 0);
+    EXPECT_NE(ReadAll(s1 + "/runs.csv"), ReadAll(one + "/runs.csv"));  // a part only
+    ASSERT_EQ(Simulate({"merge", s1, s2, "--out", merged}).rc, 0);
+    EXPECT_EQ(ReadAll(merged + "/levels.csv"), levels);
+    EXPECT_EQ(ReadAll(merged + "/runs.csv"), ReadAll(one + "/runs.csv"));
+    EXPECT_EQ(options(merged), options(one));  // the session model and boss options kept
+    EXPECT_TRUE(fs::exists(merged + "/report.html"));
     if (args != meta) continue;
-    const auto totals = nlohmann::json::parse(ReadAll(one + "/summary.json"))["totals"];
+    const auto totals = options(one)["totals"];
     for (const char* added : {"offlineGems", "gachaSpins", "freeUnits", "bossFights", "ads"})
       EXPECT_GT(totals[added].get<int64_t>(), 0) << added;
     EXPECT_TRUE(fs::exists(one + "/added.png"));  // what the meta added, drawn
   }
-  const std::string levels = ReadAll(one + "/levels.csv");
-  ASSERT_NE(levels.find("\n3,3,"), std::string::npos) << levels;  // level 3, three runs
-
-  const std::string s1 = dir.path() + "/s1", s2 = dir.path() + "/s2", merged = dir.path() + "/m";
-  ASSERT_EQ(Simulate(With(kSmall, {"--shard", "1/2", "--jobs", "2", "--out", s1})).rc, 0);
-  ASSERT_EQ(Simulate(With(kSmall, {"--shard", "2/2", "--jobs", "2", "--out", s2})).rc, 0);
-  EXPECT_NE(ReadAll(s1 + "/runs.csv"), ReadAll(one + "/runs.csv"));  // a part only
-  ASSERT_EQ(Simulate({"merge", s1, s2, "--out", merged}).rc, 0);
-  EXPECT_EQ(ReadAll(merged + "/levels.csv"), levels);
-  EXPECT_EQ(ReadAll(merged + "/runs.csv"), ReadAll(one + "/runs.csv"));
-  EXPECT_TRUE(fs::exists(merged + "/report.html"));
 
   // Shards of other settings do not mix.
   const std::string other = dir.path() + "/other";
