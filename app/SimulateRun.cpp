@@ -263,10 +263,10 @@ Fight PlayFight(fc::Engine& engine, const char* scene, int drawFrames) {
 // earns nothing) and computes what the time away earned, which the player collects.
 //
 // At every level start the free unit is taken when the level flow offers it (the dearer race,
-// which saves the most gems). A strategy that takes ad rewards also doubles the offline
-// earnings, spins the gacha once at the first start of each level from the level that shows it
-// (the first spin of the install is free), collects the lucky reward that flies after every
-// defeat and the bonus of every newly unlocked unit level.
+// which saves the most gems). A strategy that takes ad rewards also collects the offline
+// earnings multiplied for an ad, spins the gacha once at the first start of each level from the
+// level that shows it (the first spin of the install is free), collects the lucky reward that flies
+// after every defeat and the bonus of every newly unlocked unit level.
 class MetaPlay {
  public:
   MetaPlay(const SimulateOptions& opt, fc::Engine& engine, fc::FakeClock& clock, RunShop& shop,
@@ -285,7 +285,8 @@ class MetaPlay {
     ++levelsInSession_;
   }
 
-  // Every start of the level: `attempt` 0 first, then each retry after a lost fight.
+  // Every start of the level: `attempt` 0 first (the boss fight's, when one is offered), then
+  // each retry after a lost fight.
   void AtLevelStart(int attempt, LevelResult& lr) {
     const int32_t index = lr.level - 1;
     // The lucky reward flies while the board is prepared after a lost fight.
