@@ -381,6 +381,9 @@ TEST(AnalyticSession, TheEventTableRowByRowAgainstAScriptedSession) {
        "item_name:string=BuyMelee0|virtual_currency_name:string=Gem|value:int|day:int|session:int"},
       {"earn_virtual_currency", "analytics",
        "source:string=Init|virtual_currency_name:string=Gem|value:int|day:int=0|session:int=1"},
+      // The defeat popup's position name is its own, set where the popup is built.
+      {"earn_virtual_currency", "analytics",
+       "source:string=LoseLevel|virtual_currency_name:string=Gem|value:int|day:int|session:int"},
       {"earn_virtual_currency", "analytics",
        "source:string=WinLevel|virtual_currency_name:string=Gem|value:int|day:int|session:int"},
       {"earn_virtual_currency", "analytics",
