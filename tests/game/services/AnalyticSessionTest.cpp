@@ -1,7 +1,8 @@
 // A scripted session of a fresh install played through the game's own flows (first open,
 // consent, purchases and a merge, won and lost levels, the wheel, rewarded ads and
 // interstitials, the gacha, offline earnings, the lucky reward, the unlock bonus, the free
-// unit, unit offers, settings, rating, cross-promotion icons, the app-open ad and a boss level),
+// unit, unit offers, settings, rating, a cross-promotion strip filled from a server on the fake
+// web client, the app-open ad, a tap on the banner and a boss level),
 // then the analytics event table checked row by row against what the game sent: name, service,
 // parameters in order with their types (and the values the script fixes), and user properties.
 #include <gtest/gtest.h>
@@ -37,8 +38,11 @@
 #include "src/scenes/BootScenes.h"
 #include "src/services/AnalyticController.h"
 #include "src/shell/PopupAlert.h"
+#include "src/util/GameContext.h"
 #include "tests/game/flow/FlowFixture.h"
 #include "tests/game/services/AnalyticShape.h"
+#include "tests/support/GameProcess.h"
+#include "tests/support/TinyPng.h"
 
 namespace game::test {
 namespace {
@@ -161,8 +165,35 @@ class Session {
     f.run.Frames(2);
   }
   size_t Sent() { return Analytics().sent().size(); }
+  // A cross-promotion server on the fake web client, promoting one app with a picture.
+  void ServeCrossPromotion() {
+    GameContext& context = GameContext::Of(f.run.engine());
+    context.host.http = &f.run.http;
+    context.host.dataDir = data.path();
+    ISCONST::Get().General.SERVER_API_URL_FORMAT = "http://promo.test/api/{0}";
+    ISCONST::Get().General.PackageName = "com.fusecraft.session";
+    ConfigGame::Get().EnableCrossPromo = true;
+    ConfigGame::Get().LevelForStartShowCrossPromo = 1;
+    fc::HttpResponse list;
+    list.status = 200;
+    list.body = nlohmann::json{{"success", true},
+                               {"data",
+                                {{{"package_name", "com.example.other"},
+                                  {"url_asset", "http://promo.test/media/other.png"},
+                                  {"v", 1},
+                                  {"type", 0}}}}}
+                    .dump();
+    f.run.http.Route(
+        "GET", "http://promo.test/api/crossApps?package_name=com.fusecraft.session&operation=0",
+        list);
+    fc::HttpResponse picture;
+    picture.status = 200;
+    picture.body = fc::test::kTinyPng;
+    f.run.http.Route("GET", "http://promo.test/media/other.png", picture);
+  }
 
   fc::MemoryStore store;
+  fc::test::TempDir data;
   FlowRun f;
 };
 
@@ -183,6 +214,7 @@ TEST(AnalyticSession, TheEventTableRowByRowAgainstAScriptedSession) {
   rc.WaitTimeAfterShowVideoAd = 0;
   rc.LevelForTutorial = 0;
   rc.ShowInterWhenClickButton = false;
+  s.ServeCrossPromotion();
 
   // --- purchases and a merge -------------------------------------------------------------
   s.User().SetGem(100000);
@@ -225,11 +257,12 @@ TEST(AnalyticSession, TheEventTableRowByRowAgainstAScriptedSession) {
   ASSERT_TRUE(s.Tap("FightButton"));
   s.Fell(Team::Enemy);
   ASSERT_TRUE(s.f.Shown("PopupVictory"));
-  // The strip's icons report through the popup.
+  // The cross-promotion strip fills from the server and its icon is tapped.
   PopupVictory& victory = *s.Popups().PopupVictory;
   ASSERT_TRUE(victory.crossPromo);
-  victory.crossPromo->OnPromoItemShow("com.example.other");
-  victory.crossPromo->OnPromoItemClick("com.example.other");
+  for (int i = 0; i < 120 && !victory.crossPromo->filled(); ++i) s.f.run.Frames(1);
+  ASSERT_TRUE(victory.crossPromo->filled());
+  ASSERT_TRUE(s.Tap("PopupVictory_crossPromoSlot0"));
   s.Save().NumInterAdView = 4;  // this interstitial is the fifth
   ASSERT_TRUE(s.Tap("PopupVictory_skipButton"));
   s.WatchAd();
