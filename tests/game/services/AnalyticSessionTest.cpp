@@ -76,9 +76,20 @@ bool Fits(const AnalyticEvent& e, const std::string& expected) {
 
 class Session {
  public:
-  Session() : f(store, true) {
-    // Every kind fills at once, the full-screen ads close themselves after a short countdown,
-    // and every impression carries revenue.
+  Session() : f(std::make_unique<FlowRun>(store, true)) {
+    UseAds(*f);
+    // A fresh install: the consent question is asked at loading.
+    f->run.Data().UserData->SetWaitAcceptGDPR(true);
+  }
+  // The app ends and is opened again `now` (its fake clock), over the same store.
+  void Reopen(const char* now) {
+    f.reset();
+    f = std::make_unique<FlowRun>(store, true, now);
+    UseAds(*f);
+  }
+  // Every kind fills at once, the full-screen ads close themselves after a short countdown,
+  // and every impression carries revenue.
+  static void UseAds(FlowRun& f) {
     f.houseAds = std::make_unique<fc::platform::HouseAds>(fc::platform::HouseAdSettings::FromJson(
         {{"interstitial", {{"latency", 0.1}, {"countdown", 0.5}, {"revenue", 0.02}}},
          {"rewarded", {{"latency", 0.1}, {"countdown", 0.5}, {"revenue", 0.03}}},
@@ -86,41 +97,39 @@ class Session {
          {"openAd", {{"latency", 0.1}, {"countdown", 0.5}, {"revenue", 0.004}}},
          {"autoClose", true}}));
     AdServices::Use({&f.houseAds->mediation(), &f.houseAds->openAds(), nullptr, f.houseAds.get()});
-    // A fresh install: the consent question is asked at loading.
-    f.run.Data().UserData->SetWaitAcceptGDPR(true);
   }
 
-  MainController& Main() { return *f.run.Main(); }
+  MainController& Main() { return *f->run.Main(); }
   AnalyticController& Analytics() { return *Main().AnalyticController; }
   GameController& Game() { return *Main().Game; }
-  UserData& User() { return *f.run.Data().UserData; }
-  SaveGameData& Save() { return *f.run.Data().SaveGameData; }
-  PopupController& Popups() { return f.Popups(); }
+  UserData& User() { return *f->run.Data().UserData; }
+  SaveGameData& Save() { return *f->run.Data().SaveGameData; }
+  PopupController& Popups() { return f->Popups(); }
 
   bool Tap(const std::string& name) {
-    auto answer = f.run.Tap(name);
+    auto answer = f->run.Tap(name);
     if (!answer.value("ok", false))
       ADD_FAILURE() << name << ": " << answer.dump() << " alert: "
-                    << (f.Shown("PopupAlert") ? Popups().PopupAlert->DescText->text : "");
+                    << (f->Shown("PopupAlert") ? Popups().PopupAlert->DescText->text : "");
     return answer.value("ok", false);
   }
-  bool OverlayShown() { return f.houseAds->State().value("overlayShown", false); }
+  bool OverlayShown() { return f->houseAds->State().value("overlayShown", false); }
   // Steps until the full-screen ad on screen has closed itself.
   void WatchAd() {
-    for (int i = 0; i < 600 && !OverlayShown(); ++i) f.run.Frames(1);
-    for (int i = 0; i < 600 && OverlayShown(); ++i) f.run.Frames(1);
-    f.run.Frames(2);
+    for (int i = 0; i < 600 && !OverlayShown(); ++i) f->run.Frames(1);
+    for (int i = 0; i < 600 && OverlayShown(); ++i) f->run.Frames(1);
+    f->run.Frames(2);
     // The next rewarded ad loads before the script goes on.
-    for (int i = 0; i < 600 && !f.houseAds->mediation().IsRewardedVideoAvailable(); ++i)
-      f.run.Frames(1);
+    for (int i = 0; i < 600 && !f->houseAds->mediation().IsRewardedVideoAvailable(); ++i)
+      f->run.Frames(1);
   }
   // Steps until the level scene is up with its controller; the popups a level start may open
   // (the rating request, the free unit) are put away, as a player in a hurry would.
   void WaitForLevel() {
-    for (int i = 0; i < 600 && !(Main().Game && !Game().IsPlaying()); ++i) f.run.Frames(1);
-    f.run.Seconds(1.5);
+    for (int i = 0; i < 600 && !(Main().Game && !Game().IsPlaying()); ++i) f->run.Frames(1);
+    f->run.Seconds(1.5);
     Popups().HideAll();
-    f.run.Frames(1);
+    f->run.Frames(1);
   }
   // A unit of `team` with a blow that fells anything.
   Unit* Strongest(Team team) {
@@ -139,7 +148,7 @@ class Session {
     ASSERT_NE(killer, nullptr);
     for (Unit* u : Game().GatherUnits())
       if (u->team == losers) u->TakeDamage(killer);
-    f.run.Seconds(3);  // the result popup opens 2.5 s after the end
+    f->run.Seconds(3);  // the result popup opens 2.5 s after the end
   }
   // A finger drags the unit on `from` over `to` and lifts.
   void DragCell(int from, int to) {
@@ -155,20 +164,20 @@ class Session {
     const fc::Vec2 b =
         screen(board.CellAt(to)->position() + fc::Vec3(0.f, FieldBase::kDragHeight, 0.f));
     fc::Input::Feed({0, fc::TouchPhase::Began, a});
-    f.run.Frames(1);
+    f->run.Frames(1);
     for (int i = 1; i <= 10; ++i) {
       fc::Input::Feed({0, fc::TouchPhase::Moved, a + (b - a) * (float(i) / 10.f)});
-      f.run.Frames(1);
+      f->run.Frames(1);
     }
-    f.run.Frames(20);
+    f->run.Frames(20);
     fc::Input::Feed({0, fc::TouchPhase::Ended, b});
-    f.run.Frames(2);
+    f->run.Frames(2);
   }
   size_t Sent() { return Analytics().sent().size(); }
   // A cross-promotion server on the fake web client, promoting one app with a picture.
   void ServeCrossPromotion() {
-    GameContext& context = GameContext::Of(f.run.engine());
-    context.host.http = &f.run.http;
+    GameContext& context = GameContext::Of(f->run.engine());
+    context.host.http = &f->run.http;
     context.host.dataDir = data.path();
     ISCONST::Get().General.SERVER_API_URL_FORMAT = "http://promo.test/api/{0}";
     ISCONST::Get().General.PackageName = "com.fusecraft.session";
@@ -183,30 +192,30 @@ class Session {
                                   {"v", 1},
                                   {"type", 0}}}}}
                     .dump();
-    f.run.http.Route(
+    f->run.http.Route(
         "GET", "http://promo.test/api/crossApps?package_name=com.fusecraft.session&operation=0",
         list);
     fc::HttpResponse picture;
     picture.status = 200;
     picture.body = fc::test::kTinyPng;
-    f.run.http.Route("GET", "http://promo.test/media/other.png", picture);
+    f->run.http.Route("GET", "http://promo.test/media/other.png", picture);
   }
 
   fc::MemoryStore store;
   fc::test::TempDir data;
-  FlowRun f;
+  std::unique_ptr<FlowRun> f;
 };
 
 TEST(AnalyticSession, TheEventTableRowByRowAgainstAScriptedSession) {
   Session s;
 
   // --- first open: loading, consent, the first level -------------------------------------
-  s.f.run.Load(ShellStartScene());
-  for (int i = 0; i < 600 && !fc::GameObject::Find("PopupGDPR_BtnAccpet"); ++i) s.f.run.Frames(1);
+  s.f->run.Load(ShellStartScene());
+  for (int i = 0; i < 600 && !fc::GameObject::Find("PopupGDPR_BtnAccpet"); ++i) s.f->run.Frames(1);
   ASSERT_TRUE(s.Tap("PopupGDPR_BtnAccpet"));
-  for (int i = 0; i < 900 && !s.f.run.SceneLoaded(kLevelBaseScene); ++i) s.f.run.Frames(1);
+  for (int i = 0; i < 900 && !s.f->run.SceneLoaded(kLevelBaseScene); ++i) s.f->run.Frames(1);
   s.WaitForLevel();
-  s.f.run.Seconds(2);  // the interstitial and the banner load
+  s.f->run.Seconds(2);  // the interstitial and the banner load
   // Pacing that lets every interstitial through, and the ad buttons from the first level.
   auto& rc = ISCONST::Get().RemoteConfig;
   rc.LevelStartForShowInterAd = 0;
@@ -215,6 +224,8 @@ TEST(AnalyticSession, TheEventTableRowByRowAgainstAScriptedSession) {
   rc.LevelForTutorial = 0;
   rc.ShowInterWhenClickButton = false;
   s.ServeCrossPromotion();
+  // Offers from the first level: the replay after the first defeat opens one by itself.
+  GameConfig::Instance().levelsForShowOffer = 0;
 
   // --- purchases and a merge -------------------------------------------------------------
   s.User().SetGem(100000);
@@ -244,10 +255,10 @@ TEST(AnalyticSession, TheEventTableRowByRowAgainstAScriptedSession) {
   // --- a lost level with the first (free) spin of the wheel --------------------------------
   ASSERT_TRUE(s.Tap("FightButton"));
   s.Fell(Team::Player);
-  ASSERT_TRUE(s.f.Shown("PopupDefeat"));
+  ASSERT_TRUE(s.f->Shown("PopupDefeat"));
   ASSERT_FALSE(s.Save().receiveFreeSpin);
   ASSERT_TRUE(s.Tap("PopupDefeat_moreGemButton"));
-  s.f.run.Seconds(2);
+  s.f->run.Seconds(2);
   s.WaitForLevel();
 
   // --- a won level collected, with the interstitial after it --------------------------------
@@ -256,69 +267,68 @@ TEST(AnalyticSession, TheEventTableRowByRowAgainstAScriptedSession) {
   s.WaitForLevel();
   ASSERT_TRUE(s.Tap("FightButton"));
   s.Fell(Team::Enemy);
-  ASSERT_TRUE(s.f.Shown("PopupVictory"));
+  ASSERT_TRUE(s.f->Shown("PopupVictory"));
   // The cross-promotion strip fills from the server and its icon is tapped.
   PopupVictory& victory = *s.Popups().PopupVictory;
   ASSERT_TRUE(victory.crossPromo);
-  for (int i = 0; i < 120 && !victory.crossPromo->filled(); ++i) s.f.run.Frames(1);
+  for (int i = 0; i < 120 && !victory.crossPromo->filled(); ++i) s.f->run.Frames(1);
   ASSERT_TRUE(victory.crossPromo->filled());
   ASSERT_TRUE(s.Tap("PopupVictory_crossPromoSlot0"));
   s.Save().NumInterAdView = 4;  // this interstitial is the fifth
   ASSERT_TRUE(s.Tap("PopupVictory_skipButton"));
   s.WatchAd();
-  s.f.run.Seconds(1.5);
+  s.f->run.Seconds(1.5);
   s.WaitForLevel();
 
   // --- a won level on the wheel for a rewarded ad ------------------------------------------
   ASSERT_TRUE(s.Tap("FightButton"));
   s.Fell(Team::Enemy);
-  ASSERT_TRUE(s.f.Shown("PopupVictory"));
+  ASSERT_TRUE(s.f->Shown("PopupVictory"));
   ASSERT_TRUE(s.Tap("PopupVictory_moreGemButton"));
   s.WatchAd();
-  s.f.run.Seconds(2);
+  s.f->run.Seconds(2);
   s.WaitForLevel();
 
   // --- the reward popups ------------------------------------------------------------------
   s.Save().receiveFreeGacha = true;
   GameConfig::Instance().gachaRewards.assign(GameConfig::kGachaTrackCells, {GachaReward::Coin, 1});
   s.Popups().PopupGacha->Show();
-  s.f.run.Frames(1);
+  s.f->run.Frames(1);
   ASSERT_TRUE(s.Tap("PopupGacha_btnSpinAd"));
   s.WatchAd();
-  s.f.run.Seconds(6);
+  s.f->run.Seconds(6);
   ASSERT_TRUE(s.Tap("PopupGacha_btnClaim"));
-  s.f.run.Seconds(1.5);
+  s.f->run.Seconds(1.5);
 
   s.Popups().PopupOfflineEarning->Show(300);
-  s.f.run.Frames(1);
+  s.f->run.Frames(1);
   ASSERT_TRUE(s.Tap("PopupOfflineEarning_collectButton"));
   s.Popups().PopupOfflineEarning->Show(300);
-  s.f.run.Frames(1);
+  s.f->run.Frames(1);
   ASSERT_TRUE(s.Tap("PopupOfflineEarning_collectMoreButton"));
   s.WatchAd();
 
   s.Popups().PopupLuckyReward->Show(250);
-  s.f.run.Frames(1);
+  s.f->run.Frames(1);
   ASSERT_TRUE(s.Tap("PopupLuckyReward_collectButton"));
   s.WatchAd();
-  s.f.run.Seconds(2);
+  s.f->run.Seconds(2);
 
   s.Game().CreateUnit(6, Race::Melee, {0, 0, 0}, Team::Player, true);  // a new unit level
   ASSERT_TRUE(s.Popups().PopupUnlockUnit->IsShown());
   ASSERT_TRUE(s.Tap("PopupUnlockUnit_buttonGold"));
   s.WatchAd();
-  s.f.run.Seconds(1.5);
+  s.f->run.Seconds(1.5);
 
   s.Popups().PopupFreeUnit->Show();
-  s.f.run.Frames(1);
+  s.f->run.Frames(1);
   ASSERT_TRUE(s.Tap("PopupFreeUnit_meleeUnit"));
   // The interstitial on screen is the last to fill: the reload at its close fails.
-  ASSERT_TRUE(s.f.houseAds->SetFill({{"interstitial", false}}));
+  ASSERT_TRUE(s.f->houseAds->SetFill({{"interstitial", false}}));
   ASSERT_TRUE(s.Tap("PopupFreeUnit_claimButton"));
   s.WatchAd();  // the "FreeUnit" interstitial
 
   // --- unit offers: shown by a tap, rejected, then taken after its ads --------------------
-  GameConfig::Instance().levelsForShowOffer = 0;
   GameConfig::Instance().enableOfferByAds = true;
   s.Main().LevelSceneManager->RestartLevel();
   s.WaitForLevel();
@@ -328,18 +338,18 @@ TEST(AnalyticSession, TheEventTableRowByRowAgainstAScriptedSession) {
       for (int level = 0; level < 11 && icon.empty(); ++level)
         if (fc::GameObject* g = fc::GameObject::Find(name + std::to_string(level)))
           if (g->activeInHierarchy()) icon = g->name();
-    s.f.run.Frames(1);
+    s.f->run.Frames(1);
   }
   ASSERT_FALSE(icon.empty()) << "an offer icon at the level start";
   ASSERT_TRUE(s.Tap(icon));
   ASSERT_TRUE(s.Tap("PopupOffer_BtnClose"));
-  s.f.run.Frames(2);
+  s.f->run.Frames(2);
   ASSERT_TRUE(s.Tap(icon));
-  for (int ad = 0; ad < 20 && s.f.Shown("PopupOffer"); ++ad) {
+  for (int ad = 0; ad < 20 && s.f->Shown("PopupOffer"); ++ad) {
     ASSERT_TRUE(s.Tap("PopupOffer_adsButton"));
     s.WatchAd();
   }
-  EXPECT_FALSE(s.f.Shown("PopupOffer"));
+  EXPECT_FALSE(s.f->Shown("PopupOffer"));
   s.Popups().HideAll();  // the unlock announcement of the offer's unit
 
   // --- settings and rating ----------------------------------------------------------------
@@ -347,22 +357,22 @@ TEST(AnalyticSession, TheEventTableRowByRowAgainstAScriptedSession) {
   for (const char* toggle : {"PopupSetting_Music", "PopupSetting_Sound", "PopupSetting_Vibration"})
     ASSERT_TRUE(s.Tap(toggle)) << toggle;
   ASSERT_TRUE(s.Tap("PopupSetting_BtnClose"));
-  s.f.run.Frames(2);
+  s.f->run.Frames(2);
   s.Popups().PopupRate->Show();
-  s.f.run.Frames(1);
+  s.f->run.Frames(1);
   ASSERT_TRUE(s.Tap("PopupRate_BtnClose"));
-  s.f.run.Frames(2);
+  s.f->run.Frames(2);
   s.Popups().PopupRate->Show();
-  s.f.run.Frames(1);
+  s.f->run.Frames(1);
   ASSERT_TRUE(s.Tap("PopupRate_Star4"));
   ASSERT_TRUE(s.Tap("PopupRate_BtnRate"));
-  s.f.run.Frames(2);
+  s.f->run.Frames(2);
 
   // --- the app-open ad on return, and a second load while the next one waits --------------
-  s.f.run.engine().SetPaused(true);
-  s.f.run.engine().SetPaused(false);
+  s.f->run.engine().SetPaused(true);
+  s.f->run.engine().SetPaused(false);
   s.WatchAd();
-  s.f.run.Seconds(1);
+  s.f->run.Seconds(1);
   AppOpenAdManager::Instance().LoadAd();  // the next ad waits already: reported as failed
 
   // --- a tap on the banner: the mediation reports its screen presented -------------------
@@ -380,10 +390,41 @@ TEST(AnalyticSession, TheEventTableRowByRowAgainstAScriptedSession) {
 
   // --- a boss level -------------------------------------------------------------------------
   s.Main().LevelSceneManager->LoadBossLevel();
-  s.f.run.Frames(3);
+  s.f->run.Frames(3);
+
+  // The mirror's two exceptions: the app-open revenue event has none, the impression's is the
+  // adapter's own line.
+  auto& log = s.f->run.log();
+  EXPECT_FALSE(log.Contains("<color=yellow>paid_ad_impression"));
+  EXPECT_TRUE(
+      log.Contains("[<color=orange>Analytics</color>] <color=yellow>ad_impression_ironsource "
+                   ": ad_platform: Max-ad_format: "));
+  EXPECT_TRUE(log.Contains("<color=yellow>level_win : {level : 2; time : "));
+  const int32_t levelIndex = s.User().CurrentLevel();
+  const std::string level = std::to_string(levelIndex + 1);
+  std::vector<AnalyticEvent> sent = s.Analytics().sent();
+
+  // --- the app opened again three days later: the offline earnings are collected ----------
+  s.Reopen("2024-03-08T10:00:00");
+  s.f->run.Load(ShellStartScene());
+  for (int i = 0; i < 900 && !s.f->run.SceneLoaded(kLevelBaseScene); ++i) s.f->run.Frames(1);
+  for (int i = 0; i < 300 && !s.f->Shown("PopupOfflineEarning"); ++i) s.f->run.Frames(1);
+  ASSERT_TRUE(s.f->Shown("PopupOfflineEarning"));
+  s.f->run.Frames(1);
+  ASSERT_TRUE(s.Tap("PopupOfflineEarning_collectButton"));
+  s.f->run.Frames(2);
+  EXPECT_EQ(s.Analytics().sent().front().name, "loading_start") << "a run's list starts afresh";
+  sent.insert(sent.end(), s.Analytics().sent().begin(), s.Analytics().sent().end());
+  // The first open and its gift are the install's, not the second start's.
+  auto count = [&](const char* name, const char* firstParam) {
+    int n = 0;
+    for (const AnalyticEvent& e : sent) n += e.name == name && Shape(e).rfind(firstParam, 0) == 0;
+    return n;
+  };
+  EXPECT_EQ(count("campaign_first_open", ""), 1);
+  EXPECT_EQ(count("earn_virtual_currency", "source:string=Init"), 1);
 
   // ---- the table -------------------------------------------------------------------------
-  const std::string level = std::to_string(s.User().CurrentLevel() + 1);
   struct Row {
     const char* name;
     const char* service;
@@ -397,6 +438,13 @@ TEST(AnalyticSession, TheEventTableRowByRowAgainstAScriptedSession) {
       {"campaign_day_0", "analytics", ""},
       {"campaign_session_1", "analytics", ""},
       {"campaign_first_open", "analytics", ""},
+      // The second start, three days later.
+      {"general_user_active", "analytics", "day:int=3|session:int=2"},
+      {"campaign_day_3", "analytics", ""},
+      {"campaign_session_2", "analytics", ""},
+      {"earn_virtual_currency", "analytics",
+       "source:string=OfflineEarning|virtual_currency_name:string=Gem|value:int|day:int=3|"
+       "session:int=2"},
       {"general_accept_gdpr", "analytics", ""},
       {"tutorial_begin", "analytics", ""},
       {"level_start",
@@ -471,10 +519,12 @@ TEST(AnalyticSession, TheEventTableRowByRowAgainstAScriptedSession) {
        "revenue:double|currency:string=USD|type:string=OpenAd"},
       {"unit_offer_show", "analytics",
        "offer_name:string|level_name:string|offer_show_type:string=click_offer"},
+      {"unit_offer_show", "analytics",
+       "offer_name:string|level_name:string=1|offer_show_type:string=auto_show"},
       {"unit_offer_buy", "analytics",
        "offer_name:string|level_name:string|offer_buy_type:string=ad"},
       {"unit_offer_reject", "analytics", "offer_name:string|level_name:string"},
-      {"rate_show", "analytics", "rate_position:int=" + std::to_string(s.User().CurrentLevel())},
+      {"rate_show", "analytics", "rate_position:int=" + std::to_string(levelIndex)},
       {"rate_submit", "analytics", "rate_star:int=4"},
       {"rate_not_now", "analytics", ""},
       {"setting_music", "analytics", "value:int=0"},
@@ -485,12 +535,6 @@ TEST(AnalyticSession, TheEventTableRowByRowAgainstAScriptedSession) {
       {"cross_icon_click", "analytics",
        "cross_icon_position:string=PopupVictory|cross_icon_package:string=com.example.other"},
   };
-  // Rows of the table this session does not reach, and why:
-  // - "unit_offer_show" with "auto_show": the automatic offer after a defeat needs a defeat
-  //   count on the offer rule's remainder; UnitOfferTest plays it. Here the offer is tapped.
-  // - "campaign_day_" + N for N > 0 and "campaign_session_" + N for N > 1: a later day or a
-  //   later start of the app (LevelFlowTest and MainControllerTest start the app again).
-  const auto& sent = s.Analytics().sent();
   for (const Row& row : rows) {
     bool found = false;
     std::string seen;
@@ -508,14 +552,6 @@ TEST(AnalyticSession, TheEventTableRowByRowAgainstAScriptedSession) {
     EXPECT_TRUE(found) << row.service << " " << row.name << " " << row.params
                        << "\nsent with that name:" << seen;
   }
-  // The mirror's two exceptions: the app-open revenue event has none, the impression's is the
-  // adapter's own line.
-  auto& log = s.f.run.log();
-  EXPECT_FALSE(log.Contains("<color=yellow>paid_ad_impression"));
-  EXPECT_TRUE(
-      log.Contains("[<color=orange>Analytics</color>] <color=yellow>ad_impression_ironsource "
-                   ": ad_platform: Max-ad_format: "));
-  EXPECT_TRUE(log.Contains("<color=yellow>level_win : {level : 2; time : "));
   // Every event the game sent is a row of the table (the prefixed names by their prefix).
   for (const AnalyticEvent& e : sent) {
     bool known = false;
