@@ -1,10 +1,11 @@
 // A scripted session of a fresh install played through the game's own flows (first open,
 // consent, purchases and a merge, won and lost levels, the wheel, rewarded ads and
-// interstitials, the gacha, offline earnings, the lucky reward, the unlock bonus, the free
-// unit, unit offers, settings, rating, a cross-promotion strip filled from a server on the fake
-// web client, the app-open ad, a tap on the banner and a boss level),
-// then the analytics event table checked row by row against what the game sent: name, service,
-// parameters in order with their types (and the values the script fixes), and user properties.
+// interstitials, the automatic and the tapped unit offer, the gacha, offline earnings, the lucky
+// reward, the unlock bonus, the free unit, settings, rating, a cross-promotion strip filled from
+// a server on the fake web client, the app-open ad, a tap on the banner, a boss level, and the
+// app opened again three days later), then the analytics event table checked row by row against
+// what the game sent: name, service, parameters in order with their types (and the values the
+// script fixes), and user properties.
 #include <gtest/gtest.h>
 
 #include <functional>
