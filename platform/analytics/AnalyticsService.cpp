@@ -182,4 +182,38 @@ void QueuedAnalytics::Update() {
   });
 }
 
+const char* MediationNetworkName(MediationNetwork network) {
+  switch (network) {
+    case MediationNetwork::IronSource: return "ironsource";
+    case MediationNetwork::GoogleAdMob: return "google_admob";
+  }
+  return "unknown";
+}
+
+std::vector<AnalyticsParameter> AdRevenueParameters(const AdRevenueReport& report) {
+  std::vector<AnalyticsParameter> ps{
+      {"monetization_network", report.monetizationNetwork},
+      {"mediation_network", std::string(MediationNetworkName(report.mediationNetwork))},
+      {"revenue", report.revenue},
+      {"currency", report.currencyCode}};
+  for (const auto& [name, value] : report.additionalParameters) ps.push_back({name, value});
+  return ps;
+}
+
+QueuedAttribution::QueuedAttribution(HttpClient* http, KeyValueStore* store,
+                                     QueuedAnalyticsSettings settings)
+    : queue_(http, store, std::move(settings)) {}
+
+void QueuedAttribution::LogEvent(const std::string& name,
+                                 const std::vector<std::pair<std::string, std::string>>& values) {
+  std::vector<AnalyticsParameter> ps;
+  ps.reserve(values.size());
+  for (const auto& [k, v] : values) ps.push_back({k, v});
+  queue_.LogEvent(name, ps, {});
+}
+
+void QueuedAttribution::LogAdRevenue(const AdRevenueReport& report) {
+  queue_.LogEvent(kAdRevenueEvent, AdRevenueParameters(report), {});
+}
+
 }  // namespace fc::platform

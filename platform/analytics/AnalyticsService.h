@@ -1,6 +1,7 @@
-// The analytics and attribution services as the game sees them: events with typed parameters
-// and the user properties in force, logged without ever waiting. Our implementation keeps every
-// event in a durable queue in the store and delivers it in batches over HTTP.
+// The analytics and attribution services as the game sees them: analytics events with typed
+// parameters and the user properties in force; attribution in-app events with text values and
+// ad-revenue reports. Nothing is ever waited for. Our implementation keeps every event in a
+// durable queue in the store and delivers it in batches over HTTP.
 #pragma once
 
 #include <cstdint>
@@ -90,6 +91,56 @@ class QueuedAnalytics : public AnalyticsService {
   bool inFlight_ = false;
   int failures_ = 0;
   std::optional<DateTime> retryAt_;
+};
+
+// The mediation-network types of an ad-revenue report to the attribution service.
+enum class MediationNetwork { IronSource, GoogleAdMob };
+// "ironsource", "google_admob": the text a revenue report carries.
+const char* MediationNetworkName(MediationNetwork network);
+
+struct AdRevenueReport {
+  // The network that served the ad (the monetisation network).
+  std::string monetizationNetwork;
+  MediationNetwork mediationNetwork = MediationNetwork::IronSource;
+  double revenue = 0;
+  std::string currencyCode;
+  // Further parameters, in order ("type" = the ad type).
+  std::vector<std::pair<std::string, std::string>> additionalParameters;
+};
+
+class AttributionService {
+ public:
+  virtual ~AttributionService() = default;
+  // An in-app event with its values, in order.
+  virtual void LogEvent(const std::string& name,
+                        const std::vector<std::pair<std::string, std::string>>& values) = 0;
+  virtual void LogAdRevenue(const AdRevenueReport& report) = 0;
+  // Delivers what is due; called once a frame on the main thread, never blocks.
+  virtual void Update() = 0;
+};
+
+// The event a revenue report is queued and delivered as: "ad_revenue" with, in order,
+// "monetization_network", "mediation_network", "revenue" (double), "currency", then the
+// additional parameters (strings).
+inline constexpr const char* kAdRevenueEvent = "ad_revenue";
+std::vector<AnalyticsParameter> AdRevenueParameters(const AdRevenueReport& report);
+
+// Attribution over a durable queue of its own (service "attribution"): in-app events carry
+// their values as string parameters, revenue reports go as `kAdRevenueEvent`. No user
+// properties: the attribution service has none.
+class QueuedAttribution : public AttributionService {
+ public:
+  QueuedAttribution(HttpClient* http, KeyValueStore* store, QueuedAnalyticsSettings settings);
+
+  void LogEvent(const std::string& name,
+                const std::vector<std::pair<std::string, std::string>>& values) override;
+  void LogAdRevenue(const AdRevenueReport& report) override;
+  void Update() override { queue_.Update(); }
+
+  const QueuedAnalytics& queue() const { return queue_; }
+
+ private:
+  QueuedAnalytics queue_;
 };
 
 }  // namespace fc::platform

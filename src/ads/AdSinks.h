@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "src/services/AnalyticController.h"
+#include "src/services/AppsFlyerAnalysticController.h"
 
 namespace game {
-
-// Mediation-network types of the attribution service's ad-revenue report.
-enum class MediationNetwork { IronSource, GoogleAdMob };
 
 // The analytics service's standard parameter names for an ad impression.
 inline constexpr const char* kParameterAdPlatform = "ad_platform";
@@ -52,17 +50,14 @@ struct AdSinks {
   IAdAnalytics* analytics = nullptr;
   IAdAttribution* attribution = nullptr;
 
-  // The sinks in use: those given to Use; else, for analytics, the main controller's
-  // AnalyticController while there is one. Attribution has no default: the attribution
-  // controller offers no revenue report yet.
+  // The sinks in use: those given to Use; else the main controller's AnalyticController and
+  // AppsFlyerAnalysticController while there are such.
   static AdSinks Get();
   // Not owned; null fields fall back as above.
   static void Use(const AdSinks& sinks);
 };
 
-// The ad events through the AnalyticController's generic operations. Its events with several
-// parameters take only texts, so "day" and "session" of the campaign events and the impression's
-// parameters go as texts until it has typed operations of its own for them.
+// The ad events through the AnalyticController's typed operations.
 class AnalyticControllerAdSink : public IAdAnalytics {
  public:
   explicit AnalyticControllerAdSink(AnalyticController& controller) : _controller(controller) {}
@@ -78,6 +73,19 @@ class AnalyticControllerAdSink : public IAdAnalytics {
 
  private:
   AnalyticController& _controller;
+};
+
+// The revenue reports through AppsFlyerAnalysticController.LogRevenue.
+class AppsFlyerAdSink : public IAdAttribution {
+ public:
+  explicit AppsFlyerAdSink(AppsFlyerAnalysticController& controller) : _controller(controller) {}
+  void LogRevenue(MediationNetwork network, const std::string& mediation, const std::string& adType,
+                  double value, const std::string& currencyCode) override {
+    _controller.LogRevenue(network, mediation, adType, value, currencyCode);
+  }
+
+ private:
+  AppsFlyerAnalysticController& _controller;
 };
 
 }  // namespace game

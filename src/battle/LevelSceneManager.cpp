@@ -63,10 +63,11 @@ void LevelSceneManager::Start() {
                                   : static_cast<int64_t>(std::ceil(loading));
   FlowAnalytics::LogEvent("loading_end", "loading_time", loadingTime);
   FlowAnalytics::LogGeneralUserActive(save.UserActiveDay, save.UserActiveSession);
+  // The day and session milestones carry no parameters (the number is in the name).
   if (save.UserActiveDay <= 30 && GameInfo::Get().IsCampainDayChange)
-    FlowAnalytics::LogCampaignEvent("campaign_day_" + std::to_string(save.UserActiveDay));
+    FlowAnalytics::LogEvent("campaign_day_" + std::to_string(save.UserActiveDay));
   if (save.UserActiveSession <= 30)
-    FlowAnalytics::LogCampaignEvent("campaign_session_" + std::to_string(save.UserActiveSession));
+    FlowAnalytics::LogEvent("campaign_session_" + std::to_string(save.UserActiveSession));
 
   if (auto* engine = fc::Engine::Current()) {
     _sceneListener = engine->scenes().AddSceneLoaded([](fc::Scene&, fc::LoadSceneMode) {

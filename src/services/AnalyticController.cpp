@@ -10,6 +10,7 @@
 #include "src/player/DataManager.h"
 #include "src/shell/MainController.h"
 #include "src/shell/ShellServices.h"
+#include "src/util/GameContext.h"
 
 namespace game {
 
@@ -33,7 +34,11 @@ bool KitReady() {
 }
 
 std::string Num(int64_t n) { return std::to_string(n); }
+
+std::string LevelNumber() { return Num(DataManager::Instance().UserData->CurrentLevel() + 1); }
 }  // namespace
+
+SentAnalytics& SentAnalytics::Get() { return Context().Part<SentAnalytics>(); }
 
 std::string AnalyticController::Describe(const std::vector<AnalyticParameter>& parameters) {
   if (parameters.empty()) return {};
@@ -47,11 +52,7 @@ std::string AnalyticController::Describe(const std::vector<AnalyticParameter>& p
 
 void AnalyticController::Start() { LogString("Test analytics"); }
 
-void AnalyticController::Update() {
-  ShellServices services = ShellServices::Get();
-  services.analytics->Update();
-  services.attribution->Update();
-}
+void AnalyticController::Update() { ShellServices::Get().analytics->Update(); }
 
 void AnalyticController::LogString(const std::string& eventName, const std::string& desc) {
   if (desc.empty())
@@ -65,31 +66,21 @@ void AnalyticController::SetUserProperty(const std::string& name, const std::str
   _userProperties[name] = value;
 }
 
-void AnalyticController::Send(AnalyticEvent event, bool mirror) {
+void AnalyticController::Send(AnalyticEvent event, Mirror mirror, Kit kit) {
   if (!ConfigGame::Get().EnableAnalytics) return;
   // Skipped silently while the kit is not ready: the service would drop them anyway.
-  if (!KitReady()) return;
+  if (kit == Kit::Required && !KitReady()) return;
   try {
-    if (mirror) LogString(event.name, Describe(event.parameters));
+    if (mirror == Mirror::Yes) LogString(event.name, Describe(event.parameters));
     event.service = "analytics";
     event.userProperties = _userProperties;
     ShellServices::Get().analytics->LogEvent(event.name, ToService(event.parameters),
                                              event.userProperties);
-    _delivered.push_back(event);
-    _sent.push_back(std::move(event));
+    SentAnalytics& record = SentAnalytics::Get();
+    record.delivered.push_back(event);
+    record.sent.push_back(std::move(event));
   } catch (const std::exception& e) {
     // Analytics never breaks a game flow.
-    fc::Log::Warning(std::string("Analytics: ") + e.what());
-  }
-}
-
-void AnalyticController::SendAttribution(AnalyticEvent event) {
-  if (!ConfigGame::Get().EnableAnalytics) return;
-  try {
-    event.service = "attribution";
-    ShellServices::Get().attribution->LogEvent(event.name, ToService(event.parameters), {});
-    _sent.push_back(std::move(event));
-  } catch (const std::exception& e) {
     fc::Log::Warning(std::string("Analytics: ") + e.what());
   }
 }
@@ -126,16 +117,25 @@ void AnalyticController::LogTypedEvent(const std::string& eventName,
 
 void AnalyticController::LogEventFirebase(const std::string& eventName,
                                           const std::vector<AnalyticParameter>& parameters) {
-  Send({eventName, parameters}, false);
+  // Decision: the prepared lists (the ads' revenue events) are the one kind of analytics event
+  // that is not held back while the kit is not ready; the service queues them all the same.
+  Send({eventName, parameters}, Mirror::No, Kit::NotRequired);
 }
 
 void AnalyticController::LogAppsFlyerEvent(
     const std::string& eventName, const std::vector<std::pair<std::string, std::string>>& values) {
   if (!ConfigGame::Get().EnableAnalytics) return;
-  AnalyticEvent event{eventName, {}};
-  for (const auto& [name, value] : values) event.parameters.push_back({name, value});
-  if (KitReady()) LogString(eventName, Describe(event.parameters));
-  SendAttribution(std::move(event));
+  try {
+    AnalyticEvent event{eventName, {}};
+    for (const auto& [name, value] : values) event.parameters.push_back({name, value});
+    if (KitReady()) LogString(eventName, Describe(event.parameters));
+    event.service = "attribution";
+    // Sent whether or not the kit is ready: the attribution service is not part of it.
+    ShellServices::Get().attribution->LogEvent(eventName, values);
+    SentAnalytics::Get().sent.push_back(std::move(event));
+  } catch (const std::exception& e) {
+    fc::Log::Warning(std::string("Analytics: ") + e.what());
+  }
 }
 
 std::vector<AnalyticParameter> AnalyticController::DaySession() const {
@@ -159,7 +159,7 @@ void AnalyticController::LogLevelBoss(int level) {
   std::vector<AnalyticParameter> shown = p;
   shown[0].value = Num(level);
   LogString("level_start", Describe(shown));
-  Send({"level_start", p}, false);
+  Send({"level_start", p}, Mirror::No);
 }
 
 void AnalyticController::LogLevelEnd(int level, int64_t defeatTimes) {
@@ -223,6 +223,33 @@ void AnalyticController::LogWatchVideoAd(const std::string& rewardType,
                                          const std::string& positionName) {
   LogTypedEvent("ad_video_reward",
                 {{"ad_video_position", positionName}, {"ad_video_rewardType", rewardType}});
+}
+
+std::vector<std::pair<std::string, std::string>> AnalyticController::LevelPlacement(
+    const std::string& placement) const {
+  return {{"level", LevelNumber()}, {"placement", placement}};
+}
+
+void AnalyticController::LogShowVideoAd() {
+  LogEvent("ad_video_show", "ad_video_position", AdVideoPositionName);
+  const auto values = LevelPlacement(AdVideoPositionName);
+  LogEvent("rewarded_video_show", values);
+  LogAppsFlyerEvent("rewarded_video_show", values);
+}
+
+void AnalyticController::LogAdInterShow() {
+  const auto values = LevelPlacement(AdInterPositionName);
+  LogEvent("interstitial_show", values);
+  LogAppsFlyerEvent("interstitial_show", values);
+}
+
+void AnalyticController::LogAdInterLoad(bool rs) {
+  LogEvent(rs ? "ad_inter_load_success" : "ad_inter_load_failed", "ad_inter_position",
+           AdInterPositionName);
+}
+
+void AnalyticController::LogAppOpenShowAd(bool isSuccess) {
+  LogEvent("ad_open_show", "app_open_result", isSuccess ? "success" : "failed");
 }
 
 }  // namespace game

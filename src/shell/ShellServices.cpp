@@ -23,16 +23,15 @@ struct State {
   std::unique_ptr<fc::platform::Haptics> haptics;
   std::unique_ptr<fc::platform::RemoteConfigService> remoteConfig;
   std::unique_ptr<fc::platform::AnalyticsService> analytics;
-  std::unique_ptr<fc::platform::AnalyticsService> attribution;
+  std::unique_ptr<fc::platform::AttributionService> attribution;
 };
 
-std::unique_ptr<fc::platform::AnalyticsService> MakeQueue(const char* service, fc::HttpClient* http,
-                                                          const Host& host) {
+fc::platform::QueuedAnalyticsSettings QueueSettings(const char* service, const Host& host) {
   fc::platform::QueuedAnalyticsSettings q;
   q.service = service;
   q.collectorUrl = ShellSettings::Current().ServiceUrl(std::string(service) + "/batch");
   q.dataDir = host.dataDir;
-  return std::make_unique<fc::platform::QueuedAnalytics>(http, host.store, q);
+  return q;
 }
 
 // One per run: a part of the run's context.
@@ -82,11 +81,15 @@ ShellServices ShellServices::Get() {
     out.remoteConfig = s.remoteConfig.get();
   }
   if (!out.analytics) {
-    if (!s.analytics) s.analytics = MakeQueue("analytics", out.http, host);
+    if (!s.analytics)
+      s.analytics = std::make_unique<fc::platform::QueuedAnalytics>(
+          out.http, host.store, QueueSettings("analytics", host));
     out.analytics = s.analytics.get();
   }
   if (!out.attribution) {
-    if (!s.attribution) s.attribution = MakeQueue("attribution", out.http, host);
+    if (!s.attribution)
+      s.attribution = std::make_unique<fc::platform::QueuedAttribution>(
+          out.http, host.store, QueueSettings("attribution", host));
     out.attribution = s.attribution.get();
   }
   if (!out.reachability) out.reachability = host.reachability;

@@ -13,6 +13,7 @@ class Haptics;
 class PushMessaging;
 class RemoteConfigService;
 class AnalyticsService;
+class AttributionService;
 class UrlOpener;
 }  // namespace platform
 }  // namespace fc
@@ -30,7 +31,7 @@ struct ShellServices {
   fc::platform::RemoteConfigService* remoteConfig = nullptr;
   // Fall back to the durable queues delivered to the service host (none: kept locally).
   fc::platform::AnalyticsService* analytics = nullptr;
-  fc::platform::AnalyticsService* attribution = nullptr;
+  fc::platform::AttributionService* attribution = nullptr;
 
   // The services in use, each field resolved (the local stand-ins are made on first use).
   static ShellServices Get();

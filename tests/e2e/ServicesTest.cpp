@@ -125,10 +125,19 @@ TEST(ServicesEndToEnd, RemoteValuesAndTheEventsOfTwoLevelsGoThroughTheServiceHos
   EXPECT_EQ(gifts[0]["params"][0], Param("source", "string", "Init"));
   EXPECT_EQ(gifts[0]["params"][2], Param("value", "int", 9));
 
-  // Every event is kept once, whatever retries happened.
+  // Every event is kept once, whatever retries happened (an id is unique within its service).
   std::set<std::string> ids;
-  for (const auto& e : events) ids.insert(e["id"].get<std::string>());
+  for (const auto& e : events)
+    ids.insert(e["service"].get<std::string>() + " " + e["id"].get<std::string>());
   EXPECT_EQ(ids.size(), events.size());
+  // The attribution service's events (the ads' shows and revenue) reach the host as sent.
+  auto namesOf = [](const json& list, const char* service) {
+    std::vector<std::string> out;
+    for (const auto& e : list)
+      if (e["service"] == service) out.push_back(e["name"]);
+    return out;
+  };
+  EXPECT_EQ(namesOf(events, "attribution"), namesOf(local["events"], "attribution"));
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(gameData.path()) / "analytics.jsonl"));
   EXPECT_EQ(game.Quit(), 0);
 }

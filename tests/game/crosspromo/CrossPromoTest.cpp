@@ -23,6 +23,7 @@
 #include "src/util/GameContext.h"
 #include "tests/engine/net/NetTestSupport.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/TinyPng.h"
 
 namespace game {
 namespace {
@@ -31,13 +32,7 @@ namespace fs = std::filesystem;
 using fc::nettest::LoopbackServer;
 using fc::nettest::ScratchDir;
 
-// A 1×1 PNG.
-const std::string kPng(
-    "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89\0\0\0\r"
-    "IDATx\x9c"
-    "c\xf8\xcf\xc0\xf0\x1f\0\x05\0\x01\xff\x89\x99=\x1d\0\0\0\0IEND\xae"
-    "B`\x82",
-    70);
+const std::string& kPng = fc::test::kTinyPng;
 
 struct Request {
   std::string method, path, query, body, contentType;

@@ -32,7 +32,10 @@ class TestFlow : public LevelSceneManager {
 
 class FlowRun {
  public:
-  explicit FlowRun(fc::MemoryStore& store, bool realLevels = false) : run(store) {
+  // `now`: the fake clock's start (a later date is the app opened again days later).
+  explicit FlowRun(fc::MemoryStore& store, bool realLevels = false,
+                   const char* now = "2024-03-05T09:00:00")
+      : run(store, now) {
     // An ad network that never fills: no advertisement covers the popups, and a rewarded ad is
     // never ready.
     houseAds = std::make_unique<fc::platform::HouseAds>(

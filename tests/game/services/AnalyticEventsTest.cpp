@@ -6,24 +6,17 @@
 
 #include "src/data/ConfigGame.h"
 #include "src/services/AnalyticController.h"
+#include "src/services/AppsFlyerAnalysticController.h"
+#include "tests/game/services/AnalyticShape.h"
 #include "tests/game/shell/ShellFixture.h"
 
 namespace game::test {
 namespace {
 
-// "name:type=value" for each parameter, in order.
+// The service, the name, then "name:type=value" for each parameter, in order.
 std::string Shape(const AnalyticEvent& e) {
-  std::string out = e.service + " " + e.name;
-  for (const auto& p : e.parameters) {
-    out += " " + p.name + ":";
-    if (auto* i = std::get_if<int64_t>(&p.value))
-      out += "int=" + std::to_string(*i);
-    else if (auto* d = std::get_if<double>(&p.value))
-      out += "double=" + std::to_string(*d);
-    else
-      out += "string=" + std::get<std::string>(p.value);
-  }
-  return out;
+  const std::string params = ParameterShape(e, " ");
+  return e.service + " " + e.name + (params.empty() ? "" : " " + params);
 }
 
 struct Session {
@@ -42,9 +35,15 @@ struct Session {
 };
 
 TEST(AnalyticEvents, EachOperationSendsItsRowOfTheTable) {
+  // The events one call sends, in order.
+  struct Shapes {
+    Shapes(const char* one) : v{one} {}  // NOLINT: a row of one event reads as its text
+    Shapes(std::initializer_list<const char*> all) : v(all) {}
+    std::vector<const char*> v;
+  };
   struct Row {
     std::function<void(AnalyticController&)> call;
-    const char* shape;
+    Shapes shapes;
   } rows[] = {
       {[](auto& a) { a.LogLevelStart(3); },
        "analytics level_start level_name:string=3 day:int=2 session:int=7 level:string=3"},
@@ -83,13 +82,38 @@ TEST(AnalyticEvents, EachOperationSendsItsRowOfTheTable) {
          a.LogAppsFlyerEvent("rewarded_video_show", {{"level", "3"}, {"placement", "x"}});
        },
        "attribution rewarded_video_show level:string=3 placement:string=x"},
+      // The ads' events, with the last placement names set (level number 5 below).
+      {[](auto& a) { a.LogShowVideoAd(); },
+       {"analytics ad_video_show ad_video_position:string=MoreGem",
+        "analytics rewarded_video_show level:string=5 placement:string=MoreGem",
+        "attribution rewarded_video_show level:string=5 placement:string=MoreGem"}},
+      {[](auto& a) { a.LogAdInterShow(); },
+       {"analytics interstitial_show level:string=5 placement:string=Victory",
+        "attribution interstitial_show level:string=5 placement:string=Victory"}},
+      {[](auto& a) { a.LogAdInterLoad(true); },
+       {"analytics ad_inter_load_success ad_inter_position:string=Victory"}},
+      {[](auto& a) { a.LogAdInterLoad(false); },
+       {"analytics ad_inter_load_failed ad_inter_position:string=Victory"}},
+      {[](auto& a) { a.LogAppOpenShowAd(true); },
+       {"analytics ad_open_show app_open_result:string=success"}},
+      {[](auto& a) { a.LogAppOpenShowAd(false); },
+       {"analytics ad_open_show app_open_result:string=failed"}},
+      {[](auto& a) {
+         a.LogEventFirebase("paid_ad_impression", {{"valuemicros", int64_t{4000}}});
+       },
+       {"analytics paid_ad_impression valuemicros:int=4000"}},
   };
   Session s;
+  s.run.Data().UserData->SetCurrentLevel(4);
+  s.a().AdVideoPositionName = "MoreGem";
+  s.a().AdInterPositionName = "Victory";
   for (const auto& row : rows) {
     const size_t before = s.a().sent().size();
     row.call(s.a());
-    ASSERT_EQ(s.a().sent().size(), before + 1) << row.shape;
-    EXPECT_EQ(Shape(s.a().sent().back()), row.shape);
+    const auto& shapes = row.shapes.v;
+    ASSERT_EQ(s.a().sent().size(), before + shapes.size()) << shapes[0];
+    for (size_t i = 0; i < shapes.size(); ++i)
+      EXPECT_EQ(Shape(s.a().sent()[before + i]), shapes[i]);
   }
   EXPECT_EQ(s.a().userProperties().at("level_reach"), "3");
   EXPECT_EQ(s.a().userProperties().at("days_playing"), "2");
@@ -122,6 +146,18 @@ TEST(AnalyticEvents, SwitchedOffNothingIsSentButTheMirrorOfLogString) {
   s.a().LogAppsFlyerEvent("interstitial_show", {});
   EXPECT_EQ(s.a().sent().size(), before);
   EXPECT_EQ(s.a().userProperties().count("level_reach"), 0u);
+}
+
+TEST(AnalyticEvents, RevenueGoesToTheAttributionServiceWhateverTheSwitch) {
+  Session s;
+  ConfigGame::Get().EnableAnalytics = false;
+  s.main->AppsFlyerAnalysticController->LogRevenue(MediationNetwork::GoogleAdMob, "Unknown",
+                                                   "OpenAd", 0.25, "USD");
+  ASSERT_FALSE(s.a().sent().empty());
+  EXPECT_EQ(Shape(s.a().sent().back()),
+            "attribution ad_revenue monetization_network:string=Unknown "
+            "mediation_network:string=google_admob revenue:double=0.250000 currency:string=USD "
+            "type:string=OpenAd");
 }
 
 }  // namespace

@@ -69,6 +69,40 @@ TEST(AnalyticsQueue, EventsCarryTypedParametersAndLeaveTheQueueOnceAcknowledged)
     EXPECT_EQ(key.rfind("analytics.queue.", 0), std::string::npos);
 }
 
+TEST(AnalyticsQueue, AttributionSendsInAppValuesAsTextsAndRevenueAsATypedEvent) {
+  test::TestWorld world;
+  MemoryStore store;
+  FakeHttpClient http;
+  constexpr const char* kRoute = "http://svc.test/attribution/batch";
+  http.Route("POST", kRoute, Status(200));
+  QueuedAnalyticsSettings settings = Settings(kRoute);
+  settings.service = "attribution";
+  QueuedAttribution attribution(&http, &store, settings);
+  attribution.LogEvent("rewarded_video_show", {{"level", "3"}, {"placement", "MoreGem"}});
+  attribution.LogAdRevenue(
+      {"house", MediationNetwork::IronSource, 0.02, "USD", {{"type", "interstitial"}}});
+  for (int i = 0; i < 3; ++i) {
+    attribution.Update();
+    http.Poll();
+  }
+  EXPECT_EQ(attribution.queue().queued(), 0u);
+  auto param = [](const char* name, const char* type, nlohmann::json value) {
+    return nlohmann::json{{"name", name}, {"type", type}, {"value", value}};
+  };
+  const auto events = nlohmann::json::parse(http.RequestsTo(kRoute).at(0).body)["events"];
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0]["name"], "rewarded_video_show");
+  EXPECT_EQ(events[0]["params"], (nlohmann::json{param("level", "string", "3"),
+                                                 param("placement", "string", "MoreGem")}));
+  EXPECT_EQ(events[1]["name"], "ad_revenue");
+  EXPECT_EQ(events[1]["params"],
+            (nlohmann::json{param("monetization_network", "string", "house"),
+                            param("mediation_network", "string", "ironsource"),
+                            param("revenue", "double", 0.02), param("currency", "string", "USD"),
+                            param("type", "string", "interstitial")}));
+  EXPECT_TRUE(events[1]["userProperties"].empty());
+}
+
 TEST(AnalyticsQueue, AQueueSurvivesAKillAndIsDeliveredOnceAfterRestart) {
   test::TestWorld world;
   MemoryStore store;
