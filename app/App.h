@@ -35,7 +35,12 @@ struct ServeOptions {
 };
 // The largest request body `serve` accepts.
 inline constexpr size_t kServeMaxBody = 1 << 20;
+// The largest body of a cross-promotion list request (it carries a package name and a number).
+inline constexpr size_t kServePromoMaxBody = 4096;
 int RunServe(const ServeOptions& options);
+
+// Draws the sample promotion set's images into the folder `out` (made when missing).
+int RunPromoMedia(const std::string& out);
 
 struct ValidateOptions {
   std::string assets;

@@ -8,35 +8,10 @@
 #include <set>
 
 #include "tests/e2e/PlayerScript.h"
+#include "tests/e2e/ServeProcess.h"
 
 namespace fc::test {
 namespace {
-
-// `fusecraft serve` on a port the system chooses; its URL from the line it prints.
-struct Serve {
-  explicit Serve(const std::string& root, const std::string& dataDir)
-      : process({"serve", "--port", "0", "--root", root, "--data-dir", dataDir}) {
-    json line = process.ReadLine(20);
-    std::string text = line.value("unparsed", "");
-    auto at = text.find("http://127.0.0.1:");
-    if (at != std::string::npos) {
-      url = text.substr(at, text.find(' ', at) - at);
-      port = std::stoi(url.substr(std::string("http://127.0.0.1:").size()));
-    }
-  }
-  ~Serve() {
-    process.Signal(SIGTERM);
-    process.Wait(10);
-  }
-  json Events(const std::string& name = "") {
-    httplib::Client client("127.0.0.1", port);
-    auto res = client.Get(name.empty() ? "/analytics/events" : "/analytics/events?name=" + name);
-    return res ? json::parse(res->body, nullptr, false) : json();
-  }
-  GameProcess process;
-  std::string url;
-  int port = 0;
-};
 
 json Param(const std::string& name, const char* type, json value) {
   return {{"name", name}, {"type", type}, {"value", value}};
