@@ -130,12 +130,18 @@ int main(int argc, char** argv) {
   serveCmd->add_option("--data-dir", serve.dataDir,
                        "Folder of serve.db, the events received (default: the data folder)");
 
+  std::string promoOut;
+  CLI::App* promoCmd = cli.add_subcommand(
+      "promo-media", "Draw the images of the sample cross-promotion set into a folder");
+  promoCmd->add_option("--out", promoOut, "Folder of the images")->required()->check(nonEmpty);
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
   if (*serveCmd) return fc::app::RunServe(serve);
+  if (*promoCmd) return fc::app::RunPromoMedia(promoOut);
   if (*validateCmd) return fc::app::RunValidate(validate);
   if (*mergeCmd) return fc::app::RunSimulateMerge(mergeDirs, mergeOut, mergeJson);
   if (*simCmd) {
