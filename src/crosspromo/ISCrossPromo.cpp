@@ -15,6 +15,7 @@
 #include "src/crosspromo/ServerCommunication.h"
 #include "src/services/ISCONST.h"
 #include "src/shell/ShellServices.h"
+#include "src/shell/ShellSettings.h"
 #include "src/util/GameContext.h"
 
 namespace game {
@@ -108,14 +109,16 @@ void ISCrossPromo::AddStrip(CrossPromoContainer* strip) {
 void ISCrossPromo::OpenOtherApp(const std::string& appId) {
   if (appId.empty()) return;
   if (launcher && launcher->Launch(appId)) return;
-  const std::string format = ISCONST::Get().General.CrossPromoStoreUrlFormat;
-  if (format.empty()) {
-    fc::Log::Warning("ISCrossPromo: no store address is configured for " + fc::Printable(appId));
+  fc::platform::UrlOpener* opener = ShellServices::Get().urlOpener;
+  if (!opener) return;
+  if (auto it = storeUrls.find(appId); it != storeUrls.end()) {
+    opener->Open(it->second);
     return;
   }
-  fc::platform::UrlOpener* opener = ShellServices::Get().urlOpener;
-  if (opener)
-    opener->Open(ServerCommunication::ApiUrl(format, ServerCommunication::EscapeQuery(appId)));
+  const std::string id = ServerCommunication::EscapeQuery(appId);
+  const std::string format = ISCONST::Get().General.CrossPromoStoreUrlFormat;
+  opener->Open(format.empty() ? ShellSettings::Current().StoreDetailsUrl + "?id=" + id
+                              : ServerCommunication::ApiUrl(format, id));
 }
 
 }  // namespace game

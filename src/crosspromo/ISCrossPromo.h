@@ -3,6 +3,7 @@
 // list with it, and opening a promoted app.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ class ISCrossPromo {
   CrossPromoSaveData SavePromoData;
   // Starts installed apps; none: no app counts as installed. Not owned.
   fc::platform::AppLauncher* launcher = nullptr;
+  // The store page of an app by its id, where one is configured (CrossPromoApps).
+  std::map<std::string, std::string> storeUrls;
 
   // Loads the index from the store (empty when absent; a text that is not an index is kept
   // aside under "ISCrossPromoData.corrupt.<UTC time>" and the index starts empty), then stores
@@ -36,9 +39,10 @@ class ISCrossPromo {
   // when cached at the same or a higher version, re-downloaded into a fresh entry otherwise, and
   // packages the list no longer names are deleted with their files.
   std::vector<CrossPromoData> Reconcile(const std::vector<CrossPromoData>& serverList);
-  // Launches the promoted app `appId` when installed, else opens its store page (the setting
-  // CrossPromoStoreUrlFormat with "{0}" replaced by the escaped id) through the URL opener,
-  // which opens only http and https addresses. Nothing for an empty id.
+  // Launches the promoted app `appId` when installed, else opens its store page through the URL
+  // opener, which opens only http and https addresses: the page configured for the id, else
+  // the setting CrossPromoStoreUrlFormat with "{0}" replaced by the escaped id, else the
+  // game's own store with the id. Nothing for an empty id.
   void OpenOtherApp(const std::string& appId);
 
   // The strips of this run (for automation and the save at quit).

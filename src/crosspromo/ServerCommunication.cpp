@@ -6,13 +6,14 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "src/services/ISCONST.h"
+#include "src/shell/ShellSettings.h"
 #include "src/util/GameContext.h"
 
 namespace game {
 
 namespace {
 
-const std::string& Format() { return ISCONST::Get().General.SERVER_API_URL_FORMAT; }
+std::string Format() { return ServerCommunication::UrlFormat(); }
 
 std::string QueryForThisApp() {
   return "?package_name=" + ServerCommunication::EscapeQuery(ISCONST::Get().General.PackageName) +
@@ -20,6 +21,13 @@ std::string QueryForThisApp() {
 }
 
 }  // namespace
+
+std::string ServerCommunication::UrlFormat() {
+  const std::string& setting = ISCONST::Get().General.SERVER_API_URL_FORMAT;
+  if (!setting.empty()) return setting;
+  // Without a deployment address, the service host's cross-promotion API when there is one.
+  return ShellSettings::Current().ServiceUrl("crosspromo/{0}");
+}
 
 bool ServerCommunication::Configured() {
   return !Format().empty() && Context().host.http != nullptr;

@@ -1,8 +1,9 @@
 // The client of the cross-promotion server. Each operation takes a success action (the parsed
 // answer) and a failure action (an error text); transfers complete in the web client's Poll on
 // the main thread. The server's address is the setting ISCONST.General.SERVER_API_URL_FORMAT:
-// its base URL, "/" and the placeholder "{0}" for the operation's path. While it is empty no
-// request is made and no action runs.
+// its base URL, "/" and the placeholder "{0}" for the operation's path. Left empty, it is the
+// service host's cross-promotion API ("<ServicesUrl>/crosspromo/{0}") when a service host is
+// set, else empty: then no request is made and no action runs.
 #pragma once
 
 #include <functional>
@@ -32,6 +33,8 @@ class ServerCommunication {
   void GetCrossAdVersion(Success<CrossPromoVersionData> onSuccess, Failure onFail);
   void GetCrossAdData(Success<std::vector<CrossPromoData>> onSuccess, Failure onFail);
 
+  // The URL format in use (see above).
+  static std::string UrlFormat();
   // Whether a server is configured (and a web client is there to reach it).
   static bool Configured();
   // The format with its placeholder replaced by `path`.

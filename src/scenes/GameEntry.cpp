@@ -7,6 +7,7 @@
 #include "src/audio/AudioAutomation.h"
 #include "src/battle/BattleAutomation.h"
 #include "src/battle/hud/LevelLoop.h"
+#include "src/crosspromo/CrossPromoApps.h"
 #include "src/crosspromo/CrossPromoAutomation.h"
 #include "src/data/LevelManager.h"
 #include "src/player/DataManager.h"
@@ -25,6 +26,8 @@ void Install(fc::Engine& engine, const Host& host) {
   // A stored level is checked against the level table when the records are loaded.
   context.host.storeStart.levelCount = [] { return LevelManager::Instance().NumberLevel(); };
   if (host.store) DataManager::Init(host.store, context.host.storeStart);
+  // The promoted apps this desktop can start, and their store pages.
+  ConfigureCrossPromoApps(context, host.dataDir);
   // Whatever changed outside a player action is committed before the frame is drawn, and a
   // refused commit is retried; the records are not loaded for this.
   engine.AddSystem(fc::Phase::Navigation, [&engine] {
