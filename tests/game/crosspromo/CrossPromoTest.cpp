@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -13,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "platform/os/AppLauncher.h"
 #include "platform/os/UrlOpener.h"
+#include "src/crosspromo/CrossPromoApps.h"
 #include "src/crosspromo/CrossPromoAutomation.h"
 #include "src/crosspromo/CrossPromoContainer.h"
 #include "src/crosspromo/ISCrossPromo.h"
@@ -20,6 +22,7 @@
 #include "src/crosspromo/ServerCommunication.h"
 #include "src/services/ISCONST.h"
 #include "src/shell/ShellServices.h"
+#include "src/shell/ShellSettings.h"
 #include "src/util/GameContext.h"
 #include "tests/engine/net/NetTestSupport.h"
 #include "tests/support/TestWorld.h"
@@ -229,6 +232,27 @@ TEST_F(CrossPromoTest, ErrorsReachTheFailureActionAndNonJsonReachesNeither) {
   EXPECT_FALSE(ran);
 }
 
+TEST_F(CrossPromoTest, TheUrlFormatIsTheSettingElseTheServiceHostsApi) {
+  struct Case {
+    const char* setting;
+    const char* services;
+    const char* format;
+  } cases[] = {
+      {"", "", ""},
+      {"", "http://127.0.0.1:8765", "http://127.0.0.1:8765/crosspromo/{0}"},
+      {"", "http://127.0.0.1:8765/", "http://127.0.0.1:8765/crosspromo/{0}"},
+      {"https://promo.example/api/{0}", "http://127.0.0.1:8765", "https://promo.example/api/{0}"},
+      {"https://promo.example/api/{0}", "", "https://promo.example/api/{0}"},
+  };
+  for (const Case& c : cases) {
+    ISCONST::Get().General.SERVER_API_URL_FORMAT = c.setting;
+    ShellSettings::Current().ServicesUrl = c.services;
+    EXPECT_EQ(ServerCommunication::UrlFormat(), c.format) << c.setting << " " << c.services;
+    EXPECT_EQ(ServerCommunication::Configured(), *c.format != 0) << c.setting << " " << c.services;
+  }
+  ShellSettings::Current().ServicesUrl = "";
+}
+
 TEST_F(CrossPromoTest, FiveItemsDownloadInBatchesOfTwoWithOneCompletion) {
   std::vector<CrossPromoData> list;
   for (int i = 0; i < 5; ++i)
@@ -427,6 +451,48 @@ TEST_F(CrossPromoTest, OpeningAnAppLaunchesItOrOpensItsStorePage) {
             (std::vector<std::string>{"https://store.example/apps/com.elsewhere",
                                       "https://store.example/apps/com.bad%20id%3Brm"}));
   EXPECT_EQ(LogCount("Launch app com.installed"), 1);
+  ShellServices::Use({});
+}
+
+TEST_F(CrossPromoTest, TheAppsFileNamesInstalledAppsAndStorePagesAndDropsUnsafeEntries) {
+  fc::platform::RecordingUrlOpener opener;
+  ShellServices::Use({.urlOpener = &opener});
+  std::ofstream(dir.path() / CrossPromoApps::kFileName) << R"js({"apps": {
+      "com.installed": {"command": ["true", "--from", "fusecraft"]},
+      "com.paged": {"storeUrl": "https://pages.example/paged"},
+      "com.shell": {"command": "true; rm -rf /", "storeUrl": "javascript:alert(1)"},
+      "com.local": {"command": [], "storeUrl": "file:///etc/passwd"}
+  }})js";
+  ConfigureCrossPromoApps(GameContext::Of(world.engine()), dir.path().string());
+  ISCrossPromo& promo = Context().Part<ISCrossPromo>();
+  ASSERT_NE(promo.launcher, nullptr);
+  ISCONST::Get().General.CrossPromoStoreUrlFormat = "";
+  ShellSettings::Current().StoreDetailsUrl = "https://store.example/details";
+  for (const char* id : {"com.installed", "com.paged", "com.shell", "com.local", "com.unknown"})
+    promo.OpenOtherApp(id);
+  EXPECT_EQ(LogCount("Launch app com.installed"), 1);
+  // Entries refused are as good as absent: the id goes to the store's page.
+  EXPECT_EQ(opener.opened(), (std::vector<std::string>{
+                                 "https://pages.example/paged",
+                                 "https://store.example/details?id=com.shell",
+                                 "https://store.example/details?id=com.local",
+                                 "https://store.example/details?id=com.unknown",
+                             }));
+  for (const char* problem : {"apps.com.shell: command", "apps.com.shell: storeUrl",
+                              "apps.com.local: command", "apps.com.local: storeUrl"})
+    EXPECT_EQ(LogCount(problem), 1) << problem;
+
+  // Without the file nothing counts as installed.
+  fs::remove(dir.path() / CrossPromoApps::kFileName);
+  ConfigureCrossPromoApps(GameContext::Of(world.engine()), dir.path().string());
+  promo.OpenOtherApp("com.installed");
+  EXPECT_EQ(opener.opened().back(), "https://store.example/details?id=com.installed");
+  EXPECT_EQ(LogCount("Launch app com.installed"), 1);
+
+  // A text that is not an object configures nothing, with one problem.
+  std::vector<std::string> problems;
+  EXPECT_TRUE(CrossPromoApps::FromJsonText("[1]", &problems).commands.empty());
+  EXPECT_EQ(problems.size(), 1u);
   ShellServices::Use({});
 }
 
