@@ -70,6 +70,13 @@ std::vector<CrossPromoData> ISCrossPromo::Reconcile(const std::vector<CrossPromo
         ISDownloader::Cached(it->second.unique_hash)) {
       continue;
     }
+    // The same asset already on its way (a second strip, or a showing again, before the batch
+    // ends): fetching it again would delete and refetch a file that is about to arrive, and
+    // the completion marks the entry downloaded by its URL.
+    if (it != index.end() && it->second.v >= item.v && it->second.url_asset == item.url_asset &&
+        it->second.type == item.type && downloader.Fetching(item.url_asset)) {
+      continue;
+    }
     CrossPromoData fresh = item;
     fresh.unique_hash = ISDownloader::UniqueHash(item.url_asset, item.type);
     fresh.download_success = false;

@@ -37,7 +37,8 @@ class ISCrossPromo {
   void SaveData(const CrossPromoSaveData& data);
   // Brings the index in line with the server's list and answers the items to download: kept
   // when cached at the same or a higher version, re-downloaded into a fresh entry otherwise, and
-  // packages the list no longer names are deleted with their files.
+  // packages the list no longer names are deleted with their files. An asset the running batch
+  // is fetching is left to it (neither deleted nor asked for again).
   std::vector<CrossPromoData> Reconcile(const std::vector<CrossPromoData>& serverList);
   // Launches the promoted app `appId` when installed, else opens its store page through the URL
   // opener, which opens only http and https addresses: the page configured for the id, else

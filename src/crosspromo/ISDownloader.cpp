@@ -1,5 +1,6 @@
 #include "src/crosspromo/ISDownloader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -86,6 +87,7 @@ void ISDownloader::StartBatch() {
         static_cast<uint64_t>(std::max<int32_t>(general.CrossPromoMaxDownloadBytes, 1));
     request.timeoutSeconds = std::max<int32_t>(general.CrossPromoDownloadTimeoutSeconds, 1);
     ++_running;
+    _fetching.push_back(item.url_asset);
     const std::string url = item.url_asset;
     std::weak_ptr<bool> alive = _alive;
     http->Send(std::move(request), [this, alive, url](const fc::HttpResponse& r) {
@@ -93,6 +95,8 @@ void ISDownloader::StartBatch() {
       std::string error;
       if (!r.ok()) error = !r.error.empty() ? r.error : "HTTP " + std::to_string(r.status);
       _results.push_back({url, error});
+      if (auto at = std::find(_fetching.begin(), _fetching.end(), url); at != _fetching.end())
+        _fetching.erase(at);
       if (--_running == 0) FinishBatch();
     });
   }
@@ -124,6 +128,10 @@ void ISDownloader::FinishBatch() {
     StartBatch();
   }
   Context().Part<ISCrossPromo>().SaveData();
+}
+
+bool ISDownloader::Fetching(const std::string& url) const {
+  return std::find(_fetching.begin(), _fetching.end(), url) != _fetching.end();
 }
 
 bool ISDownloader::SetImage(fc::Image* image, const std::string& uniqueHash) {

@@ -54,6 +54,8 @@ class ISDownloader {
 
   // Transfers of the running batch, not yet completed.
   int running() const { return _running; }
+  // Whether a transfer of the running batch fetches `url` and has not completed.
+  bool Fetching(const std::string& url) const;
 
  private:
   struct Result {
@@ -64,6 +66,8 @@ class ISDownloader {
   void FinishBatch();
 
   int _running = 0;
+  // The URLs of the running batch's transfers not yet completed.
+  std::vector<std::string> _fetching;
   // Completions of transfers still running when the downloader goes find this expired and do
   // nothing (the web client may be gone already then, so they are not cancelled from here).
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

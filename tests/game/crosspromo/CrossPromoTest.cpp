@@ -253,6 +253,26 @@ TEST_F(CrossPromoTest, TheUrlFormatIsTheSettingElseTheServiceHostsApi) {
   ShellSettings::Current().ServicesUrl = "";
 }
 
+TEST_F(CrossPromoTest, AListReconciledAgainWhileItsBatchRunsFetchesNothingTwice) {
+  const std::vector<CrossPromoData> list{App("com.a", Media("a.png")), App("com.b", Media("b.png")),
+                                         App("com.c", Media("c.png"))};
+  ISCrossPromo& promo = Context().Part<ISCrossPromo>();
+  ISDownloader& downloader = Context().Part<ISDownloader>();
+  downloader.Download(promo.Reconcile(list));
+  ASSERT_EQ(downloader.running(), 2);
+  // A second strip gets the same list while a and b are on their way; c is still queued.
+  std::vector<CrossPromoData> again = promo.Reconcile(list);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].package_name, "com.c");
+  downloader.Download(again);
+  ASSERT_TRUE(Idle());
+  for (const char* name : {"a.png", "b.png", "c.png"}) EXPECT_EQ(Downloads(name), 1) << name;
+  for (const auto& [name, entry] : Index().DicCrossPromo) {
+    EXPECT_TRUE(entry.download_success) << name;
+    EXPECT_TRUE(ISDownloader::Cached(entry.unique_hash)) << name;
+  }
+}
+
 TEST_F(CrossPromoTest, FiveItemsDownloadInBatchesOfTwoWithOneCompletion) {
   std::vector<CrossPromoData> list;
   for (int i = 0; i < 5; ++i)
