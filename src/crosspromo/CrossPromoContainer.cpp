@@ -135,6 +135,7 @@ void CrossPromoContainer::ShowCrossAd() {
     target->gameObject()->SetActive(true);
     target->Init(it->second);
     if (OnPromoItemShow) OnPromoItemShow(item.package_name);
+    Context().Part<ISCrossPromo>().RecordImpression(item.package_name);
     ++slot;
   }
   for (; slot < _listCrossPromoItem.size(); ++slot)

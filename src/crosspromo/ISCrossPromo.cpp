@@ -13,7 +13,9 @@
 #include "src/crosspromo/CrossPromoContainer.h"
 #include "src/crosspromo/ISDownloader.h"
 #include "src/crosspromo/ServerCommunication.h"
+#include "src/services/AnalyticController.h"
 #include "src/services/ISCONST.h"
+#include "src/shell/MainController.h"
 #include "src/shell/ShellServices.h"
 #include "src/shell/ShellSettings.h"
 #include "src/util/GameContext.h"
@@ -113,9 +115,25 @@ void ISCrossPromo::AddStrip(CrossPromoContainer* strip) {
   _strips.emplace_back(strip);
 }
 
+namespace {
+void Attribute(const char* event, const std::string& appId) {
+  MainController* main = BaseController::MainController();
+  if (main && main->AnalyticController)
+    main->AnalyticController->LogAppsFlyerEvent(
+        event, {{"app_id", appId}, {"campaign", ISCrossPromo::kCampaign}});
+}
+}  // namespace
+
+void ISCrossPromo::RecordImpression(const std::string& appId) {
+  Attribute(kImpressionEvent, appId);
+}
+
+void ISCrossPromo::AttributeClick(const std::string& appId) { Attribute(kClickEvent, appId); }
+
 void ISCrossPromo::OpenOtherApp(const std::string& appId) {
   if (appId.empty()) return;
   if (launcher && launcher->Launch(appId)) return;
+  AttributeClick(appId);
   fc::platform::UrlOpener* opener = ShellServices::Get().urlOpener;
   if (!opener) return;
   if (auto it = storeUrls.find(appId); it != storeUrls.end()) {

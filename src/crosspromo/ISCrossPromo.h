@@ -46,6 +46,15 @@ class ISCrossPromo {
   // game's own store with the id. Nothing for an empty id.
   void OpenOtherApp(const std::string& appId);
 
+  // The attribution service's reports of the strips (campaign "ListIcon"): an app shown, and a
+  // tap that did not find the app installed (before its store page opens). They travel with
+  // the game's other reports, so nothing is sent while analytics are off.
+  static constexpr const char* kCampaign = "ListIcon";
+  static constexpr const char* kImpressionEvent = "cross_promo_impression";
+  static constexpr const char* kClickEvent = "cross_promo_click";
+  void RecordImpression(const std::string& appId);
+  void AttributeClick(const std::string& appId);
+
   // The strips of this run (for automation and the save at quit).
   void AddStrip(CrossPromoContainer* strip);
   const std::vector<fc::Ref<CrossPromoContainer>>& strips() const { return _strips; }

@@ -124,6 +124,26 @@ TEST_F(CrossPromoEndToEnd, TheStripShowsTheCatalogAndTheCacheDownloadsOnlyWhatCh
     std::vector<std::string> expected = everyFile;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(served, expected);
+
+    // A tap on the first app (not installed here) attributes the click before its store page
+    // opens; the impressions and the click reach the host's collector.
+    ASSERT_TRUE(game.Tap("PopupVictory_crossPromoSlot0")) << game.lastError;
+    const std::string first = catalog["apps"][0]["package_name"];
+    json impressions, clicks;
+    for (int i = 0; i < 40 && (impressions.size() < 3 || clicks.empty()); ++i) {
+      game.Step(60);
+      impressions = serve.Events("cross_promo_impression");
+      clicks = serve.Events("cross_promo_click");
+    }
+    ASSERT_EQ(impressions.size(), 3u) << impressions.dump();
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(impressions[i]["service"], "attribution");
+      EXPECT_EQ(impressions[i]["params"][0]["value"], catalog["apps"][i]["package_name"]);
+      EXPECT_EQ(impressions[i]["params"][1]["value"], "ListIcon");
+    }
+    ASSERT_EQ(clicks.size(), 1u) << clicks.dump();
+    EXPECT_EQ(clicks[0]["params"][0]["value"], first);
+    EXPECT_EQ(serve.Events("cross_icon_click").size(), 1u);
     EXPECT_EQ(game.Quit(), 0);
   }
 
