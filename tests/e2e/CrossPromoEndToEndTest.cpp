@@ -106,7 +106,9 @@ TEST_F(CrossPromoEndToEnd, TheStripShowsTheCatalogAndTheCacheDownloadsOnlyWhatCh
         EXPECT_EQ(media, "image") << strip.dump();
       } else {
         EXPECT_TRUE(media == "cover" || media.rfind("video", 0) == 0) << strip.dump();
-        playing = playing || media.rfind("video", 0) == 0;
+        // Past its cover, and playing where the slot reports its player.
+        playing = playing || (media.rfind("video", 0) == 0 &&
+                              (!slot.contains("video") || slot["video"].value("playing", false)));
       }
     }
     if (clips) {
