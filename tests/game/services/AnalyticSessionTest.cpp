@@ -535,6 +535,10 @@ TEST(AnalyticSession, TheEventTableRowByRowAgainstAScriptedSession) {
        "cross_icon_position:string=PopupVictory|cross_icon_package:string=com.example.other"},
       {"cross_icon_click", "analytics",
        "cross_icon_position:string=PopupVictory|cross_icon_package:string=com.example.other"},
+      {"cross_promo_impression", "attribution",
+       "app_id:string=com.example.other|campaign:string=ListIcon"},
+      {"cross_promo_click", "attribution",
+       "app_id:string=com.example.other|campaign:string=ListIcon"},
   };
   for (const Row& row : rows) {
     bool found = false;
