@@ -131,11 +131,13 @@ TEST_F(CrossPromoEndToEnd, TheStripShowsTheCatalogAndTheCacheDownloadsOnlyWhatCh
     // opens; the impressions and the click reach the host's collector.
     ASSERT_TRUE(game.Tap("PopupVictory_crossPromoSlot0")) << game.lastError;
     const std::string first = catalog["apps"][0]["package_name"];
-    json impressions, clicks;
-    for (int i = 0; i < 40 && (impressions.size() < 3 || clicks.empty()); ++i) {
+    json impressions, clicks, iconClicks;
+    for (int i = 0; i < 40 && (impressions.size() < 3 || clicks.empty() || iconClicks.empty());
+         ++i) {
       game.Step(60);
       impressions = serve.Events("cross_promo_impression");
       clicks = serve.Events("cross_promo_click");
+      iconClicks = serve.Events("cross_icon_click");
     }
     ASSERT_EQ(impressions.size(), 3u) << impressions.dump();
     for (size_t i = 0; i < 3; ++i) {
@@ -145,7 +147,7 @@ TEST_F(CrossPromoEndToEnd, TheStripShowsTheCatalogAndTheCacheDownloadsOnlyWhatCh
     }
     ASSERT_EQ(clicks.size(), 1u) << clicks.dump();
     EXPECT_EQ(clicks[0]["params"][0]["value"], first);
-    EXPECT_EQ(serve.Events("cross_icon_click").size(), 1u);
+    EXPECT_EQ(iconClicks.size(), 1u);
     EXPECT_EQ(game.Quit(), 0);
   }
 
