@@ -1,5 +1,7 @@
 #include "engine/render/gl/GLRenderer.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/render/BuiltinTextures.h"
@@ -15,10 +17,16 @@ using namespace gl;
 // ---- batches ----
 
 void SpriteBatch::SetState(GLuint texture, bool additive) {
-  if (texture == texture_ && additive == additive_) return;
-  Flush();
-  texture_ = texture;
-  additive_ = additive;
+  SpriteState s = runs_.state();
+  s.texture = texture;
+  s.additive = additive;
+  runs_.SetState(s);
+}
+
+void SpriteBatch::SetDepthTest(bool on) {
+  SpriteState s = runs_.state();
+  s.depthTest = on;
+  runs_.SetState(s);
 }
 
 void SpriteBatch::Quad(const Vec3 c[4], const Vec2 uv[4], Vec4 color) {
@@ -28,30 +36,61 @@ void SpriteBatch::Quad(const Vec3 c[4], const Vec2 uv[4], Vec4 color) {
 
 void SpriteBatch::Quad(const Vec3 c[4], const Vec2 uv[4], const Vec4 col[4]) {
   static const int order[6] = {0, 1, 2, 0, 2, 3};
+  float* out = runs_.Add(6);
   for (int i : order) {
-    verts_.insert(verts_.end(), {c[i].x, c[i].y, c[i].z, uv[i].x, uv[i].y, col[i].r, col[i].g,
-                                 col[i].b, col[i].a});
+    const float v[kFloats] = {c[i].x,   c[i].y,   c[i].z,   uv[i].x, uv[i].y,
+                              col[i].r, col[i].g, col[i].b, col[i].a};
+    std::copy(v, v + kFloats, out);
+    out += kFloats;
   }
 }
 
 void SpriteBatch::Flush() {
-  if (verts_.empty()) return;
+  if (runs_.empty()) return;
   program_->Use();
   ActiveTexture(GL_TEXTURE0);
-  BindTexture(GL_TEXTURE_2D, texture_);
-  if (additive_)
-    BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-  else
-    BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  stream_->DrawTriangles(verts_);
-  verts_.clear();
+  stream_->Upload(runs_.floats());
+  const SpriteState* last = nullptr;
+  for (const auto& run : runs_.runs()) {
+    const SpriteState& s = run.state;
+    if (!last || s.texture != last->texture) BindTexture(GL_TEXTURE_2D, s.texture);
+    if (!last || s.additive != last->additive) {
+      if (s.additive)
+        BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      else
+        BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    if (!last || s.depthTest != last->depthTest) {
+      if (s.depthTest)
+        Enable(GL_DEPTH_TEST);
+      else
+        Disable(GL_DEPTH_TEST);
+    }
+    stream_->Draw(run.first, run.count);
+    last = &s;
+  }
+  BindVertexArray(0);
+  runs_.Clear();
 }
 
 void UiBatch::SetTexture(GLuint texture) {
-  if (!texture) texture = white_;
-  if (texture == texture_) return;
-  Flush();
-  texture_ = texture;
+  UiState s = runs_.state();
+  s.texture = texture ? texture : white_;
+  runs_.SetState(s);
+}
+
+void UiBatch::SetClip(bool clipped, int x, int y, int width, int height) {
+  UiState s = runs_.state();
+  s.clipped = clipped;
+  if (clipped) {
+    s.clip[0] = x;
+    s.clip[1] = y;
+    s.clip[2] = width;
+    s.clip[3] = height;
+  } else {
+    s.clip[0] = s.clip[1] = s.clip[2] = s.clip[3] = 0;
+  }
+  runs_.SetState(s);
 }
 
 void UiBatch::SetRotation(Vec2 pivot, float degrees) {
@@ -66,8 +105,9 @@ void UiBatch::Vertex(Vec2 p, Vec2 uv, Vec4 c, Vec2 local, Vec4 shape, float mode
     Vec2 d = p - pivot_;
     p = pivot_ + Vec2(cos_ * d.x - sin_ * d.y, sin_ * d.x + cos_ * d.y);
   }
-  verts_.insert(verts_.end(), {p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a, local.x, local.y, shape.x,
-                               shape.y, shape.z, shape.w, mode});
+  const float v[kFloats] = {p.x,     p.y,     uv.x,    uv.y,    c.r,     c.g,     c.b, c.a,
+                            local.x, local.y, shape.x, shape.y, shape.z, shape.w, mode};
+  std::copy(v, v + kFloats, runs_.Add(1));
 }
 
 void UiBatch::Quad(Vec2 mn, Vec2 mx, Vec2 uv0, Vec2 uv1, Vec4 c) {
@@ -93,12 +133,29 @@ void UiBatch::ShapeQuad(Vec2 mn, Vec2 mx, Vec2 centre, Vec4 shape, float mode, V
 }
 
 void UiBatch::Flush() {
-  if (verts_.empty()) return;
+  if (runs_.empty()) return;
   program_->Use();
   ActiveTexture(GL_TEXTURE0);
-  BindTexture(GL_TEXTURE_2D, texture_);
-  stream_->DrawTriangles(verts_);
-  verts_.clear();
+  stream_->Upload(runs_.floats());
+  const UiState* last = nullptr;
+  for (const auto& run : runs_.runs()) {
+    const UiState& s = run.state;
+    if (!last || s.texture != last->texture) BindTexture(GL_TEXTURE_2D, s.texture);
+    if (!last || s.clipped != last->clipped) {
+      if (s.clipped)
+        Enable(GL_SCISSOR_TEST);
+      else
+        Disable(GL_SCISSOR_TEST);
+    }
+    if (s.clipped && (!last || !std::equal(s.clip, s.clip + 4, last->clip)))
+      Scissor(s.clip[0], s.clip[1], s.clip[2], s.clip[3]);
+    stream_->Draw(run.first, run.count);
+    last = &s;
+  }
+  if (last && last->clipped) Disable(GL_SCISSOR_TEST);
+  BindVertexArray(0);
+  runs_.Clear();
+  runs_.SetState({white_, false, {0, 0, 0, 0}});
 }
 
 // ---- renderer ----
@@ -131,6 +188,7 @@ bool GLRenderer::Init(std::string* error) {
   }
   m.spriteStream.Init({3, 2, 4});
   m.uiStream.Init({2, 2, 4, 2, 4, 1});
+  m.backgroundStream.Init({2, 2, 4, 2, 4, 1});
   RegisterBuiltinTextures();
   std::string textError;
   m.textReady = m.text.Init(&textError);

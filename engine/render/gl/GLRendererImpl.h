@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/Letterbox.h"
+#include "engine/render/gl/DrawRuns.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/render/gl/GLResources.h"
 #include "engine/render/gl/GLShader.h"
@@ -17,37 +18,63 @@ namespace fc {
 class Camera;
 struct UIDrawItem;
 
-// Collects sprite vertices (position, texture coordinate, colour) and draws them in runs that
-// share a texture and a blend mode.
+// How a run of world sprites draws: its texture, additive or alpha blending, and whether the
+// scene's depth hides it.
+struct SpriteState {
+  GLuint texture = 0;
+  bool additive = false;
+  bool depthTest = true;
+  bool operator==(const SpriteState&) const = default;
+};
+
+// Collects a pass's sprite vertices (position, texture coordinate, colour) and, on Flush, uploads
+// them once and draws them in runs that share a state.
 class SpriteBatch {
  public:
+  static constexpr size_t kFloats = 9;
   void Begin(gl::Program* program, gl::StreamBuffer* stream) {
     program_ = program;
     stream_ = stream;
+    runs_.Clear();
+    runs_.SetState({});
   }
   void SetState(GLuint texture, bool additive);
+  void SetDepthTest(bool on);
   void Quad(const Vec3 corners[4], const Vec2 uvs[4], Vec4 color);
   void Quad(const Vec3 corners[4], const Vec2 uvs[4], const Vec4 colors[4]);
   void Flush();
+  const gl::DrawRuns<SpriteState>& runs() const { return runs_; }
 
  private:
   gl::Program* program_ = nullptr;
   gl::StreamBuffer* stream_ = nullptr;
-  std::vector<float> verts_;
-  GLuint texture_ = 0;
-  bool additive_ = false;
+  gl::DrawRuns<SpriteState> runs_{kFloats};
 };
 
-// Interface vertices in viewport pixels, drawn in runs that share a texture.
+// How a run of interface vertices draws: its texture and the clip rectangle (viewport pixels)
+// when clipped.
+struct UiState {
+  GLuint texture = 0;
+  bool clipped = false;
+  int clip[4] = {0, 0, 0, 0};  // x, y, width, height
+  bool operator==(const UiState&) const = default;
+};
+
+// Interface vertices in viewport pixels, uploaded once on Flush and drawn in runs that share a
+// texture and a clip rectangle.
 class UiBatch {
  public:
+  static constexpr size_t kFloats = 15;
   void Begin(gl::Program* program, gl::StreamBuffer* stream, GLuint white) {
     program_ = program;
     stream_ = stream;
     white_ = white;
-    texture_ = white;
+    runs_.Clear();
+    runs_.SetState({white, false, {0, 0, 0, 0}});
   }
   void SetTexture(GLuint texture);
+  // Clips later vertices to the rectangle (viewport pixels), or stops clipping.
+  void SetClip(bool clipped, int x = 0, int y = 0, int width = 0, int height = 0);
   // Turns every later vertex by `degrees` counter-clockwise about `pivot` (viewport pixels);
   // 0 draws them as given.
   void SetRotation(Vec2 pivot, float degrees);
@@ -58,14 +85,15 @@ class UiBatch {
   void Quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Vec4 color);
   // An axis-aligned quad of a rounded shape centred at `centre`; `min`/`max` may crop it.
   void ShapeQuad(Vec2 min, Vec2 max, Vec2 centre, Vec4 shape, float mode, Vec4 color);
+  // Uploads what was added and draws it; the scissor test is left off.
   void Flush();
   GLuint white() const { return white_; }
+  const gl::DrawRuns<UiState>& runs() const { return runs_; }
 
  private:
   gl::Program* program_ = nullptr;
   gl::StreamBuffer* stream_ = nullptr;
-  std::vector<float> verts_;
-  GLuint texture_ = 0;
+  gl::DrawRuns<UiState> runs_{kFloats};
   GLuint white_ = 0;
   Vec2 pivot_{0.f};
   float cos_ = 1.f, sin_ = 0.f;
@@ -74,7 +102,8 @@ class UiBatch {
 
 struct GLRenderer::Impl {
   gl::Program meshProgram, spriteProgram, uiProgram;
-  gl::StreamBuffer spriteStream, uiStream;
+  gl::StreamBuffer spriteStream, uiStream, backgroundStream;
+  std::vector<float> background;  // the last background uploaded
   gl::MeshCache meshes;
   gl::TextureCache textures;
   gl::TextRasterizer text;

@@ -29,20 +29,27 @@ void StreamBuffer::Init(std::initializer_list<int> sizes) {
   BindVertexArray(0);
 }
 
-void StreamBuffer::DrawTriangles(const std::vector<float>& floats) {
-  if (floats.empty() || !stride_) return;
+void StreamBuffer::Upload(const std::vector<float>& floats) {
   BindVertexArray(vao_);
   BindBuffer(GL_ARRAY_BUFFER, vbo_);
+  if (floats.empty() || !stride_) return;
   size_t bytes = floats.size() * sizeof(float);
-  if (bytes > capacity_) {
-    capacity_ = std::max(bytes, capacity_ * 2);
-    BufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
-  } else {
-    // Orphaning: the driver may still be reading last frame's data.
-    BufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
-  }
+  // A fresh store every upload (orphaning): the driver may still be reading last frame's data.
+  if (bytes > capacity_) capacity_ = std::max(bytes, capacity_ * 2);
+  BufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
   BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), floats.data());
-  DrawArrays(GL_TRIANGLES, 0, GLsizei(floats.size() / size_t(stride_)));
+}
+
+void StreamBuffer::Draw(size_t first, size_t count) {
+  if (!count) return;
+  BindVertexArray(vao_);
+  DrawArrays(GL_TRIANGLES, GLint(first), GLsizei(count));
+}
+
+void StreamBuffer::DrawTriangles(const std::vector<float>& floats) {
+  if (floats.empty() || !stride_) return;
+  Upload(floats);
+  Draw(0, floats.size() / size_t(stride_));
   BindVertexArray(0);
 }
 

@@ -1,5 +1,5 @@
 // A vertex buffer refilled every frame (particles, trails, interface quads) with a fixed layout
-// of float attributes.
+// of float attributes: one upload a frame, then any number of draws from it.
 #pragma once
 
 #include <initializer_list>
@@ -14,7 +14,11 @@ class StreamBuffer {
   ~StreamBuffer();
   // `sizes`: the float count of each attribute, bound to locations 0, 1, 2 … in order.
   void Init(std::initializer_list<int> sizes);
-  // Uploads `floats` and draws them as triangles.
+  // Uploads `floats` (the whole frame's vertices of this layout, once).
+  void Upload(const std::vector<float>& floats);
+  // Draws `count` vertices from `first` of the last upload as triangles.
+  void Draw(size_t first, size_t count);
+  // Uploads `floats` and draws them all as triangles.
   void DrawTriangles(const std::vector<float>& floats);
   int floatsPerVertex() const { return stride_; }
 

@@ -64,17 +64,15 @@ void GLRenderer::Impl::DrawUi() {
   Rect clip;
   for (const UIDrawItem& item : Canvas::DrawList()) {
     if (item.clipped != clipping || (item.clipped && !(item.clip == clip))) {
-      ui.Flush();
       clipping = item.clipped;
       clip = item.clip;
       if (clipping && item.root) {
         Vec2 a = item.root->CanvasToScreen(clip.min()), b = item.root->CanvasToScreen(clip.max());
-        Enable(GL_SCISSOR_TEST);
-        Scissor(GLint(std::floor(a.x)), GLint(std::floor(a.y)),
-                GLsizei(std::max(0.f, std::ceil(b.x) - std::floor(a.x))),
-                GLsizei(std::max(0.f, std::ceil(b.y) - std::floor(a.y))));
+        ui.SetClip(true, int(std::floor(a.x)), int(std::floor(a.y)),
+                   int(std::max(0.f, std::ceil(b.x) - std::floor(a.x))),
+                   int(std::max(0.f, std::ceil(b.y) - std::floor(a.y))));
       } else {
-        Disable(GL_SCISSOR_TEST);
+        ui.SetClip(false);
       }
     }
     if (item.rotation != 0.f && item.root)
@@ -82,8 +80,8 @@ void GLRenderer::Impl::DrawUi() {
     DrawUiItem(item);
     if (item.rotation != 0.f) ui.SetRotation({0.f, 0.f}, 0.f);
   }
+  // Everything above in one upload, drawn in the order it was laid out.
   ui.Flush();
-  if (clipping) Disable(GL_SCISSOR_TEST);
   Layouts().Trim();
 }
 

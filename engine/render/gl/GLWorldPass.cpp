@@ -1,6 +1,7 @@
 // The world under the main camera: lit meshes (opaque, then transparent farthest first), then
 // the effects that face the camera: particles, trails, billboards and world text.
 #include <algorithm>
+#include <array>
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/GameObject.h"
@@ -89,15 +90,31 @@ void GLRenderer::Impl::DrawBackground(const Camera* camera) {
   Disable(GL_BLEND);
   uiProgram.Use();
   uiProgram.Set("uScreen", Vec2(float(targetW), float(targetH)));
-  ui.SetTexture(ui.white());
+  ActiveTexture(GL_TEXTURE0);
+  BindTexture(GL_TEXTURE_2D, ui.white());
   float w = float(targetW), h = float(targetH);
-  ui.Vertex({0, 0}, {0, 0}, bottom);
-  ui.Vertex({w, 0}, {0, 0}, bottom);
-  ui.Vertex({w, h}, {0, 0}, top);
-  ui.Vertex({0, 0}, {0, 0}, bottom);
-  ui.Vertex({w, h}, {0, 0}, top);
-  ui.Vertex({0, h}, {0, 0}, top);
-  ui.Flush();
+  // Two triangles in the interface layout, uploaded again only when the colours or size change.
+  auto vertex = [](Vec2 p, Vec4 c) {
+    return std::array<float, UiBatch::kFloats>{p.x, p.y, 0, 0, c.r, c.g, c.b, c.a,
+                                               0,   0,   0, 0, 0,   0,   0};
+  };
+  std::vector<float> quad;
+  quad.reserve(6 * UiBatch::kFloats);
+  for (auto [p, c] : {std::pair{Vec2(0, 0), bottom},
+                      {Vec2(w, 0), bottom},
+                      {Vec2(w, h), top},
+                      {Vec2(0, 0), bottom},
+                      {Vec2(w, h), top},
+                      {Vec2(0, h), top}}) {
+    auto v = vertex(p, c);
+    quad.insert(quad.end(), v.begin(), v.end());
+  }
+  if (quad != background) {
+    backgroundStream.Upload(quad);
+    background = std::move(quad);
+  }
+  backgroundStream.Draw(0, 6);
+  BindVertexArray(0);
 }
 
 void GLRenderer::Impl::DrawWorld(Camera& camera) {
@@ -202,7 +219,6 @@ void GLRenderer::Impl::DrawWorld(Camera& camera) {
       sprites.Quad(corners, quadUv, ps->ColorOf(p));
     }
   }
-  sprites.Flush();
 
   // Trails: a ribbon across the line towards the camera, narrowing and fading with age.
   for (const Ref<TrailRenderer>& ref : reg->trails) {
@@ -238,7 +254,6 @@ void GLRenderer::Impl::DrawWorld(Camera& camera) {
       sprites.Quad(corners, uvs, colors);
     }
   }
-  sprites.Flush();
 
   // Billboards and world text: those hidden by the scene first, then those drawn on top.
   struct Flat {
@@ -258,17 +273,9 @@ void GLRenderer::Impl::DrawWorld(Camera& camera) {
     if (a.onTop != b.onTop) return !a.onTop;
     return a.depth > b.depth;
   });
-  bool depthOn = true;
   for (const Flat& f : flats) {
     if (f.depth <= camera.nearClipPlane) continue;  // behind the camera
-    if (f.onTop == depthOn) {
-      sprites.Flush();
-      if (f.onTop)
-        Disable(GL_DEPTH_TEST);
-      else
-        Enable(GL_DEPTH_TEST);
-      depthOn = !f.onTop;
-    }
+    sprites.SetDepthTest(!f.onTop);
     if (Billboard* b = f.board) {
       Vec3 c = b->transform().position() + b->offset;
       Vec3 r = v.right * (b->size.x * 0.5f), u = v.up * (b->size.y * 0.5f);
