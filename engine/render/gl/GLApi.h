@@ -50,6 +50,8 @@ namespace fc::gl {
   X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                       \
   X(PFNGLDRAWELEMENTSPROC, DrawElements)                                     \
   X(PFNGLDRAWARRAYSPROC, DrawArrays)                                         \
+  X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                   \
+  X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                       \
   X(PFNGLCREATESHADERPROC, CreateShader)                                     \
   X(PFNGLSHADERSOURCEPROC, ShaderSource)                                     \
   X(PFNGLCOMPILESHADERPROC, CompileShader)                                   \

@@ -163,7 +163,10 @@ void UiBatch::Flush() {
 GLRenderer::GLRenderer() : impl_(std::make_unique<Impl>()) {}
 
 GLRenderer::~GLRenderer() {
-  if (impl_ && Loaded()) impl_->FreeTargets();
+  if (impl_ && Loaded()) {
+    impl_->FreeTargets();
+    if (impl_->instanceVbo) DeleteBuffers(1, &impl_->instanceVbo);
+  }
 }
 
 bool GLRenderer::Init(std::string* error) {
@@ -189,6 +192,7 @@ bool GLRenderer::Init(std::string* error) {
   m.spriteStream.Init({3, 2, 4});
   m.uiStream.Init({2, 2, 4, 2, 4, 1});
   m.backgroundStream.Init({2, 2, 4, 2, 4, 1});
+  GenBuffers(1, &m.instanceVbo);
   RegisterBuiltinTextures();
   std::string textError;
   m.textReady = m.text.Init(&textError);

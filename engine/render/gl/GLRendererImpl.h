@@ -104,6 +104,9 @@ struct GLRenderer::Impl {
   gl::Program meshProgram, spriteProgram, uiProgram;
   gl::StreamBuffer spriteStream, uiStream, backgroundStream;
   std::vector<float> background;  // the last background uploaded
+  GLuint instanceVbo = 0;         // the frame's mesh instances
+  size_t instanceCapacity = 0;
+  std::vector<float> instances;
   gl::MeshCache meshes;
   gl::TextureCache textures;
   gl::TextRasterizer text;

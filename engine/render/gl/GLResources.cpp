@@ -1,5 +1,6 @@
 #include "engine/render/gl/GLResources.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -61,6 +62,11 @@ void Upload(GpuMesh& g, const Mesh& m) {
   attr(3, 4, offsetof(Vertex, color));
   BindVertexArray(0);
   g.indexCount = GLsizei(m.indices.size());
+  MeshBounds b = m.bounds();
+  g.boundsCentre = b.center();
+  g.boundsRadius = 0.f;
+  for (const Vec3& p : m.positions)
+    g.boundsRadius = std::max(g.boundsRadius, glm::length(p - g.boundsCentre));
   g.version = m.version();
 }
 }  // namespace

@@ -15,6 +15,9 @@ namespace fc::gl {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
+  // A sphere around the vertices in the mesh's own space, to skip what the camera cannot see.
+  Vec3 boundsCentre{0.f};
+  float boundsRadius = 0.f;
   uint64_t version = 0;
   std::weak_ptr<Mesh> source;
 };

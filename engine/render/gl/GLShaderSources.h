@@ -9,17 +9,18 @@ in vec3 aPos;
 in vec3 aNormal;
 in vec2 aUV;
 in vec4 aColor;
-uniform mat4 uModel;
+// Per instance: the model matrix and the normal matrix (its inverse transpose).
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat3 aNormalMat;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
+  vec4 w = aModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
+  vNormal = aNormalMat * aNormal;
   vUV = aUV;
   vColor = aColor;
   gl_Position = uViewProj * w;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <glm/gtc/constants.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Billboard.h"
@@ -40,24 +41,50 @@ bool Live(T* c) {
   return c && c->isActiveAndEnabled();
 }
 
-void DrawMesh(Program& prog, TextureCache& textures, const MeshRenderer& r, const GpuMesh& g,
-              const Mat4& model) {
-  const Material& mat = r.material;
-  prog.Set("uModel", model);
-  glm::mat3 linear(model);
-  prog.Set("uNormalMat", glm::transpose(glm::inverse(linear)));
-  prog.Set("uColor", mat.color);
-  prog.Set("uEmission", mat.emission);
-  prog.Set("uFlat", mat.shading == Shading::Flat ? 1 : 0);
-  prog.Set("uUnlit", mat.unlit ? 1 : 0);
-  GLuint tex = textures.Get(r.GetTexture(kMainTex));
-  prog.Set("uUseTex", tex ? 1 : 0);
-  ActiveTexture(GL_TEXTURE0);
-  BindTexture(GL_TEXTURE_2D, tex);
-  // A mirroring scale turns the winding around.
-  FrontFace(glm::determinant(linear) < 0.f ? GL_CCW : GL_CW);
-  BindVertexArray(g.vao);
-  DrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+// What one instanced mesh draw shares: the mesh, its texture, the material's uniforms and the
+// winding. Instances differ only in their matrices.
+struct MeshKey {
+  const GpuMesh* mesh = nullptr;
+  GLuint texture = 0;
+  Vec4 color{1.f};
+  Vec3 emission{0.f};
+  bool flat = false, unlit = false, mirrored = false;
+  bool operator==(const MeshKey&) const = default;
+};
+
+// Per instance: the model matrix (16 floats) and the normal matrix (9), at attribute locations
+// 4-7 and 8-10 of the mesh program.
+constexpr size_t kInstanceFloats = 25;
+
+void AddInstance(std::vector<float>& out, const Mat4& model) {
+  glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+  const float* m = glm::value_ptr(model);
+  const float* n = glm::value_ptr(normal);
+  out.insert(out.end(), m, m + 16);
+  out.insert(out.end(), n, n + 9);
+}
+
+// The six planes of what the camera sees (normals inward, not normalised).
+std::array<Vec4, 6> FrustumPlanes(const Mat4& viewProj) {
+  Vec4 rows[4];
+  for (int i = 0; i < 4; ++i)
+    rows[i] = {viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]};
+  return {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
+          rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+}
+
+// False only when the mesh's bounding sphere lies wholly outside one of the planes.
+bool MaybeVisible(const std::array<Vec4, 6>& planes, const GpuMesh& g, const Mat4& model) {
+  Vec3 centre = Vec3(model * Vec4(g.boundsCentre, 1.f));
+  float scale = std::max(
+      {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  float radius = g.boundsRadius * scale;
+  for (const Vec4& p : planes) {
+    float len = glm::length(Vec3(p));
+    if (len <= 0.f) continue;
+    if ((glm::dot(Vec3(p), centre) + p.w) / len < -radius * 1.001f - 1e-4f) return false;
+  }
+  return true;
 }
 
 // Three quads across: fixed-width rounded caps and a stretched middle, so a bar keeps round
@@ -148,34 +175,112 @@ void GLRenderer::Impl::DrawWorld(Camera& camera) {
   meshProgram.Set("uAmbient", light ? light->ambient : kDefaultAmbient);
   meshProgram.Set("uCameraPos", v.position);
 
-  struct Deferred {
+  // Opaque meshes that share a key are drawn as one instanced draw (the depth test makes their
+  // order moot); transparent ones keep their far-to-near order, merging only neighbours with
+  // the same key. Every instance of the frame goes up in one buffer.
+  struct Item {
+    MeshKey key;
     float depth;
-    MeshRenderer* r;
-    const GpuMesh* g;
     Mat4 model;
   };
-  std::vector<Deferred> transparent;
+  std::vector<Item> opaque, transparent;
+  std::array<Vec4, 6> planes = FrustumPlanes(v.viewProj);
   for (const Ref<MeshRenderer>& ref : reg->meshes) {
     MeshRenderer* r = ref.Get();
     if (!Live(r) || !r->visible || !r->mesh) continue;
     const GpuMesh* g = meshes.Get(r->mesh);
     if (!g) continue;
     Mat4 model = r->transform().localToWorld();
-    if (r->material.transparent) {
-      transparent.push_back({Depth(v, Vec3(model[3])), r, g, model});
-      continue;
+    if (!MaybeVisible(planes, *g, model)) continue;
+    const Material& mat = r->material;
+    MeshKey key{g,
+                textures.Get(r->GetTexture(kMainTex)),
+                mat.color,
+                mat.emission,
+                mat.shading == Shading::Flat,
+                mat.unlit,
+                glm::determinant(glm::mat3(model)) < 0.f};
+    if (mat.transparent)
+      transparent.push_back({key, Depth(v, Vec3(model[3])), model});
+    else
+      opaque.push_back({key, 0.f, model});
+  }
+  std::vector<MeshKey> keys;  // the opaque keys in the order they first came
+  std::vector<size_t> groupOf(opaque.size());
+  for (size_t i = 0; i < opaque.size(); ++i) {
+    auto it = std::find(keys.begin(), keys.end(), opaque[i].key);
+    groupOf[i] = size_t(it - keys.begin());
+    if (it == keys.end()) keys.push_back(opaque[i].key);
+  }
+  std::vector<size_t> order(opaque.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return groupOf[a] < groupOf[b]; });
+  std::stable_sort(transparent.begin(), transparent.end(),
+                   [](const Item& a, const Item& b) { return a.depth > b.depth; });
+  struct Draw {
+    MeshKey key;
+    size_t first, count;
+  };
+  std::vector<Draw> draws;
+  size_t opaqueDraws = 0;
+  instances.clear();
+  auto add = [&](const Item& item) {
+    size_t at = instances.size() / kInstanceFloats;
+    AddInstance(instances, item.model);
+    if (!draws.empty() && draws.size() > opaqueDraws && draws.back().key == item.key)
+      ++draws.back().count;
+    else
+      draws.push_back({item.key, at, 1});
+  };
+  for (size_t i : order) add(opaque[i]);
+  // Opaque draws never merge with transparent ones.
+  opaqueDraws = draws.size();
+  for (const Item& item : transparent) add(item);
+  if (!instances.empty()) {
+    BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    size_t bytes = instances.size() * sizeof(float);
+    if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
+    BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity), nullptr, GL_STREAM_DRAW);
+    BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances.data());
+  }
+  const MeshKey* last = nullptr;
+  ActiveTexture(GL_TEXTURE0);
+  for (size_t d = 0; d < draws.size(); ++d) {
+    if (d == opaqueDraws) {
+      Enable(GL_BLEND);
+      BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      DepthMask(GL_FALSE);
     }
-    DrawMesh(meshProgram, textures, *r, *g, model);
+    const MeshKey& k = draws[d].key;
+    // Only what changed from the draw before is set again.
+    if (!last || k.color != last->color) meshProgram.Set("uColor", k.color);
+    if (!last || k.emission != last->emission) meshProgram.Set("uEmission", k.emission);
+    if (!last || k.flat != last->flat) meshProgram.Set("uFlat", k.flat ? 1 : 0);
+    if (!last || k.unlit != last->unlit) meshProgram.Set("uUnlit", k.unlit ? 1 : 0);
+    if (!last || k.texture != last->texture) {
+      meshProgram.Set("uUseTex", k.texture ? 1 : 0);
+      BindTexture(GL_TEXTURE_2D, k.texture);
+    }
+    // A mirroring scale turns the winding around.
+    if (!last || k.mirrored != last->mirrored) FrontFace(k.mirrored ? GL_CCW : GL_CW);
+    BindVertexArray(k.mesh->vao);
+    BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const GLsizei stride = GLsizei(kInstanceFloats * sizeof(float));
+    size_t base = draws[d].first * kInstanceFloats * sizeof(float);
+    for (GLuint c = 0; c < 7; ++c) {
+      GLuint loc = 4 + c;
+      size_t offset = c < 4 ? c * 4 : 16 + (c - 4) * 3;
+      EnableVertexAttribArray(loc);
+      VertexAttribPointer(loc, c < 4 ? 4 : 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offset * sizeof(float)));
+      VertexAttribDivisor(loc, 1);
+    }
+    DrawElementsInstanced(GL_TRIANGLES, k.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                          GLsizei(draws[d].count));
+    last = &k;
   }
-  if (!transparent.empty()) {
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const Deferred& a, const Deferred& b) { return a.depth > b.depth; });
-    Enable(GL_BLEND);
-    BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    DepthMask(GL_FALSE);
-    for (const Deferred& d : transparent) DrawMesh(meshProgram, textures, *d.r, *d.g, d.model);
-    DepthMask(GL_TRUE);
-  }
+  if (draws.size() > opaqueDraws) DepthMask(GL_TRUE);
   BindVertexArray(0);
   FrontFace(GL_CCW);
   Disable(GL_CULL_FACE);
