@@ -5,6 +5,7 @@
 // Holds no GL objects, so the batching can be checked without a context.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -50,5 +51,23 @@ class DrawRuns {
   std::vector<float> floats_;
   std::vector<Run> runs_;
 };
+
+// The order to draw items in where their order does not show (opaque meshes under the depth
+// test): those with equal keys together, so each key is one draw; the groups in the order their
+// first item came, the items of a group in their own order. Returns indices into `keys`.
+template <class Key>
+std::vector<size_t> GroupedOrder(const std::vector<Key>& keys) {
+  std::vector<Key> firsts;  // few distinct keys: a linear search beats hashing them
+  std::vector<size_t> groupOf(keys.size()), order(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    auto it = std::find(firsts.begin(), firsts.end(), keys[i]);
+    groupOf[i] = size_t(it - firsts.begin());
+    if (it == firsts.end()) firsts.push_back(keys[i]);
+    order[i] = i;
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return groupOf[a] < groupOf[b]; });
+  return order;
+}
 
 }  // namespace fc::gl

@@ -100,13 +100,29 @@ class UiBatch {
   bool rotated_ = false;
 };
 
+// What one instanced mesh draw shares: the mesh, its texture, the material's uniforms and the
+// winding. Instances differ only in their matrices.
+struct MeshKey {
+  const gl::GpuMesh* mesh = nullptr;
+  GLuint texture = 0;
+  Vec4 color{1.f};
+  Vec3 emission{0.f};
+  bool flat = false, unlit = false, mirrored = false;
+  bool blended = false;  // transparent: drawn after the opaque meshes, far to near
+  bool operator==(const MeshKey&) const = default;
+};
+
+// Per instance: the model matrix (16 floats) and the normal matrix (9), at attribute locations
+// 4-7 and 8-10 of the mesh program.
+inline constexpr size_t kMeshInstanceFloats = 25;
+
 struct GLRenderer::Impl {
   gl::Program meshProgram, spriteProgram, uiProgram;
   gl::StreamBuffer spriteStream, uiStream, backgroundStream;
   std::vector<float> background;  // the last background uploaded
-  GLuint instanceVbo = 0;         // the frame's mesh instances
+  GLuint instanceVbo = 0;
   size_t instanceCapacity = 0;
-  std::vector<float> instances;
+  gl::DrawRuns<MeshKey> instances{kMeshInstanceFloats};  // the frame's mesh instances
   gl::MeshCache meshes;
   gl::TextureCache textures;
   gl::TextRasterizer text;

@@ -41,27 +41,12 @@ bool Live(T* c) {
   return c && c->isActiveAndEnabled();
 }
 
-// What one instanced mesh draw shares: the mesh, its texture, the material's uniforms and the
-// winding. Instances differ only in their matrices.
-struct MeshKey {
-  const GpuMesh* mesh = nullptr;
-  GLuint texture = 0;
-  Vec4 color{1.f};
-  Vec3 emission{0.f};
-  bool flat = false, unlit = false, mirrored = false;
-  bool operator==(const MeshKey&) const = default;
-};
-
-// Per instance: the model matrix (16 floats) and the normal matrix (9), at attribute locations
-// 4-7 and 8-10 of the mesh program.
-constexpr size_t kInstanceFloats = 25;
-
-void AddInstance(std::vector<float>& out, const Mat4& model) {
+void AddInstance(float* out, const Mat4& model) {
   glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
   const float* m = glm::value_ptr(model);
   const float* n = glm::value_ptr(normal);
-  out.insert(out.end(), m, m + 16);
-  out.insert(out.end(), n, n + 9);
+  std::copy(m, m + 16, out);
+  std::copy(n, n + 9, out + 16);
 }
 
 // The six planes of what the camera sees (normals inward, not normalised).
@@ -205,54 +190,37 @@ void GLRenderer::Impl::DrawWorld(Camera& camera) {
     else
       opaque.push_back({key, 0.f, model});
   }
-  std::vector<MeshKey> keys;  // the opaque keys in the order they first came
-  std::vector<size_t> groupOf(opaque.size());
-  for (size_t i = 0; i < opaque.size(); ++i) {
-    auto it = std::find(keys.begin(), keys.end(), opaque[i].key);
-    groupOf[i] = size_t(it - keys.begin());
-    if (it == keys.end()) keys.push_back(opaque[i].key);
-  }
-  std::vector<size_t> order(opaque.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return groupOf[a] < groupOf[b]; });
   std::stable_sort(transparent.begin(), transparent.end(),
                    [](const Item& a, const Item& b) { return a.depth > b.depth; });
-  struct Draw {
-    MeshKey key;
-    size_t first, count;
-  };
-  std::vector<Draw> draws;
-  size_t opaqueDraws = 0;
-  instances.clear();
-  auto add = [&](const Item& item) {
-    size_t at = instances.size() / kInstanceFloats;
-    AddInstance(instances, item.model);
-    if (!draws.empty() && draws.size() > opaqueDraws && draws.back().key == item.key)
-      ++draws.back().count;
-    else
-      draws.push_back({item.key, at, 1});
-  };
-  for (size_t i : order) add(opaque[i]);
-  // Opaque draws never merge with transparent ones.
-  opaqueDraws = draws.size();
-  for (const Item& item : transparent) add(item);
+  instances.Clear();
+  std::vector<MeshKey> keys(opaque.size());
+  for (size_t i = 0; i < opaque.size(); ++i) keys[i] = opaque[i].key;
+  for (size_t i : GroupedOrder(keys)) {
+    instances.SetState(opaque[i].key);
+    AddInstance(instances.Add(1), opaque[i].model);
+  }
+  for (const Item& item : transparent) {
+    MeshKey key = item.key;
+    key.blended = true;  // never merged into an opaque draw
+    instances.SetState(key);
+    AddInstance(instances.Add(1), item.model);
+  }
   if (!instances.empty()) {
     BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    size_t bytes = instances.size() * sizeof(float);
+    size_t bytes = instances.floats().size() * sizeof(float);
     if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
     BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity), nullptr, GL_STREAM_DRAW);
-    BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances.data());
+    BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances.floats().data());
   }
   const MeshKey* last = nullptr;
   ActiveTexture(GL_TEXTURE0);
-  for (size_t d = 0; d < draws.size(); ++d) {
-    if (d == opaqueDraws) {
+  for (const auto& run : instances.runs()) {
+    const MeshKey& k = run.state;
+    if (k.blended && (!last || !last->blended)) {
       Enable(GL_BLEND);
       BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       DepthMask(GL_FALSE);
     }
-    const MeshKey& k = draws[d].key;
     // Only what changed from the draw before is set again.
     if (!last || k.color != last->color) meshProgram.Set("uColor", k.color);
     if (!last || k.emission != last->emission) meshProgram.Set("uEmission", k.emission);
@@ -266,8 +234,8 @@ void GLRenderer::Impl::DrawWorld(Camera& camera) {
     if (!last || k.mirrored != last->mirrored) FrontFace(k.mirrored ? GL_CCW : GL_CW);
     BindVertexArray(k.mesh->vao);
     BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    const GLsizei stride = GLsizei(kInstanceFloats * sizeof(float));
-    size_t base = draws[d].first * kInstanceFloats * sizeof(float);
+    const GLsizei stride = GLsizei(kMeshInstanceFloats * sizeof(float));
+    size_t base = run.first * kMeshInstanceFloats * sizeof(float);
     for (GLuint c = 0; c < 7; ++c) {
       GLuint loc = 4 + c;
       size_t offset = c < 4 ? c * 4 : 16 + (c - 4) * 3;
@@ -277,10 +245,10 @@ void GLRenderer::Impl::DrawWorld(Camera& camera) {
       VertexAttribDivisor(loc, 1);
     }
     DrawElementsInstanced(GL_TRIANGLES, k.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                          GLsizei(draws[d].count));
+                          GLsizei(run.count));
     last = &k;
   }
-  if (draws.size() > opaqueDraws) DepthMask(GL_TRUE);
+  if (last && last->blended) DepthMask(GL_TRUE);
   BindVertexArray(0);
   FrontFace(GL_CCW);
   Disable(GL_CULL_FACE);
