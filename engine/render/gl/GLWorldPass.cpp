@@ -16,6 +16,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/gl/GLRendererImpl.h"
+#include "engine/render/gl/ViewCulling.h"
 
 namespace fc {
 
@@ -47,29 +48,6 @@ void AddInstance(float* out, const Mat4& model) {
   const float* n = glm::value_ptr(normal);
   std::copy(m, m + 16, out);
   std::copy(n, n + 9, out + 16);
-}
-
-// The six planes of what the camera sees (normals inward, not normalised).
-std::array<Vec4, 6> FrustumPlanes(const Mat4& viewProj) {
-  Vec4 rows[4];
-  for (int i = 0; i < 4; ++i)
-    rows[i] = {viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]};
-  return {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
-          rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
-}
-
-// False only when the mesh's bounding sphere lies wholly outside one of the planes.
-bool MaybeVisible(const std::array<Vec4, 6>& planes, const GpuMesh& g, const Mat4& model) {
-  Vec3 centre = Vec3(model * Vec4(g.boundsCentre, 1.f));
-  float scale = std::max(
-      {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-  float radius = g.boundsRadius * scale;
-  for (const Vec4& p : planes) {
-    float len = glm::length(Vec3(p));
-    if (len <= 0.f) continue;
-    if ((glm::dot(Vec3(p), centre) + p.w) / len < -radius * 1.001f - 1e-4f) return false;
-  }
-  return true;
 }
 
 // Three quads across: fixed-width rounded caps and a stretched middle, so a bar keeps round
@@ -176,7 +154,7 @@ void GLRenderer::Impl::DrawWorld(Camera& camera) {
     const GpuMesh* g = meshes.Get(r->mesh);
     if (!g) continue;
     Mat4 model = r->transform().localToWorld();
-    if (!MaybeVisible(planes, *g, model)) continue;
+    if (!SphereMaybeVisible(planes, g->boundsCentre, g->boundsRadius, model)) continue;
     const Material& mat = r->material;
     MeshKey key{g,
                 textures.Get(r->GetTexture(kMainTex)),
