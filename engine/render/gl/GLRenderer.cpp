@@ -272,20 +272,26 @@ bool GLRenderer::Impl::EnsureTargets(int w, int h) {
 }
 
 void GLRenderer::Impl::Resolve() {
-  if (!msFbo) return;
+  if (!msFbo || resolved) return;
   BindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
   BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
   BlitFramebuffer(0, 0, targetW, targetH, 0, 0, targetW, targetH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   BindFramebuffer(GL_FRAMEBUFFER, 0);
+  resolved = true;
 }
 
-void GLRenderer::Impl::Present() {
+void GLRenderer::Impl::ClearWindow() {
   BindFramebuffer(GL_FRAMEBUFFER, 0);
   Disable(GL_SCISSOR_TEST);
   gl::Viewport(0, 0, drawableW, drawableH);
   ClearColor(barColor.r, barColor.g, barColor.b, 1.f);
   Clear(GL_COLOR_BUFFER_BIT);
+}
+
+void GLRenderer::Impl::Present() {
+  ClearWindow();
   if (!haveFrame || !fbo) return;
+  Resolve();
   const fc::Viewport& v = viewport;
   BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -293,6 +299,31 @@ void GLRenderer::Impl::Present() {
   BlitFramebuffer(0, 0, targetW, targetH, v.x, v.y, v.x + v.width, v.y + v.height,
                   GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
   BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GLRenderer::Impl::PresentResolving() {
+  const fc::Viewport& v = viewport;
+  if (!msFbo || directFailed || v.width != targetW || v.height != targetH) return false;
+  ClearWindow();
+  // Whether the window takes a resolving copy depends on its format: the first frame finds out.
+  bool first = !directChecked;
+  if (first)
+    while (GetError() != GL_NO_ERROR) {
+    }  // earlier errors are not this copy's
+  BindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+  BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  BlitFramebuffer(0, 0, targetW, targetH, v.x, v.y, v.x + v.width, v.y + v.height,
+                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  BindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (first) {
+    directChecked = true;
+    directFailed = GetError() != GL_NO_ERROR;
+    if (directFailed)
+      Log::Info(
+          "GLRenderer: the window takes no resolving copy; drawing through a single-sample "
+          "picture");
+  }
+  return !directFailed;
 }
 
 void GLRenderer::Present() { impl_->Present(); }
@@ -324,9 +355,11 @@ void GLRenderer::Render() {
   if (camera) m.DrawWorld(*camera);
   m.DrawUi();
 
-  m.Resolve();
+  // The multisampled picture goes straight into the window; the single-sample copy that
+  // screenshots and re-presenting read is made only when one of them asks.
+  m.resolved = false;
   m.haveFrame = true;
-  m.Present();
+  if (!m.PresentResolving()) m.Present();
   m.text.EndFrame();
   if (++m.frames % 120 == 0) {
     m.meshes.Collect();
@@ -343,6 +376,7 @@ bool GLRenderer::ReadPixels(Image8& out, std::string* error) {
   out.width = m.targetW;
   out.height = m.targetH;
   out.pixels.assign(size_t(out.width) * size_t(out.height) * 4, 0);
+  m.Resolve();
   while (GetError() != GL_NO_ERROR) {
   }  // earlier errors are not this read's
   BindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);

@@ -143,6 +143,8 @@ struct GLRenderer::Impl {
   Viewport viewport;
   int64_t frames = 0;
   bool haveFrame = false;
+  bool resolved = false;  // `fbo` holds the last frame
+  bool directChecked = false, directFailed = false;
   Vec4 barColor{0.f};
 
   bool EnsureTargets(int w, int h);
@@ -151,8 +153,14 @@ struct GLRenderer::Impl {
   void DrawWorld(Camera& camera);
   void DrawUi();
   void DrawUiItem(const UIDrawItem& item);
+  // Makes `fbo` hold the last frame (once a frame, when asked).
   void Resolve();
+  void ClearWindow();
+  // Copies `fbo` into the window, letterboxed.
   void Present();
+  // Resolves the multisampled picture straight into the window; false where that cannot be done
+  // (no multisampling, a size that needs scaling, a window format that refuses it).
+  bool PresentResolving();
   GLuint White();
 };
 
