@@ -120,7 +120,8 @@ void UiBatch::Quad(Vec2 mn, Vec2 mx, Vec2 uv0, Vec2 uv1, Vec4 c) {
 }
 
 void UiBatch::ShapeQuad(Vec2 mn, Vec2 mx, Vec2 centre, Vec4 shape, float mode, Vec4 c) {
-  SetTexture(white_);
+  // Shapes are computed per pixel and never sample the texture, so they join whatever run is
+  // open instead of starting one of their own.
   auto v = [&](float x, float y) {
     Vertex({x, y}, {0.5f, 0.5f}, c, Vec2(x, y) - centre, shape, mode);
   };

@@ -83,7 +83,8 @@ class UiBatch {
   void Vertex(Vec2 pos, Vec2 uv, Vec4 color, Vec2 local = Vec2(0.f), Vec4 shape = Vec4(0.f),
               float mode = 0.f);
   void Quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Vec4 color);
-  // An axis-aligned quad of a rounded shape centred at `centre`; `min`/`max` may crop it.
+  // An axis-aligned quad of a rounded shape centred at `centre`; `min`/`max` may crop it. `mode`
+  // is 1 or 2: the shape does not sample the texture.
   void ShapeQuad(Vec2 min, Vec2 max, Vec2 centre, Vec4 shape, float mode, Vec4 color);
   // Uploads what was added and draws it; the scissor test is left off.
   void Flush();

@@ -160,7 +160,7 @@ void GLRenderer::Impl::DrawUiItem(const UIDrawItem& item) {
         if (amount <= 0.f) return;
         float radius = std::min(half.x, half.y);
         Vec4 shape{half.x, half.y, radius, 0.f};
-        ui.SetTexture(tex ? glTex : ui.white());
+        if (tex) ui.SetTexture(glTex);  // without one the shape is computed, not sampled
         float mode = tex ? 0.f : 1.f;
         auto vert = [&](Vec2 p) {
           Vec2 uv = (p - mn) / size;

@@ -146,19 +146,22 @@ TEST_F(UiBatching, ClipRectanglesSplitRunsAndEndWhereTheMaskEnds) {
                                        {kWhite, false, 0, 0, 0, 0, 6}}));
 }
 
-TEST_F(UiBatching, TexturesSplitRunsAndNoTextureMeansWhite) {
+TEST_F(UiBatching, TexturesSplitRunsNoTextureMeansWhiteAndShapesJoinTheOpenRun) {
   ui.SetTexture(kFont);
   Quad();
   ui.SetTexture(kIcon);
   Quad();
   ui.SetTexture(0);
   Quad();
-  // A rounded shape is drawn with the white texture whatever was set before.
+  // Rounded shapes sample no texture: they join the open run, whichever texture it has.
+  ui.ShapeQuad({0.f, 0.f}, {4.f, 4.f}, {2.f, 2.f}, Vec4(2.f), 2.f, Vec4(1.f));
   ui.SetTexture(kFont);
   ui.ShapeQuad({0.f, 0.f}, {4.f, 4.f}, {2.f, 2.f}, Vec4(2.f), 1.f, Vec4(1.f));
+  Quad();
   EXPECT_EQ(Runs(), (std::vector<Seen>{{kFont, false, 0, 0, 0, 0, 6},
                                        {kIcon, false, 0, 0, 0, 0, 6},
-                                       {kWhite, false, 0, 0, 0, 0, 12}}));
+                                       {kWhite, false, 0, 0, 0, 0, 12},
+                                       {kFont, false, 0, 0, 0, 0, 12}}));
 }
 
 // A frame that ended inside a mask must not clip the next frame's first items.
