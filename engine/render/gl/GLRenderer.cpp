@@ -281,16 +281,20 @@ void GLRenderer::Impl::Resolve() {
   resolved = true;
 }
 
-void GLRenderer::Impl::ClearWindow() {
+void GLRenderer::Impl::ClearWindow(bool pictureFollows) {
   BindFramebuffer(GL_FRAMEBUFFER, 0);
   Disable(GL_SCISSOR_TEST);
   gl::Viewport(0, 0, drawableW, drawableH);
+  // Only the bars beside a picture need the colour; a picture that fills the window covers it.
+  const fc::Viewport& v = viewport;
+  if (pictureFollows && v.x == 0 && v.y == 0 && v.width == drawableW && v.height == drawableH)
+    return;
   ClearColor(barColor.r, barColor.g, barColor.b, 1.f);
   Clear(GL_COLOR_BUFFER_BIT);
 }
 
 void GLRenderer::Impl::Present() {
-  ClearWindow();
+  ClearWindow(haveFrame && fbo);
   if (!haveFrame || !fbo) return;
   Resolve();
   const fc::Viewport& v = viewport;
@@ -305,7 +309,7 @@ void GLRenderer::Impl::Present() {
 bool GLRenderer::Impl::PresentResolving() {
   const fc::Viewport& v = viewport;
   if (!msFbo || directFailed || v.width != targetW || v.height != targetH) return false;
-  ClearWindow();
+  ClearWindow(true);
   // Whether the window takes a resolving copy depends on its format: the first frame finds out.
   bool first = !directChecked;
   if (first)

@@ -156,7 +156,9 @@ struct GLRenderer::Impl {
   void DrawUiItem(const UIDrawItem& item);
   // Makes `fbo` hold the last frame (once a frame, when asked).
   void Resolve();
-  void ClearWindow();
+  // Binds the window for drawing and paints the letterbox bars; `pictureFollows`: a picture is
+  // copied over it next.
+  void ClearWindow(bool pictureFollows);
   // Copies `fbo` into the window, letterboxed.
   void Present();
   // Resolves the multisampled picture straight into the window; false where that cannot be done
