@@ -50,7 +50,7 @@ class GameWindow {
   struct State;
 
  private:
-  void CheckFirstPicture(Engine& engine);
+  bool IsFirstPicture();
   GameWindow();
   bool PumpEvents(Engine& engine);
   void ApplyLayout();

@@ -210,7 +210,8 @@ bool GLRenderer::Impl::EnsureTargets(int w, int h) {
 }
 
 void GLRenderer::Impl::Resolve() {
-  if (!msFbo) return;
+  if (!msFbo || resolved) return;
+  resolved = true;
   BindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
   BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
   BlitFramebuffer(0, 0, targetW, targetH, 0, 0, targetW, targetH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -225,6 +226,18 @@ void GLRenderer::Impl::Present() {
   Clear(GL_COLOR_BUFFER_BIT);
   if (!haveFrame || !fbo) return;
   const fc::Viewport& v = viewport;
+  // A picture that fills the window goes there straight from the multisampled target: one copy
+  // a frame instead of two, and the first frame compiles one copy program, not two, on a
+  // software rasteriser. `fbo` is resolved only when something reads it.
+  if (msFbo && !resolved && v.x == 0 && v.y == 0 && v.width == targetW && v.height == targetH) {
+    BindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+    BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    BlitFramebuffer(0, 0, targetW, targetH, 0, 0, targetW, targetH, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+    BindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
+  Resolve();
   BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   bool same = v.width == targetW && v.height == targetH;
@@ -262,7 +275,7 @@ void GLRenderer::Render() {
   if (camera) m.DrawWorld(*camera);
   m.DrawUi();
 
-  m.Resolve();
+  m.resolved = false;
   m.haveFrame = true;
   m.Present();
   m.text.EndFrame();
@@ -272,31 +285,49 @@ void GLRenderer::Render() {
   }
 }
 
-bool GLRenderer::ReadPixels(Image8& out, std::string* error) {
-  Impl& m = *impl_;
-  if (!m.haveFrame || !m.fbo) {
-    if (error) *error = "nothing rendered yet";
-    return false;
-  }
-  out.width = m.targetW;
-  out.height = m.targetH;
-  out.pixels.assign(size_t(out.width) * size_t(out.height) * 4, 0);
+namespace {
+// Reads a w × h picture from the bound read framebuffer's `buffer`, top row first, opaque.
+bool ReadBound(GLenum buffer, int w, int h, Image8& out, std::string* error) {
+  out.width = w;
+  out.height = h;
+  out.pixels.assign(size_t(w) * size_t(h) * 4, 0);
   while (GetError() != GL_NO_ERROR) {
   }  // earlier errors are not this read's
-  BindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
-  ReadBuffer(GL_COLOR_ATTACHMENT0);
+  ReadBuffer(buffer);
   PixelStorei(GL_PACK_ALIGNMENT, 1);
-  gl::ReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+  gl::ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
   BindFramebuffer(GL_FRAMEBUFFER, 0);
   GLenum err = GetError();
   if (err != GL_NO_ERROR) {
     if (error) *error = "reading the picture failed (GL error " + std::to_string(err) + ")";
     return false;
   }
-  FlipRows(out.pixels, out.width, out.height);
+  FlipRows(out.pixels, w, h);
   // Blending leaves partial alpha where translucent things were drawn; a screenshot is opaque.
   for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
   return true;
+}
+}  // namespace
+
+bool GLRenderer::ReadPixels(Image8& out, std::string* error) {
+  Impl& m = *impl_;
+  if (!m.haveFrame || !m.fbo) {
+    if (error) *error = "nothing rendered yet";
+    return false;
+  }
+  m.Resolve();
+  BindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+  return ReadBound(GL_COLOR_ATTACHMENT0, m.targetW, m.targetH, out, error);
+}
+
+bool GLRenderer::ReadWindow(Image8& out, std::string* error) {
+  Impl& m = *impl_;
+  if (!m.haveFrame) {
+    if (error) *error = "nothing rendered yet";
+    return false;
+  }
+  BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return ReadBound(GL_BACK, m.drawableW, m.drawableH, out, error);
 }
 
 }  // namespace fc
