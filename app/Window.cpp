@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FixedStep.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/input/sdl/SdlInput.h"
 #include "engine/render/IRenderer.h"
@@ -119,7 +120,7 @@ bool GameWindow::PumpEvents(Engine& engine) {
 void GameWindow::Draw(Engine& engine) {
   engine.Get<RenderSystem>().Draw();
   // The picture is read before the swap, from the buffer the swap shows, and reported after it.
-  bool first = reportFirstPicture != FirstPicture::Off && IsFirstPicture();
+  bool first = reportFirstPicture != FirstPicture::Off && IsFirstPicture(engine);
   s_->window->Swap();
   if (!first) return;
   reportFirstPicture = FirstPicture::Off;
@@ -130,7 +131,11 @@ void GameWindow::Draw(Engine& engine) {
   if (!engine.quitRequested()) engine.Quit();
 }
 
-bool GameWindow::IsFirstPicture() {
+bool GameWindow::IsFirstPicture(Engine& engine) {
+  if (!firstPictureScene.empty()) {
+    Scene* scene = engine.scenes().GetSceneByName(firstPictureScene);
+    if (!scene || !scene->isLoaded()) return false;
+  }
   Image8 picture;
   if (!s_->renderer->ReadWindow(picture, nullptr)) return false;
   // On a sparse grid of pixels: drawn once they are not all one colour, bright once a fifth of

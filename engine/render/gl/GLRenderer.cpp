@@ -168,7 +168,7 @@ void GLRenderer::Impl::FreeTargets() {
 bool GLRenderer::Impl::EnsureTargets(int w, int h) {
   if (fbo && targetW == w && targetH == h) return true;
   FreeTargets();
-  auto make = [&](GLuint& f, GLuint& color, GLuint& depth, int s) {
+  auto make = [&](GLuint& f, GLuint& color, GLuint& depth, int s, bool withDepth) {
     GenFramebuffers(1, &f);
     BindFramebuffer(GL_FRAMEBUFFER, f);
     GenRenderbuffers(1, &color);
@@ -178,6 +178,7 @@ bool GLRenderer::Impl::EnsureTargets(int w, int h) {
     else
       RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    if (!withDepth) return CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     GenRenderbuffers(1, &depth);
     BindRenderbuffer(GL_RENDERBUFFER, depth);
     if (s > 1)
@@ -187,14 +188,8 @@ bool GLRenderer::Impl::EnsureTargets(int w, int h) {
     FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     return CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   };
-  if (!make(fbo, fboColor, fboDepth, 0)) {
-    Log::Error("GLRenderer: cannot make the off-screen picture");
-    FreeTargets();
-    BindFramebuffer(GL_FRAMEBUFFER, 0);
-    return false;
-  }
   samples = std::min(4, maxSamples);
-  if (samples > 1 && !make(msFbo, msColor, msDepth, samples)) {
+  if (samples > 1 && !make(msFbo, msColor, msDepth, samples, true)) {
     // Multisampling is a nicety: without it edges are just less smooth.
     if (msFbo) DeleteFramebuffers(1, &msFbo);
     if (msColor) DeleteRenderbuffers(1, &msColor);
@@ -203,6 +198,14 @@ bool GLRenderer::Impl::EnsureTargets(int w, int h) {
     samples = 0;
   }
   if (samples <= 1) samples = 0;
+  // Drawn into only without multisampling; otherwise it takes resolved colour alone, and a depth
+  // buffer there would be memory never read.
+  if (!make(fbo, fboColor, fboDepth, 0, samples == 0)) {
+    Log::Error("GLRenderer: cannot make the off-screen picture");
+    FreeTargets();
+    BindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
+  }
   targetW = w;
   targetH = h;
   BindFramebuffer(GL_FRAMEBUFFER, 0);
