@@ -91,17 +91,20 @@ std::shared_ptr<Texture> MakeStarTexture(int size) {
 }
 
 void RegisterBuiltinTextures() {
-  auto add = [](const char* name, std::shared_ptr<Texture> t) {
+  // Called every frame (a resource cache clear brings them back): a texture is made only when
+  // its name is missing.
+  auto add = [](const char* name, auto make) {
     if (Resources::Load<Texture>(name)) return;
+    std::shared_ptr<Texture> t = make();
     t->name = name;
     Resources::Add<Texture>(name, std::move(t));
   };
-  add(kWhiteTexture, std::make_shared<Texture>(1, 1, Vec4(1.f)));
-  add(kRoundedRectSprite, MakeRoundedRectTexture(96, 32.f));
-  add(kSoftShadowSprite, MakeSoftShadowTexture(128, 32.f, 16.f));
-  add(kCircleSprite, MakeCircleTexture(128));
-  add(kSoftDotTexture, MakeSoftDotTexture(64));
-  add(kStarSprite, MakeStarTexture(128));
+  add(kWhiteTexture, [] { return std::make_shared<Texture>(1, 1, Vec4(1.f)); });
+  add(kRoundedRectSprite, [] { return MakeRoundedRectTexture(96, 32.f); });
+  add(kSoftShadowSprite, [] { return MakeSoftShadowTexture(128, 32.f, 16.f); });
+  add(kCircleSprite, [] { return MakeCircleTexture(128); });
+  add(kSoftDotTexture, [] { return MakeSoftDotTexture(64); });
+  add(kStarSprite, [] { return MakeStarTexture(128); });
 }
 
 }  // namespace fc
