@@ -21,8 +21,9 @@ struct PlayOptions {
   std::string screenshot;
   int frames = 60;
   std::string assets;
-  std::string firstPicture;  // "", "bright" or "drawn"
-  bool debug = false;        // the debug button and the frame-rate readout on for this run
+  std::string firstPicture;       // "", "bright" or "drawn"
+  std::string firstPictureScene;  // with firstPicture: counted only while this scene is loaded
+  bool debug = false;             // the debug button and the frame-rate readout on for this run
   // The service host (like http://127.0.0.1:8765); empty: the settings' default.
   std::string services;
 };

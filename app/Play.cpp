@@ -191,6 +191,7 @@ int RunPlay(const PlayOptions& opt) {
     if (window && !opt.firstPicture.empty())
       window->reportFirstPicture = opt.firstPicture == "bright" ? GameWindow::FirstPicture::Bright
                                                                 : GameWindow::FirstPicture::Drawn;
+    if (window) window->firstPictureScene = opt.firstPictureScene;
   }
 
   Engine engine;

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FixedStep.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/input/sdl/SdlInput.h"
 #include "engine/render/IRenderer.h"
@@ -118,13 +119,25 @@ bool GameWindow::PumpEvents(Engine& engine) {
 
 void GameWindow::Draw(Engine& engine) {
   engine.Get<RenderSystem>().Draw();
+  // The picture is read before the swap, from the buffer the swap shows, and reported after it.
+  bool first = reportFirstPicture != FirstPicture::Off && IsFirstPicture(engine);
   s_->window->Swap();
-  if (reportFirstPicture != FirstPicture::Off) CheckFirstPicture(engine);
+  if (!first) return;
+  reportFirstPicture = FirstPicture::Off;
+  std::cout
+      << AutomationDriver::Json{{"firstPicture", {{"frame", engine.time().frameCount}}}}.dump()
+      << "\n"
+      << std::flush;
+  if (!engine.quitRequested()) engine.Quit();
 }
 
-void GameWindow::CheckFirstPicture(Engine& engine) {
+bool GameWindow::IsFirstPicture(Engine& engine) {
+  if (!firstPictureScene.empty()) {
+    Scene* scene = engine.scenes().GetSceneByName(firstPictureScene);
+    if (!scene || !scene->isLoaded()) return false;
+  }
   Image8 picture;
-  if (!s_->renderer->ReadPixels(picture, nullptr)) return;
+  if (!s_->renderer->ReadWindow(picture, nullptr)) return false;
   // On a sparse grid of pixels: drawn once they are not all one colour, bright once a fifth of
   // them is also brighter than a dark screen.
   size_t bright = 0, samples = 0;
@@ -136,13 +149,7 @@ void GameWindow::CheckFirstPicture(Engine& engine) {
       if (int(p[0]) * 3 + int(p[1]) * 6 + int(p[2]) > 64 * 10) ++bright;
       if (p[0] != first[0] || p[1] != first[1] || p[2] != first[2]) varied = true;
     }
-  if (!varied || (reportFirstPicture == FirstPicture::Bright && bright * 5 < samples)) return;
-  reportFirstPicture = FirstPicture::Off;
-  std::cout
-      << AutomationDriver::Json{{"firstPicture", {{"frame", engine.time().frameCount}}}}.dump()
-      << "\n"
-      << std::flush;
-  if (!engine.quitRequested()) engine.Quit();
+  return varied && (reportFirstPicture != FirstPicture::Bright || bright * 5 >= samples);
 }
 
 int GameWindow::Frame(Engine& engine, double seconds) {

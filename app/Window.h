@@ -46,11 +46,13 @@ class GameWindow {
   // (start-up measurements).
   enum class FirstPicture { Off, Drawn, Bright };
   FirstPicture reportFirstPicture = FirstPicture::Off;
+  // When set, only frames drawn while a scene of this name is loaded count.
+  std::string firstPictureScene;
 
   struct State;
 
  private:
-  void CheckFirstPicture(Engine& engine);
+  bool IsFirstPicture(Engine& engine);
   GameWindow();
   bool PumpEvents(Engine& engine);
   void ApplyLayout();

@@ -56,6 +56,9 @@ int main(int argc, char** argv) {
                   "Windowed: print {\"firstPicture\":...} at the first frame that is not blank "
                   "(drawn) or not blank nor dark (bright), then quit")
         ->check(CLI::IsMember({"bright", "drawn"}));
+    c->add_option("--first-picture-scene", play.firstPictureScene,
+                  "With --first-picture: count only frames drawn while this scene is loaded "
+                  "(LevelBase: the first level frame after the loading screen)");
     c->add_flag("--debug", play.debug,
                 "Debug aids for this run: the HUD's debug button and the frame-rate readout");
     c->add_option("--services", play.services,

@@ -91,7 +91,8 @@ std::shared_ptr<Texture> MakeStarTexture(int size) {
 }
 
 void RegisterBuiltinTextures() {
-  // Called every frame: an image is drawn only when its name is missing.
+  // Called every frame (a resource cache clear brings them back): a texture is made only when
+  // its name is missing.
   auto add = [](const char* name, auto make) {
     if (Resources::Load<Texture>(name)) return;
     std::shared_ptr<Texture> t = make();

@@ -23,6 +23,41 @@ uint64_t NextId() {
 
 uint8_t ToByte(float c) { return static_cast<uint8_t>(std::lround(Clamp01(c) * 255.f)); }
 
+std::vector<uint8_t> HalveRgba(const uint8_t* pixels, int width, int height, int* newWidth,
+                               int* newHeight) {
+  const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+  *newWidth = w;
+  *newHeight = h;
+  // The two source texels around a destination texel centre along one side, and the weight of
+  // the second.
+  struct Taps {
+    int a, b;
+    float t;
+  };
+  auto taps = [](int i, int from, int to) {
+    float s = std::max(0.f, (float(i) + 0.5f) * float(from) / float(to) - 0.5f);
+    int lo = int(s);
+    return Taps{std::min(lo, from - 1), std::min(lo + 1, from - 1), s - float(lo)};
+  };
+  std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
+  for (int y = 0; y < h; ++y) {
+    const Taps ty = taps(y, height, h);
+    const uint8_t* row0 = pixels + size_t(ty.a) * size_t(width) * 4;
+    const uint8_t* row1 = pixels + size_t(ty.b) * size_t(width) * 4;
+    for (int x = 0; x < w; ++x) {
+      const Taps tx = taps(x, width, w);
+      uint8_t* o = &out[(size_t(y) * size_t(w) + size_t(x)) * 4];
+      for (size_t c = 0; c < 4; ++c) {
+        float p00 = row0[size_t(tx.a) * 4 + c], p10 = row0[size_t(tx.b) * 4 + c];
+        float p01 = row1[size_t(tx.a) * 4 + c], p11 = row1[size_t(tx.b) * 4 + c];
+        float top = p00 + (p10 - p00) * tx.t, bottom = p01 + (p11 - p01) * tx.t;
+        o[c] = static_cast<uint8_t>(top + (bottom - top) * ty.t + 0.5f);
+      }
+    }
+  }
+  return out;
+}
+
 Texture::Texture() : pixels_(4, 0), id_(NextId()) {}
 
 Texture::Texture(int width, int height, Vec4 fill)

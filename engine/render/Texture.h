@@ -64,4 +64,11 @@ std::shared_ptr<Texture> FindTexture(const std::string& name);
 
 uint8_t ToByte(float component);
 
+// The next smaller level of an RGBA8 image (rows in either order): each side halved, rounded
+// down, at least 1; each texel the linear filter's value at its centre, as a driver's filtered
+// blit makes it (the mean of 2 × 2 texels where a side halves exactly). `*newWidth` and
+// `*newHeight` receive the size.
+std::vector<uint8_t> HalveRgba(const uint8_t* pixels, int width, int height, int* newWidth,
+                               int* newHeight);
+
 }  // namespace fc

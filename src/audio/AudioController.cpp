@@ -30,7 +30,7 @@ void AudioController::Awake() {
   // The game's sounds are made by the synthesizer the first time a name is loaded. Registering
   // here keeps the controller working wherever it is built; clips added to the resources under
   // a path still come first.
-  synth::RegisterSounds();
+  synth::RegisterSounds(Context().artCache);
 }
 
 void AudioController::Start() {

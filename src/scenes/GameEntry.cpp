@@ -1,8 +1,11 @@
 #include "src/scenes/GameEntry.h"
 
+#include <filesystem>
+
 #include "engine/automation/Driver.h"
 #include "engine/core/Engine.h"
 #include "src/ads/AdsAutomation.h"
+#include "src/art/ArtCache.h"
 #include "src/art/models/ArtGallery.h"
 #include "src/audio/AudioAutomation.h"
 #include "src/battle/BattleAutomation.h"
@@ -28,6 +31,10 @@ void Install(fc::Engine& engine, const Host& host) {
   if (host.store) DataManager::Init(host.store, context.host.storeStart);
   // The promoted apps this desktop can start, and their store pages.
   ConfigureCrossPromoApps(context, host.dataDir);
+  // Headless runs (tests, the balance tools) leave their data folders to the records.
+  if (!host.headless && !host.dataDir.empty())
+    context.artCache = std::make_shared<art::ArtCache>(
+        (std::filesystem::path(host.dataDir) / "art-cache").string());
   // Whatever changed outside a player action is committed before the frame is drawn, and a
   // refused commit is retried; the records are not loaded for this.
   engine.AddSystem(fc::Phase::Navigation, [&engine] {

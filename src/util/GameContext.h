@@ -49,6 +49,9 @@ class DamageNumbers;
 class OfflineProgress;
 class TutorialManager;
 class OfferManager;
+namespace art {
+class ArtCache;
+}
 
 // What the platform hands the game: none of it is owned, and any of it may be absent.
 struct Host {
@@ -94,6 +97,10 @@ class GameContext : public fc::EngineService {
   fc::Ref<game::CameraShake> CameraShake;
   fc::Ref<game::DamageNumbers> DamageNumbers;
   fc::Ref<game::TutorialManager> TutorialManager;  // the level tutorials of the loaded level
+
+  // Generated art kept on disk in the data folder between runs (windowed runs with a data folder;
+  // null otherwise: the art is then made in memory every run).
+  std::shared_ptr<art::ArtCache> artCache;
 
   // --- parts behind an interface with a do-nothing default ---
   // The battle's services: the installed ones, or the default that does nothing.

@@ -72,9 +72,10 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
     opened = Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024);
   }
   if (opened != 0) {
-    std::string why = Mix_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return fail(why);
+    // The audio subsystem stays initialised for the rest of the run: quitting it here
+    // joins the device-watching thread of the sound library, which takes a tenth of a second
+    // on a machine with no sound card, at start-up, before the first picture.
+    return fail(Mix_GetError());
   }
   g_open = true;
   std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());

@@ -231,7 +231,7 @@ void GLRenderer::Impl::FreeTargets() {
 bool GLRenderer::Impl::EnsureTargets(int w, int h) {
   if (fbo && targetW == w && targetH == h) return true;
   FreeTargets();
-  auto make = [&](GLuint& f, GLuint& color, GLuint& depth, int s) {
+  auto make = [&](GLuint& f, GLuint& color, GLuint& depth, int s, bool withDepth) {
     GenFramebuffers(1, &f);
     BindFramebuffer(GL_FRAMEBUFFER, f);
     GenRenderbuffers(1, &color);
@@ -241,6 +241,7 @@ bool GLRenderer::Impl::EnsureTargets(int w, int h) {
     else
       RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    if (!withDepth) return CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     GenRenderbuffers(1, &depth);
     BindRenderbuffer(GL_RENDERBUFFER, depth);
     if (s > 1)
@@ -250,14 +251,8 @@ bool GLRenderer::Impl::EnsureTargets(int w, int h) {
     FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     return CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   };
-  if (!make(fbo, fboColor, fboDepth, 0)) {
-    Log::Error("GLRenderer: cannot make the off-screen picture");
-    FreeTargets();
-    BindFramebuffer(GL_FRAMEBUFFER, 0);
-    return false;
-  }
   samples = std::min(4, maxSamples);
-  if (samples > 1 && !make(msFbo, msColor, msDepth, samples)) {
+  if (samples > 1 && !make(msFbo, msColor, msDepth, samples, true)) {
     // Multisampling is a nicety: without it edges are just less smooth.
     if (msFbo) DeleteFramebuffers(1, &msFbo);
     if (msColor) DeleteRenderbuffers(1, &msColor);
@@ -266,6 +261,14 @@ bool GLRenderer::Impl::EnsureTargets(int w, int h) {
     samples = 0;
   }
   if (samples <= 1) samples = 0;
+  // Drawn into only without multisampling; otherwise it takes resolved colour alone, and a depth
+  // buffer there would be memory never read.
+  if (!make(fbo, fboColor, fboDepth, 0, samples == 0)) {
+    Log::Error("GLRenderer: cannot make the off-screen picture");
+    FreeTargets();
+    BindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
+  }
   targetW = w;
   targetH = h;
   BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -372,32 +375,49 @@ void GLRenderer::Render() {
   }
 }
 
-bool GLRenderer::ReadPixels(Image8& out, std::string* error) {
-  Impl& m = *impl_;
-  if (!m.haveFrame || !m.fbo) {
-    if (error) *error = "nothing rendered yet";
-    return false;
-  }
-  out.width = m.targetW;
-  out.height = m.targetH;
-  out.pixels.assign(size_t(out.width) * size_t(out.height) * 4, 0);
-  m.Resolve();
+namespace {
+// Reads a w × h picture from the bound read framebuffer's `buffer`, top row first, opaque.
+bool ReadBound(GLenum buffer, int w, int h, Image8& out, std::string* error) {
+  out.width = w;
+  out.height = h;
+  out.pixels.assign(size_t(w) * size_t(h) * 4, 0);
   while (GetError() != GL_NO_ERROR) {
   }  // earlier errors are not this read's
-  BindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
-  ReadBuffer(GL_COLOR_ATTACHMENT0);
+  ReadBuffer(buffer);
   PixelStorei(GL_PACK_ALIGNMENT, 1);
-  gl::ReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+  gl::ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
   BindFramebuffer(GL_FRAMEBUFFER, 0);
   GLenum err = GetError();
   if (err != GL_NO_ERROR) {
     if (error) *error = "reading the picture failed (GL error " + std::to_string(err) + ")";
     return false;
   }
-  FlipRows(out.pixels, out.width, out.height);
+  FlipRows(out.pixels, w, h);
   // Blending leaves partial alpha where translucent things were drawn; a screenshot is opaque.
   for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
   return true;
+}
+}  // namespace
+
+bool GLRenderer::ReadPixels(Image8& out, std::string* error) {
+  Impl& m = *impl_;
+  if (!m.haveFrame || !m.fbo) {
+    if (error) *error = "nothing rendered yet";
+    return false;
+  }
+  m.Resolve();
+  BindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+  return ReadBound(GL_COLOR_ATTACHMENT0, m.targetW, m.targetH, out, error);
+}
+
+bool GLRenderer::ReadWindow(Image8& out, std::string* error) {
+  Impl& m = *impl_;
+  if (!m.haveFrame) {
+    if (error) *error = "nothing rendered yet";
+    return false;
+  }
+  BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return ReadBound(GL_BACK, m.drawableW, m.drawableH, out, error);
 }
 
 }  // namespace fc

@@ -33,6 +33,8 @@ class GLRenderer : public IRenderer {
   int64_t framesRendered() const override;
   // The last picture, top row first, opaque.
   bool ReadPixels(Image8& out, std::string* error) override;
+  // What the window's next buffer swap shows, letterbox bars included (read before the swap).
+  bool ReadWindow(Image8& out, std::string* error);
   int msaaSamples() const;
 
   Vec4 barColor{0.05f, 0.06f, 0.09f, 1.f};

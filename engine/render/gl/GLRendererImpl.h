@@ -132,7 +132,7 @@ struct GLRenderer::Impl {
   bool textReady = false;
 
   // Off-screen targets: drawn into `msFbo` (multisampled) when available, resolved into
-  // `fbo`, whose colour is what the window and screenshots show.
+  // `fbo` (whose colour screenshots read and a letterboxed window shows) when needed.
   GLuint fbo = 0, fboColor = 0, fboDepth = 0;
   GLuint msFbo = 0, msColor = 0, msDepth = 0;
   int targetW = 0, targetH = 0;
@@ -144,7 +144,7 @@ struct GLRenderer::Impl {
   Viewport viewport;
   int64_t frames = 0;
   bool haveFrame = false;
-  bool resolved = false;  // `fbo` holds the last frame
+  bool resolved = false;  // `fbo` holds the last frame (otherwise only `msFbo` does)
   bool directChecked = false, directFailed = false;
   Vec4 barColor{0.f};
 

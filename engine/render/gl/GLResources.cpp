@@ -69,6 +69,17 @@ void Upload(GpuMesh& g, const Mesh& m) {
     g.boundsRadius = std::max(g.boundsRadius, glm::length(p - g.boundsCentre));
   g.version = m.version();
 }
+
+// Every level below the first, made on the CPU: a driver builds them with a filtered blit, which a
+// software rasteriser compiles on first use, a large share of the first frame's time.
+void UploadMipChain(const uint8_t* pixels, int width, int height) {
+  std::vector<uint8_t> level(pixels, pixels + size_t(width) * size_t(height) * 4);
+  for (int n = 1; width > 1 || height > 1; ++n) {
+    level = HalveRgba(level.data(), width, height, &width, &height);
+    TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               level.data());
+  }
+}
 }  // namespace
 
 MeshCache::~MeshCache() {
@@ -114,7 +125,8 @@ GLuint UploadRgba(const uint8_t* pixels, int width, int height, bool linear, boo
   TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   GLint mag = linear ? GL_LINEAR : GL_NEAREST;
   GLint min = linear ? (mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : GL_NEAREST;
-  if (mipmaps) GenerateMipmap(GL_TEXTURE_2D);
+  // A nearest-filtered texture never samples the smaller levels.
+  if (mipmaps && linear) UploadMipChain(pixels, width, height);
   TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
   TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
   GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

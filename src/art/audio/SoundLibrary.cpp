@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Resources.h"
+#include "src/art/ArtCache.h"
 #include "src/art/audio/Effects.h"
 #include "src/art/audio/FightSounds.h"
 #include "src/art/audio/Music.h"
@@ -54,9 +55,23 @@ std::shared_ptr<fc::AudioClip> Synthesize(const std::string& path) {
   return std::make_shared<fc::AudioClip>(path, kSampleRate, 1, it->second());
 }
 
-void RegisterSounds() {
+uint64_t SoundKey(const std::string& path) {
+  // Raised with any change to what a maker outputs that the build identity would not show (the
+  // build changes with the code anyway; this covers a cache carried between identical builds).
+  constexpr const char* kSynthVersion = "1";
+  return art::ArtKey(
+      {"sound", path, std::to_string(kSampleRate), kSynthVersion, art::BuildIdentity()});
+}
+
+void RegisterSounds(std::shared_ptr<art::ArtCache> cache) {
   fc::Resources::SetFactory<fc::AudioClip>(
-      [](const std::string& path) { return Synthesize(path); });
+      [cache](const std::string& path) -> std::shared_ptr<fc::AudioClip> {
+        if (!cache) return Synthesize(path);
+        auto it = Makers().find(path);
+        if (it == Makers().end()) return nullptr;
+        return std::make_shared<fc::AudioClip>(path, kSampleRate, 1,
+                                               cache->GetOrMake(path, SoundKey(path), it->second));
+      });
 }
 
 }  // namespace game::synth

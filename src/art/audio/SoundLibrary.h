@@ -2,12 +2,17 @@
 // through fc::Resources and cached there.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace fc {
 class AudioClip;
+}
+
+namespace game::art {
+class ArtCache;
 }
 
 namespace game {
@@ -25,8 +30,12 @@ namespace synth {
 const std::vector<std::string>& SoundNames();
 // The sound of a path, made now (not cached); null for a path it does not know.
 std::shared_ptr<fc::AudioClip> Synthesize(const std::string& path);
-// Makes fc::Resources::Load<fc::AudioClip> synthesize the known paths on their first load.
-void RegisterSounds();
+// Makes fc::Resources::Load<fc::AudioClip> synthesize the known paths on their first load, or
+// read them from `cache` when it holds them from an earlier run of this build.
+void RegisterSounds(std::shared_ptr<art::ArtCache> cache = nullptr);
+// The key of a sound's cache entry: its path, the sample rate, the synthesizer's version and
+// the program's build.
+uint64_t SoundKey(const std::string& path);
 
 }  // namespace synth
 }  // namespace game

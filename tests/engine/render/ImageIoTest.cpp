@@ -132,6 +132,45 @@ TEST(TextureTest, FoundByNameRegisteredOrOnDiskButNeverOutsideTheAssets) {
   Resources::SetRoot(oldRoot);
 }
 
+// The smaller mipmap levels are made on the CPU; each must hold what the linear filter gives at
+// the new texel's centre, so a picture looks as it did with the driver's generated levels.
+TEST(TextureTest, HalvingTakesTheLinearFilterAtEachNewTexelCentre) {
+  struct Case {
+    const char* what;
+    int w, h;
+    std::vector<uint8_t> in;  // one value a pixel, the same in all four channels
+    int outW, outH;
+    std::vector<uint8_t> out;
+  };
+  const Case cases[] = {
+      {"2x2: the rounded mean", 2, 2, {10, 20, 30, 41}, 1, 1, {25}},
+      {"2x2: a half rounds up", 2, 2, {0, 255, 0, 255}, 1, 1, {128}},
+      {"2x2: white stays white", 2, 2, {255, 255, 255, 255}, 1, 1, {255}},
+      {"4x1: pairs, the short side stays 1", 4, 1, {0, 100, 200, 50}, 2, 1, {50, 125}},
+      {"1x4: pairs down a column", 1, 4, {0, 100, 200, 50}, 1, 2, {50, 125}},
+      {"3x3: the centre texel", 3, 3, {9, 9, 9, 9, 77, 9, 9, 9, 9}, 1, 1, {77}},
+      {"5x1: uneven weights", 5, 1, {0, 40, 80, 120, 160}, 2, 1, {30, 130}},
+      {"1x1: the last level", 1, 1, {42}, 1, 1, {42}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> rgba;
+    for (uint8_t v : c.in) rgba.insert(rgba.end(), {v, v, v, v});
+    int w = 0, h = 0;
+    std::vector<uint8_t> got = HalveRgba(rgba.data(), c.w, c.h, &w, &h);
+    EXPECT_EQ(w, c.outW);
+    EXPECT_EQ(h, c.outH);
+    std::vector<uint8_t> want;
+    for (uint8_t v : c.out) want.insert(want.end(), {v, v, v, v});
+    EXPECT_EQ(got, want);
+  }
+  // Channels are filtered each on its own.
+  const std::vector<uint8_t> mixed = {200, 0, 10, 255, 0, 200, 10, 255,
+                                      200, 0, 30, 0,   0, 200, 30, 0};
+  int w = 0, h = 0;
+  EXPECT_EQ(HalveRgba(mixed.data(), 2, 2, &w, &h), (std::vector<uint8_t>{100, 100, 20, 128}));
+}
+
 TEST(BuiltinTexturesTest, RoundedShapesAreSolidInsideAndClearAtTheCorners) {
   EXPECT_LT(RoundedRectDistance({0.f, 0.f}, {10.f, 5.f}, 2.f), 0.f);
   EXPECT_NEAR(RoundedRectDistance({10.f, 0.f}, {10.f, 5.f}, 2.f), 0.f, 1e-5f);
