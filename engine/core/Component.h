@@ -27,6 +27,8 @@ class Component : public Object {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool value);
   bool isActiveAndEnabled() const;
+  // Destroy was called on it (or its object); it goes at the end of the frame.
+  bool destroyQueued() const { return destroyQueued_; }
 
   // Waiting routines owned by this component: they die with it, and stop when its object is
   // deactivated. Starting runs the routine at once up to its first wait.

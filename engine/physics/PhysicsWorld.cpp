@@ -59,87 +59,185 @@ bool PhysicsWorld::StillIn(const Ref<Collider>& c, uint64_t id) {
   return raw && raw->enableId_ == id && Counts(raw);
 }
 
-void PhysicsWorld::Step() {
+void PhysicsWorld::Gather() {
   items_.clear();
-  for (Collider* c : colliders_)
-    if (Counts(c)) {
-      Shape s = c->WorldShape();
-      items_.push_back({c, s, ShapeBounds(s), c->isTrigger});
-    }
+  for (Collider* c : colliders_) {
+    if (!Counts(c)) continue;
+    Item it;
+    it.c = c;
+    it.object = c->gameObject();
+    it.shape = c->WorldShape();
+    Bounds box = ShapeBounds(it.shape);
+    it.lo = box.min() - Vec3(kContactSlop);
+    it.hi = box.max() + Vec3(kContactSlop);
+    // A shape that is not a finite number touches nothing (and would spoil the grid).
+    if (!Finite(it.lo) || !Finite(it.hi)) continue;
+    it.trigger = c->isTrigger;
+    it.large = false;
+    items_.push_back(it);
+  }
+}
 
-  // Sort and sweep along x: only boxes whose x ranges meet go to the exact test. The sweep
-  // walks a compact list of x ranges; the shapes are read only for pairs that may touch.
-  sweep_.clear();
-  for (size_t i = 0; i < items_.size(); ++i) {
-    Bounds widened = items_[i].box;
-    widened.Expand(2.f * kContactSlop);
-    sweep_.push_back(
-        {items_[i].box.min().x, widened.max().x, static_cast<uint32_t>(i), items_[i].trigger});
-  }
-  std::sort(sweep_.begin(), sweep_.end(),
-            [](const Sweep& l, const Sweep& r) { return l.minX < r.minX; });
+void PhysicsWorld::FindTouching() {
   touching_.clear();
-  for (size_t i = 0; i < sweep_.size(); ++i) {
-    const Sweep& si = sweep_[i];
-    const Item& ii = items_[si.index];
-    Bounds bi = ii.box;
-    bi.Expand(2.f * kContactSlop);
-    for (size_t j = i + 1; j < sweep_.size() && sweep_[j].minX <= si.maxX; ++j) {
-      if (!si.trigger && !sweep_[j].trigger) continue;
-      const Item& ij = items_[sweep_[j].index];
-      Collider* a = ii.c;
-      Collider* b = ij.c;
-      if (a->gameObject() == b->gameObject()) continue;
-      if (!bi.Intersects(ij.box)) continue;
-      if (!ShapesOverlap(ii.shape, ij.shape)) continue;
-      if (a->enableId_ > b->enableId_) std::swap(a, b);
-      touching_.push_back({Key{a->enableId_, b->enableId_}, a, b});
-    }
+  const size_t n = items_.size();
+  if (n < 2) return;
+  // Broad phase: a uniform grid over the two widest axes of the space the colliders fill, with
+  // about as many cells as colliders (never cells smaller than twice the median collider), so a
+  // typical collider covers one to four cells and a cell holds a handful. A pair is tested only
+  // in the first cell both cover, so each pair is tested once. Colliders that would cover more
+  // than kLargeCells cells (the ground, long walls) stay out of the grid and meet every other
+  // collider by their boxes.
+  constexpr int kGridSide = 64;
+  constexpr int kLargeCells = 16;
+  Vec3 lo = items_[0].lo, hi = items_[0].hi;
+  for (const Item& it : items_) {
+    lo = glm::min(lo, it.lo);
+    hi = glm::max(hi, it.hi);
   }
+  Vec3 extent = hi - lo;
+  int drop = extent.x <= extent.y && extent.x <= extent.z ? 0 : (extent.y <= extent.z ? 1 : 2);
+  const int u = drop == 0 ? 1 : 0, v = drop == 2 ? 1 : 2;
+  sizes_.clear();
+  for (const Item& it : items_)
+    sizes_.push_back(std::max(it.hi[u] - it.lo[u], it.hi[v] - it.lo[v]));
+  auto mid = sizes_.begin() + static_cast<std::ptrdiff_t>(sizes_.size() / 2);
+  std::nth_element(sizes_.begin(), mid, sizes_.end());
+  float cell = std::max({2.f * *mid, std::sqrt(extent[u] * extent[v] / static_cast<float>(n)),
+                         std::max(extent[u], extent[v]) / kGridSide});
+  if (!(cell > 0.f)) cell = 1.f;  // every collider is a point at one place
+  const float inv = 1.f / cell;
+  auto cellOf = [&](float x, int axis, int count) {
+    return std::clamp(static_cast<int>((x - lo[axis]) * inv), 0, count - 1);
+  };
+  const int nu = std::clamp(static_cast<int>(extent[u] * inv) + 1, 1, kGridSide);
+  const int nv = std::clamp(static_cast<int>(extent[v] * inv) + 1, 1, kGridSide);
+  const size_t cells = static_cast<size_t>(nu) * static_cast<size_t>(nv);
+
+  large_.clear();
+  cellStart_.assign(cells + 1, 0);
+  for (uint32_t i = 0; i < n; ++i) {
+    Item& it = items_[i];
+    it.cell0[0] = cellOf(it.lo[u], u, nu);
+    it.cell1[0] = cellOf(it.hi[u], u, nu);
+    it.cell0[1] = cellOf(it.lo[v], v, nv);
+    it.cell1[1] = cellOf(it.hi[v], v, nv);
+    int covered = (it.cell1[0] - it.cell0[0] + 1) * (it.cell1[1] - it.cell0[1] + 1);
+    if (covered > kLargeCells) {
+      it.large = true;
+      large_.push_back(i);
+      continue;
+    }
+    for (int cv = it.cell0[1]; cv <= it.cell1[1]; ++cv)
+      for (int cu = it.cell0[0]; cu <= it.cell1[0]; ++cu) ++cellStart_[cv * nu + cu + 1];
+  }
+  for (size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
+  cellItems_.resize(cellStart_[cells]);
+  // Filled by advancing each cell's start to its end, then shifted back by one cell.
+  for (uint32_t i = 0; i < n; ++i) {
+    const Item& it = items_[i];
+    if (it.large) continue;
+    for (int cv = it.cell0[1]; cv <= it.cell1[1]; ++cv)
+      for (int cu = it.cell0[0]; cu <= it.cell1[0]; ++cu)
+        cellItems_[cellStart_[cv * nu + cu]++] = i;
+  }
+  for (size_t c = cells; c > 0; --c) cellStart_[c] = cellStart_[c - 1];
+  cellStart_[0] = 0;
+
+  for (int cv = 0; cv < nv; ++cv)
+    for (int cu = 0; cu < nu; ++cu) {
+      size_t c = static_cast<size_t>(cv * nu + cu);
+      for (uint32_t p = cellStart_[c]; p < cellStart_[c + 1]; ++p)
+        for (uint32_t q = p + 1; q < cellStart_[c + 1]; ++q) {
+          uint32_t i = cellItems_[p], j = cellItems_[q];
+          const Item &x = items_[i], &y = items_[j];
+          if (std::max(x.cell0[0], y.cell0[0]) != cu || std::max(x.cell0[1], y.cell0[1]) != cv)
+            continue;  // tested in an earlier cell
+          TestPair(i, j);
+        }
+    }
+  for (uint32_t l : large_)
+    for (uint32_t i = 0; i < n; ++i)
+      if (i != l && (!items_[i].large || i > l)) TestPair(l, i);
+
   std::sort(touching_.begin(), touching_.end(),
             [](const Touch& l, const Touch& r) { return l.key < r.key; });
+}
+
+void PhysicsWorld::TestPair(uint32_t i, uint32_t j) {
+  const Item &x = items_[i], &y = items_[j];
+  if (!x.trigger && !y.trigger) return;
+  if (x.object == y.object) return;
+  if (x.lo.x > y.hi.x || y.lo.x > x.hi.x || x.lo.y > y.hi.y || y.lo.y > x.hi.y || x.lo.z > y.hi.z ||
+      y.lo.z > x.hi.z)
+    return;
+  if (!ShapesOverlap(x.shape, y.shape)) return;
+  Collider* a = x.c;
+  Collider* b = y.c;
+  if (a->enableId_ > b->enableId_) std::swap(a, b);
+  touching_.push_back({Key{a->enableId_, b->enableId_}, a, b});
+}
+
+void PhysicsWorld::Step() {
+  Gather();
+  FindTouching();
   // Most frames the same pairs touch as in the last one: nothing starts or ends.
   if (touching_.size() == contacts_.size() &&
       std::equal(touching_.begin(), touching_.end(), contacts_.begin(),
-                 [](const Touch& t, const auto& c) { return t.key == c.first; }))
+                 [](const Touch& t, const Contact& c) { return t.key == c.key(); }))
     return;
-  std::map<Key, Contact> now;
-  for (const Touch& t : touching_) now.emplace(t.key, Contact{t.a, t.b, t.key.first, t.key.second});
-
-  std::vector<Contact> ended, started;
-  for (auto& [key, contact] : contacts_)
-    if (!now.count(key)) ended.push_back(contact);
-  for (auto& [key, contact] : now) {
-    auto old = contacts_.find(key);
-    if (old == contacts_.end())
-      started.push_back(contact);
-    else
-      contact = old->second;  // keeps who was told of the enter
+  // Both lists are sorted by key: one walk splits them into ended, kept and started contacts.
+  now_.clear();
+  ended_.clear();
+  started_.clear();
+  size_t i = 0, j = 0;
+  while (i < contacts_.size() || j < touching_.size()) {
+    if (j == touching_.size() || (i < contacts_.size() && contacts_[i].key() < touching_[j].key)) {
+      ended_.push_back(std::move(contacts_[i++]));
+    } else if (i == contacts_.size() || touching_[j].key < contacts_[i].key()) {
+      const Touch& t = touching_[j++];
+      Contact c{t.a, t.b, t.key.first, t.key.second};
+      started_.push_back(c);
+      now_.push_back(std::move(c));
+    } else {
+      now_.push_back(std::move(contacts_[i++]));  // keeps who was told of the enter
+      ++j;
+    }
   }
-  contacts_ = std::move(now);
+  contacts_.swap(now_);
+  now_.clear();
 
+  auto find = [this](Key key) -> Contact* {
+    auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key,
+                               [](const Contact& c, const Key& k) { return c.key() < k; });
+    return it != contacts_.end() && it->key() == key ? &*it : nullptr;
+  };
   // Listeners may switch colliders off, move or destroy objects: every call re-checks.
-  for (const Contact& c : ended) {
+  for (const Contact& c : ended_) {
     if (c.toldA) Deliver(c.a, c.idA, c.b, c.idB, false);
     if (c.toldB) Deliver(c.b, c.idB, c.a, c.idA, false);
   }
-  for (const Contact& c : started) {
-    Key key{c.idA, c.idB};
+  for (const Contact& c : started_) {
     bool toldA = Deliver(c.a, c.idA, c.b, c.idB, true);
-    if (auto it = contacts_.find(key); it != contacts_.end()) it->second.toldA = toldA;
+    if (Contact* kept = find(c.key())) kept->toldA = toldA;
     bool toldB = Deliver(c.b, c.idB, c.a, c.idA, true);
-    if (auto it = contacts_.find(key); it != contacts_.end()) it->second.toldB = toldB;
+    if (Contact* kept = find(c.key())) kept->toldB = toldB;
   }
+  ended_.clear();
+  started_.clear();
 }
 
 bool PhysicsWorld::Deliver(const Ref<Collider>& self, uint64_t selfId, const Ref<Collider>& other,
                            uint64_t otherId, bool enter) {
   if (!StillIn(self, selfId)) return false;
   if (enter && !StillIn(other, otherId)) return false;
-  std::vector<std::pair<Ref<Component>, ITriggerListener*>> listeners;
-  for (Component* comp : self->gameObject()->GetComponents<Component>())
-    if (auto* l = dynamic_cast<ITriggerListener*>(comp)) listeners.emplace_back(comp, l);
-  for (auto& [ref, listener] : listeners) {
+  // A listener may add or remove components: the list is taken before the first call.
+  listeners_.clear();
+  for (const auto& comp : self->gameObject()->components())
+    if (!comp->destroyQueued())
+      if (auto* l = dynamic_cast<ITriggerListener*>(comp.get()))
+        listeners_.emplace_back(comp.get(), l);
+  for (auto& [ref, listener] : listeners_) {
     if (!StillIn(self, selfId)) break;
     if (enter && !StillIn(other, otherId)) break;
     if (!ref || !ref->isActiveAndEnabled()) continue;
@@ -148,6 +246,7 @@ bool PhysicsWorld::Deliver(const Ref<Collider>& self, uint64_t selfId, const Ref
     else
       listener->OnTriggerExit(other.Get());
   }
+  listeners_.clear();
   return true;
 }
 

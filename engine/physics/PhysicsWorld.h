@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -23,6 +22,7 @@
 namespace fc {
 
 class Collider;
+class ITriggerListener;
 
 class PhysicsWorld : public EngineService {
  public:
@@ -53,9 +53,15 @@ class PhysicsWorld : public EngineService {
     uint64_t idA = 0, idB = 0;
     // Whether each side heard the enter: only a side that did hears the exit.
     bool toldA = false, toldB = false;
+    Key key() const { return {idA, idB}; }
   };
   static bool Counts(const Collider* c);
   static bool StillIn(const Ref<Collider>& c, uint64_t id);
+  // Fills items_ with the colliders that count and their world shapes.
+  void Gather();
+  // Fills touching_ with the overlapping pairs, sorted by key.
+  void FindTouching();
+  void TestPair(uint32_t i, uint32_t j);
   // Calls the listeners on `self`'s object while both sides (or, for an exit, `self`) stay in.
   // False when `self` could not be told at all.
   bool Deliver(const Ref<Collider>& self, uint64_t selfId, const Ref<Collider>& other,
@@ -65,27 +71,30 @@ class PhysicsWorld : public EngineService {
   Engine& engine_;
   int system_ = 0;
   std::vector<Collider*> colliders_;
-  std::map<Key, Contact> contacts_;
-  // Scratch of Step, kept between frames so a step allocates nothing.
+  std::vector<Contact> contacts_;  // sorted by key
+  // Scratch of Step, kept between frames so a step allocates nothing once it has warmed up.
   struct Item {
     Collider* c;
+    GameObject* object;
     Shape shape;
-    Bounds box;
+    Vec3 lo, hi;             // the shape's box widened by the contact slop
+    int cell0[2], cell1[2];  // the grid cells the box covers (inclusive), on the grid's two axes
     bool trigger;
+    bool large;  // kept out of the grid
   };
   struct Touch {
     Key key;
     Collider* a;
     Collider* b;
   };
-  struct Sweep {
-    float minX, maxX;  // maxX of the box widened by the contact slop
-    uint32_t index;    // into items_
-    bool trigger;
-  };
   std::vector<Item> items_;
-  std::vector<Sweep> sweep_;
+  std::vector<uint32_t> large_;      // items that cover much of the grid: tested against all
+  std::vector<uint32_t> cellStart_;  // per cell, where its items begin in cellItems_
+  std::vector<uint32_t> cellItems_;
+  std::vector<float> sizes_;
   std::vector<Touch> touching_;
+  std::vector<Contact> now_, ended_, started_;
+  std::vector<std::pair<Ref<Component>, ITriggerListener*>> listeners_;
   uint64_t nextEnableId_ = 1;
 };
 

@@ -192,12 +192,39 @@ TEST_F(TriggerContactTest, ObjectDestroyedInsideItsEnterCall) {
 TEST_F(TriggerContactTest, BroadPhaseFindsTheSamePairsAsBruteForce) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> pos(-6.f, 6.f), rad(0.2f, 0.9f);
-  std::vector<SphereCollider*> all;
+  std::vector<Collider*> all;
   for (int i = 0; i < 120; ++i) {
     Body b = Add("S", {pos(rng), pos(rng) * 0.2f, pos(rng)}, i % 3 == 0);
     b.collider->radius = rad(rng);
     all.push_back(b.collider);
   }
+  // Colliders far larger than the rest: a solid ground under everything, a trigger strip across
+  // the field and a long capsule, which the broad phase must not lose.
+  struct Big {
+    Vec3 at, size;
+    bool trigger;
+  };
+  for (const Big& big :
+       {Big{{0, -1.2f, 0}, {20, 0.4f, 20}, false}, Big{{0, 0, 1}, {16, 0.5f, 0.6f}, true},
+        Big{{-2, 0, 0}, {0.5f, 1, 14}, true}}) {
+    GameObject* g = GameObject::Create("Big");
+    g->transform().SetPosition(big.at);
+    auto* box = g->AddComponent<BoxCollider>();
+    box->size = big.size;
+    box->isTrigger = big.trigger;
+    all.push_back(box);
+  }
+  GameObject* rod = GameObject::Create("Rod");
+  rod->transform().SetPosition({3, 0, 0});
+  rod->transform().SetRotation(Euler(90.f, 0.f, 30.f));
+  auto* capsule = rod->AddComponent<CapsuleCollider>();
+  capsule->height = 12.f;
+  capsule->radius = 0.3f;
+  capsule->isTrigger = true;
+  all.push_back(capsule);
+  // The ground touches the spheres that reach down to it.
+  for (size_t i = 0; i < 120; i += 7) all[i]->transform().Translate({0, -0.9f, 0});
+
   for (int frame = 0; frame < 3; ++frame) {
     world.Frames(1);
     size_t expected = 0;
