@@ -1,5 +1,5 @@
-// The engine's navigation service: holds the current navigation mesh and a Detour crowd of
-// every enabled NavMeshAgent, and moves them once a frame (the Navigation phase) by the
+// The engine's navigation service: holds the current navigation mesh and a crowd of every
+// enabled NavMeshAgent (see Crowd.h), and moves them once a frame (the Navigation phase) by the
 // frame's game time.
 #pragma once
 
@@ -8,9 +8,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/math/Math.h"
+#include "engine/nav/Crowd.h"
 #include "engine/nav/NavMesh.h"
-
-class dtCrowd;
 
 namespace fc {
 
@@ -36,6 +35,8 @@ class NavigationWorld : public EngineService {
   Vec3 destinationSearchExtents{4.f, 4.f, 4.f};
 
   size_t agentCount() const { return agents_.size(); }
+  // Whether the installed mesh is one open region walked by the light crowd.
+  bool openField() const { return openField_; }
 
   // Used by NavMeshAgent.
   void Add(NavMeshAgent* agent);
@@ -46,22 +47,20 @@ class NavigationWorld : public EngineService {
   void HaltNow(NavMeshAgent* agent);
 
  private:
-  struct CrowdDeleter {
-    void operator()(dtCrowd* c) const;
-  };
   void Place(NavMeshAgent* agent, Vec3 position);
   void Unplace(NavMeshAgent* agent);
   void PushParameters(NavMeshAgent* agent);
   // Which agents have another one close enough to steer around (NavMeshAgent::avoidNeighbours_).
   void MarkCloseNeighbours();
   void ReadBack(NavMeshAgent* agent, float dt);
-  float PathLeft(NavMeshAgent* agent) const;
 
   Engine& engine_;
   int system_ = 0;
   std::shared_ptr<NavMesh> mesh_;
-  std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
+  bool openField_ = false;
+  std::unique_ptr<Crowd> crowd_;
   std::vector<NavMeshAgent*> agents_;
+  std::vector<NavMeshAgent*> stepping_;  // scratch of Step: the agents as the step began
 };
 
 }  // namespace fc

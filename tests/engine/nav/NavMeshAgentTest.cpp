@@ -1,9 +1,12 @@
-// Agents on a 20 x 20 plane: paths, arrival, stopping, crowding, time scale and turning.
+// Agents on a 20 x 20 plane: paths, arrival, stopping, crowding, time scale and turning. Each
+// case runs twice: on the open plane (the light crowd) and on the plane with a post in one
+// corner, which makes it a mesh with a hole, walked by the Detour crowd.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -21,13 +24,21 @@ std::shared_ptr<NavMesh> Plane() {
   return mesh;
 }
 
-class NavMeshAgentTest : public ::testing::Test {
+std::shared_ptr<NavMesh> PlaneWithPost() {
+  static std::shared_ptr<NavMesh> mesh =
+      NavMeshBuilder::BuildFromBoxes({{{0, 0, 0}, {20, 0, 20}}}, {{{7.5f, 1, -7.5f}, {1, 2, 1}}});
+  return mesh;
+}
+
+class NavMeshAgentTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     world.OpenScene();
-    ASSERT_TRUE(Plane());
-    nav().SetNavMesh(Plane());
+    ASSERT_TRUE(Mesh());
+    nav().SetNavMesh(Mesh());
+    ASSERT_EQ(nav().openField(), GetParam());
   }
+  static std::shared_ptr<NavMesh> Mesh() { return GetParam() ? Plane() : PlaneWithPost(); }
   NavigationWorld& nav() { return world.engine().Get<NavigationWorld>(); }
   NavMeshAgent* Agent(const char* name, Vec3 at) {
     GameObject* g = GameObject::Create(name);
@@ -46,7 +57,7 @@ class NavMeshAgentTest : public ::testing::Test {
   test::TestWorld world;
 };
 
-TEST_F(NavMeshAgentTest, ReachesTheDestinationAndStopsAtTheStoppingDistance) {
+TEST_P(NavMeshAgentTest, ReachesTheDestinationAndStopsAtTheStoppingDistance) {
   NavMeshAgent* a = Agent("Walker", {-8, 0, -8});
   a->stoppingDistance = 1.5f;
   EXPECT_EQ(a->remainingDistance(), 0.f);  // no path yet
@@ -73,7 +84,7 @@ TEST_F(NavMeshAgentTest, ReachesTheDestinationAndStopsAtTheStoppingDistance) {
   EXPECT_NEAR(a->transform().position().y, 0.f, 0.1f);
 }
 
-TEST_F(NavMeshAgentTest, ResetPathAndRefusedDestinations) {
+TEST_P(NavMeshAgentTest, ResetPathAndRefusedDestinations) {
   NavMeshAgent* a = Agent("Walker", {0, 0, 0});
   ASSERT_TRUE(a->SetDestination({5, 0, 0}));
   world.Frames(10);
@@ -95,7 +106,7 @@ TEST_F(NavMeshAgentTest, ResetPathAndRefusedDestinations) {
   EXPECT_FALSE(a->SetDestination({5, 0, 0}));
 }
 
-TEST_F(NavMeshAgentTest, DestinationRenewedEveryFrameStillResolves) {
+TEST_P(NavMeshAgentTest, DestinationRenewedEveryFrameStillResolves) {
   // A chaser asks for a new point each Update; each request resolves in that frame's
   // Navigation phase, so the path left can be read on the next Update.
   NavMeshAgent* a = Agent("Chaser", {-6, 0, 0});
@@ -115,7 +126,7 @@ TEST_F(NavMeshAgentTest, DestinationRenewedEveryFrameStillResolves) {
   EXPECT_NEAR(a->transform().position().x, target - 1.5f, 0.3f);
 }
 
-TEST_F(NavMeshAgentTest, CrossingAgentsKeepApart) {
+TEST_P(NavMeshAgentTest, CrossingAgentsKeepApart) {
   NavMeshAgent* a = Agent("A", {-6, 0, 0.1f});
   NavMeshAgent* b = Agent("B", {6, 0, -0.1f});
   ASSERT_TRUE(a->SetDestination({6, 0, 0}));
@@ -130,7 +141,7 @@ TEST_F(NavMeshAgentTest, CrossingAgentsKeepApart) {
   EXPECT_LT(Distance(b->transform().position(), {-6, 0, 0}), 0.5f);
 }
 
-TEST_F(NavMeshAgentTest, TimeScaleThreeArrivesThreeTimesSooner) {
+TEST_P(NavMeshAgentTest, TimeScaleThreeArrivesThreeTimesSooner) {
   NavMeshAgent* a = Agent("Walker", {-8, 0, 0});
   ASSERT_TRUE(a->SetDestination({8, 0, 0}));
   int normal = FramesToArrive(a, 20 * 60);
@@ -146,7 +157,7 @@ TEST_F(NavMeshAgentTest, TimeScaleThreeArrivesThreeTimesSooner) {
   EXPECT_NEAR(static_cast<float>(normal) / fast, 3.f, 0.35f);
 }
 
-TEST_F(NavMeshAgentTest, DisabledAgentDoesNotMoveAndComesBackWhereItIs) {
+TEST_P(NavMeshAgentTest, DisabledAgentDoesNotMoveAndComesBackWhereItIs) {
   NavMeshAgent* a = Agent("Walker", {-8, 0, 0});
   ASSERT_TRUE(a->SetDestination({8, 0, 0}));
   world.Frames(30);
@@ -172,7 +183,7 @@ TEST_F(NavMeshAgentTest, DisabledAgentDoesNotMoveAndComesBackWhereItIs) {
   EXPECT_EQ(nav().agentCount(), 0u);
 }
 
-TEST_F(NavMeshAgentTest, TurningIsLimitedByAngularSpeed) {
+TEST_P(NavMeshAgentTest, TurningIsLimitedByAngularSpeed) {
   NavMeshAgent* a = Agent("Turner", {0, 0, 0});
   a->angularSpeed = 120.f;
   a->acceleration = 100.f;
@@ -197,7 +208,7 @@ TEST_F(NavMeshAgentTest, TurningIsLimitedByAngularSpeed) {
   EXPECT_LT(AngleBetween(fixed->transform().rotation(), QuatIdentity()), 1e-3f);
 }
 
-TEST_F(NavMeshAgentTest, StopKeepsThePathAndResumeWalksOn) {
+TEST_P(NavMeshAgentTest, StopKeepsThePathAndResumeWalksOn) {
   NavMeshAgent* a = Agent("Walker", {-8, 0, 0});
   ASSERT_TRUE(a->SetDestination({8, 0, 0}));
   world.Frames(60);
@@ -213,7 +224,7 @@ TEST_F(NavMeshAgentTest, StopKeepsThePathAndResumeWalksOn) {
   EXPECT_GT(a->transform().position().x, at.x + 0.5f);
 }
 
-TEST_F(NavMeshAgentTest, WarpAndOutsideMovesContinueFromTheNewPlace) {
+TEST_P(NavMeshAgentTest, WarpAndOutsideMovesContinueFromTheNewPlace) {
   NavMeshAgent* a = Agent("Walker", {-8, 0, 0});
   ASSERT_TRUE(a->SetDestination({8, 0, 0}));
   world.Frames(10);
@@ -233,12 +244,12 @@ TEST_F(NavMeshAgentTest, WarpAndOutsideMovesContinueFromTheNewPlace) {
   EXPECT_FALSE(a->isOnNavMesh());
 }
 
-TEST_F(NavMeshAgentTest, AgentsWaitForAMeshAndTheCrowdHasALimit) {
+TEST_P(NavMeshAgentTest, AgentsWaitForAMeshAndTheCrowdHasALimit) {
   nav().SetNavMesh(nullptr);
   NavMeshAgent* early = Agent("Early", {1, 2, 1});
   EXPECT_FALSE(early->isOnNavMesh());
   EXPECT_FALSE(early->SetDestination({3, 0, 3}));
-  nav().SetNavMesh(Plane());
+  nav().SetNavMesh(Mesh());
   EXPECT_TRUE(early->isOnNavMesh());
   EXPECT_NEAR(early->transform().position().y, 0.f, 0.1f);
 
@@ -249,6 +260,39 @@ TEST_F(NavMeshAgentTest, AgentsWaitForAMeshAndTheCrowdHasALimit) {
   EXPECT_TRUE(world.log().Contains("already holds 64 agents"));
   world.Frames(5);
 }
+
+TEST_P(NavMeshAgentTest, AMeleeOfAgentsStaysApartAndOnTheMesh) {
+  // Five a side walk at the enemy across the field; those that meet jostle at the middle.
+  std::vector<NavMeshAgent*> all;
+  for (int side : {-1, 1})
+    for (int i = 0; i < 5; ++i) {
+      NavMeshAgent* a = Agent("Fighter", {(i - 2) * 1.5f, 0, side * 8.f});
+      a->stoppingDistance = 0.5f;
+      all.push_back(a);
+    }
+  for (int frame = 0; frame < 8 * 60; ++frame) {
+    if (frame % 10 == 0)
+      for (size_t i = 0; i < all.size(); ++i) {
+        Vec3 foe = all[(i + 5) % all.size()]->transform().position();
+        ASSERT_TRUE(all[i]->SetDestination(foe));
+      }
+    world.Frames(1);
+  }
+  float closest = 1e9f;
+  for (size_t i = 0; i < all.size(); ++i) {
+    Vec3 p = all[i]->transform().position();
+    EXPECT_LE(std::abs(p.x), 9.5f + 1e-3f);
+    EXPECT_LE(std::abs(p.z), 9.5f + 1e-3f);
+    EXPECT_NEAR(p.y, 0.f, 0.1f);
+    EXPECT_LT(std::abs(p.z), 3.f) << "fighter " << i << " never reached the middle";
+    for (size_t j = i + 1; j < all.size(); ++j)
+      closest = std::min(closest, Distance(p, all[j]->transform().position()));
+  }
+  EXPECT_GE(closest, (all[0]->radius * 2.f) * 0.8f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crowds, NavMeshAgentTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "OpenField" : "Detour"; });
 
 TEST(NavMeshSurfaceTest, MeshLivesWithItsSceneObject) {
   test::TestWorld world;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/OpenFieldCrowd.h"
 #include "tests/support/TestWorld.h"
 
 namespace fc {
@@ -103,6 +104,50 @@ TEST(NavMeshBuildTest, BadInputIsLoggedAndGivesNoMesh) {
     world.log().Clear();
     EXPECT_FALSE(NavMeshBuilder::Build(c.verts, c.tris, c.settings)) << c.name;
     EXPECT_TRUE(world.log().Contains(c.logged)) << c.name;
+  }
+}
+
+// Which meshes are one open region: flat, convex and whole. Only those are walked by the light
+// crowd, whose paths are straight lines.
+TEST(NavMeshBuildTest, OnlyAFlatConvexWholeMeshIsAnOpenRegion) {
+  test::TestWorld world;
+  struct Case {
+    const char* what;
+    std::vector<NavMeshBox> ground, obstacles;
+    bool open;
+  };
+  const std::vector<Case> cases = {
+      {"a plane", {{{0, 0, 0}, {20, 0, 20}}}, {}, true},
+      {"a raised box top", {{{3, 0.5f, -2}, {6, 1, 10}}}, {}, true},
+      {"a plane with a post", {{{0, 0, 0}, {20, 0, 20}}}, {{{0, 1, 0}, {2, 2, 2}}}, false},
+      {"a wall cut across to the edge",
+       {{{0, 0, 0}, {20, 0, 20}}},
+       {{{-4, 1, 0}, {14, 2, 1}}},
+       false},
+      {"an L", {{{0, 0, 0}, {20, 0, 4}}, {{-8, 0, 8}, {4, 0, 12}}}, {}, false},
+      {"two islands", {{{-6, 0, 0}, {6, 0, 6}}, {{6, 0, 0}, {6, 0, 6}}}, {}, false},
+      {"a step", {{{-4, 0, 0}, {8, 0, 8}}, {{4, 0.2f, 0}, {8, 0.4f, 8}}}, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto mesh = NavMeshBuilder::BuildFromBoxes(c.ground, c.obstacles);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(OpenRegion::Of(*mesh).has_value(), c.open);
+  }
+
+  // The plane's region is its inset rectangle; points off it come back to its border.
+  auto region = OpenRegion::Of(*NavMeshBuilder::BuildFromBoxes({{{0, 0, 0}, {20, 0, 20}}}));
+  ASSERT_TRUE(region);
+  EXPECT_EQ(region->corners.size(), 4u);
+  EXPECT_NEAR(region->height, 0.f, 0.1f);
+  struct Point {
+    glm::vec2 p, nearest;
+  };
+  for (const Point& q : {Point{{3, -2}, {3, -2}}, Point{{12, 1}, {9.5f, 1}},
+                         Point{{-1, -30}, {-1, -9.5f}}, Point{{20, 20}, {9.5f, 9.5f}}}) {
+    glm::vec2 got = region->Nearest(q.p);
+    EXPECT_NEAR(got.x, q.nearest.x, 0.15f) << q.p.x << "," << q.p.y;
+    EXPECT_NEAR(got.y, q.nearest.y, 0.15f) << q.p.x << "," << q.p.y;
   }
 }
 

@@ -1,0 +1,414 @@
+#include "engine/nav/OpenFieldCrowd.h"
+
+#include <DetourNavMesh.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "engine/nav/NavMesh.h"
+
+namespace fc {
+
+namespace {
+
+using V2 = glm::vec2;
+
+float Cross(V2 a, V2 b) { return a.x * b.y - a.y * b.x; }
+
+float LoopArea(const std::vector<V2>& loop) {
+  float sum = 0.f;
+  for (size_t i = 0; i < loop.size(); ++i) sum += Cross(loop[i], loop[(i + 1) % loop.size()]);
+  return sum * 0.5f;
+}
+
+V2 Rotate(V2 v, V2 turn) { return {v.x * turn.x - v.y * turn.y, v.x * turn.y + v.y * turn.x}; }
+
+// The steering of Detour's crowd, with its weights: separation from agents within twelve radii,
+// and the penalties of a sampled velocity (leaving the desired one, changing the current one,
+// and a soon collision within the time horizon).
+constexpr float kQueryRangeRadii = 12.f;
+constexpr float kSeparationWeight = 2.f;
+constexpr float kWeightDesired = 2.f;
+constexpr float kWeightCurrent = 0.75f;
+constexpr float kWeightImpact = 2.5f;
+constexpr float kHorizon = 2.5f;  // seconds
+constexpr float kResolveFactor = 0.7f;
+constexpr int kResolveIterations = 4;
+
+// The velocities sampled around the desired one: turned by 0, ±22.5°, ±45°, ±67.5° and ±90° at
+// full and half speed, and standing still. The right turn comes first, so two agents meeting
+// head on, scoring their choices alike, both pass on their right.
+struct Candidate {
+  V2 turn;
+  float scale;
+};
+const std::array<Candidate, 19>& Candidates() {
+  static const std::array<Candidate, 19> all = [] {
+    std::array<Candidate, 19> c{};
+    int n = 0;
+    for (float scale : {1.f, 0.5f})
+      for (float deg : {0.f, -22.5f, 22.5f, -45.f, 45.f, -67.5f, 67.5f, -90.f, 90.f}) {
+        float r = glm::radians(deg);
+        c[n++] = {{std::cos(r), std::sin(r)}, scale};
+      }
+    c[n] = {{1.f, 0.f}, 0.f};
+    return c;
+  }();
+  return all;
+}
+
+}  // namespace
+
+std::optional<OpenRegion> OpenRegion::Of(const NavMesh& navMesh) {
+  const dtNavMesh* mesh = navMesh.detour();
+  if (!mesh) return std::nullopt;
+  const dtMeshTile* only = nullptr;
+  for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+    const dtMeshTile* tile = mesh->getTile(i);
+    if (!tile || !tile->header) continue;
+    if (only) return std::nullopt;  // several tiles
+    only = tile;
+  }
+  if (!only || only->header->offMeshConCount > 0 || only->header->polyCount == 0)
+    return std::nullopt;
+  const dtMeshHeader& h = *only->header;
+
+  // Flat: every vertex, the detail mesh's too, at one height.
+  const float tolerance = std::max(navMesh.settings().cellHeight, 1e-3f);
+  const float height = only->verts[1];
+  for (int i = 0; i < h.vertCount; ++i)
+    if (std::abs(only->verts[i * 3 + 1] - height) > tolerance) return std::nullopt;
+  for (int i = 0; i < h.detailVertCount; ++i)
+    if (std::abs(only->detailVerts[i * 3 + 1] - height) > tolerance) return std::nullopt;
+
+  // The edges without a neighbour polygon are the outline: they must form one loop.
+  auto vertex = [&](int i) { return V2{only->verts[i * 3], only->verts[i * 3 + 2]}; };
+  std::map<int, int> next;
+  float polygonArea = 0.f;
+  size_t outline = 0;
+  for (int p = 0; p < h.polyCount; ++p) {
+    const dtPoly& poly = only->polys[p];
+    if (poly.getType() != DT_POLYTYPE_GROUND) return std::nullopt;
+    std::vector<V2> corners;
+    for (int k = 0; k < poly.vertCount; ++k) {
+      corners.push_back(vertex(poly.verts[k]));
+      if (poly.neis[k] & DT_EXT_LINK) return std::nullopt;
+      if (poly.neis[k] != 0) continue;
+      if (!next.emplace(poly.verts[k], poly.verts[(k + 1) % poly.vertCount]).second)
+        return std::nullopt;  // the outline touches itself
+      ++outline;
+    }
+    polygonArea += LoopArea(corners);
+  }
+  if (next.empty()) return std::nullopt;
+  std::vector<V2> loop;
+  int at = next.begin()->first;
+  for (size_t i = 0; i < outline; ++i) {
+    loop.push_back(vertex(at));
+    auto it = next.find(at);
+    if (it == next.end()) return std::nullopt;
+    at = it->second;
+    if (at == next.begin()->first && i + 1 < outline) return std::nullopt;  // a second loop: holes
+  }
+  if (at != next.begin()->first) return std::nullopt;
+
+  // Counter-clockwise, without points on a straight run, turning one way only.
+  float area = LoopArea(loop);
+  if (area < 0.f) std::reverse(loop.begin(), loop.end());
+  area = std::abs(area);
+  if (!(area > 0.f) || std::abs(area - std::abs(polygonArea)) > area * 1e-3f) return std::nullopt;
+  OpenRegion region;
+  region.height = height;
+  const float straight = 1e-4f * area;
+  for (size_t i = 0; i < loop.size(); ++i) {
+    V2 prev = loop[(i + loop.size() - 1) % loop.size()], here = loop[i],
+       after = loop[(i + 1) % loop.size()];
+    float turn = Cross(here - prev, after - here);
+    if (turn < -straight) return std::nullopt;  // a dent: not convex
+    if (turn > straight) region.corners.push_back(here);
+  }
+  if (region.corners.size() < 3) return std::nullopt;
+  return region;
+}
+
+V2 OpenRegion::Nearest(V2 p) const {
+  bool inside = true;
+  for (size_t i = 0; i < corners.size() && inside; ++i)
+    inside = Cross(corners[(i + 1) % corners.size()] - corners[i], p - corners[i]) >= 0.f;
+  if (inside) return p;
+  V2 best = corners[0];
+  float bestSq = std::numeric_limits<float>::infinity();
+  for (size_t i = 0; i < corners.size(); ++i) {
+    V2 a = corners[i], ab = corners[(i + 1) % corners.size()] - a;
+    float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.f, 1.f);
+    V2 q = a + ab * t;
+    float d = glm::dot(p - q, p - q);
+    if (d < bestSq) {
+      bestSq = d;
+      best = q;
+    }
+  }
+  return best;
+}
+
+OpenFieldCrowd::OpenFieldCrowd(OpenRegion region, int capacity, Vec3 placementExtents)
+    : region_(std::move(region)), placement_(placementExtents), capacity_(std::max(capacity, 0)) {
+  const auto n = static_cast<size_t>(capacity_);
+  agents_.reserve(n);
+  active_.reserve(n);
+  neighbourStart_.reserve(n + 1);
+  push_.reserve(n);
+}
+
+bool OpenFieldCrowd::OnRegion(Vec3 p, Vec3 extents, V2* nearest) const {
+  // Detour's nearest-point search looks in a box around the point.
+  V2 q = region_.Nearest({p.x, p.z});
+  if (!(std::abs(q.x - p.x) <= extents.x && std::abs(q.y - p.z) <= extents.z &&
+        std::abs(region_.height - p.y) <= extents.y))
+    return false;
+  *nearest = q;
+  return true;
+}
+
+int OpenFieldCrowd::Add(Vec3 position, AddFailure* why) {
+  int index = 0;
+  while (index < static_cast<int>(agents_.size()) && agents_[index].active) ++index;
+  if (index == capacity_) {
+    *why = AddFailure::Full;
+    return -1;
+  }
+  V2 at;
+  if (!OnRegion(position, placement_, &at)) {
+    *why = AddFailure::OffMesh;
+    return -1;
+  }
+  if (index == static_cast<int>(agents_.size())) agents_.emplace_back();
+  Agent& a = agents_[index];
+  a = Agent{};
+  a.active = true;
+  a.pos = at;
+  return index;
+}
+
+void OpenFieldCrowd::Remove(int index) { agents_[index].active = false; }
+
+bool OpenFieldCrowd::RequestTarget(int index, Vec3 target, Vec3 extents, Vec3* onMesh) {
+  V2 at;
+  if (!OnRegion(target, extents, &at)) return false;
+  Agent& a = agents_[index];
+  // A new target for an agent already walking keeps its avoiding choice until the next round:
+  // the choice is relative to the way to the target.
+  if (a.state != CrowdTarget::Valid && a.state != CrowdTarget::Requested) a.plan = true;
+  a.target = at;
+  a.state = CrowdTarget::Requested;
+  *onMesh = {at.x, region_.height, at.y};
+  return true;
+}
+
+void OpenFieldCrowd::ResetTarget(int index) {
+  Agent& a = agents_[index];
+  a.state = CrowdTarget::None;
+  a.desired = V2(0.f);
+}
+
+void OpenFieldCrowd::Halt(int index) {
+  Agent& a = agents_[index];
+  a.vel = a.desired = V2(0.f);
+  a.plan = true;
+}
+
+void OpenFieldCrowd::SetParams(int index, const CrowdParams& params) {
+  Agent& a = agents_[index];
+  if (params.avoid && !a.params.avoid) a.plan = true;
+  a.params = params;
+}
+
+Vec3 OpenFieldCrowd::Position(int index) const {
+  const Agent& a = agents_[index];
+  return {a.pos.x, region_.height, a.pos.y};
+}
+
+Vec3 OpenFieldCrowd::Velocity(int index) const {
+  const Agent& a = agents_[index];
+  return {a.vel.x, 0.f, a.vel.y};
+}
+
+CrowdTarget OpenFieldCrowd::Target(int index, bool* partial) const {
+  *partial = false;
+  return agents_[index].state;
+}
+
+float OpenFieldCrowd::PathLeft(int index) const {
+  const Agent& a = agents_[index];
+  return glm::length(a.target - a.pos);
+}
+
+V2 OpenFieldCrowd::Steer(const Agent& a) const {
+  if (a.state != CrowdTarget::Valid) return V2(0.f);
+  V2 d = a.target - a.pos;
+  float dist = glm::length(d);
+  if (dist < 1e-4f) return V2(0.f);
+  // Slows down within two radii of the end.
+  float slow = std::max(a.params.radius, 1e-3f) * 2.f;
+  return d * (a.params.maxSpeed * std::min(dist, slow) / slow / dist);
+}
+
+void OpenFieldCrowd::FindNeighbours() {
+  neighbourStart_.clear();
+  neighbours_.clear();
+  for (int i : active_) {
+    neighbourStart_.push_back(static_cast<int>(neighbours_.size()));
+    const Agent& a = agents_[i];
+    float range = a.params.radius * kQueryRangeRadii;
+    for (int j : active_) {
+      if (j == i) continue;
+      V2 d = agents_[j].pos - a.pos;
+      if (glm::dot(d, d) < range * range) neighbours_.push_back(j);
+    }
+  }
+  neighbourStart_.push_back(static_cast<int>(neighbours_.size()));
+}
+
+void OpenFieldCrowd::Choose(int slot) {
+  Agent& a = agents_[active_[slot]];
+  a.plan = false;
+  a.turn = {1.f, 0.f};
+  a.scale = 1.f;
+  float vmax = a.params.maxSpeed;
+  if (!a.params.avoid || !(vmax > 0.f) || glm::dot(a.desired, a.desired) < 1e-8f) return;
+  float best = std::numeric_limits<float>::infinity();
+  for (const Candidate& c : Candidates()) {
+    V2 v = Rotate(a.desired, c.turn) * c.scale;
+    float penalty =
+        (kWeightDesired * glm::length(v - a.desired) + kWeightCurrent * glm::length(v - a.vel)) /
+        vmax;
+    float impact = kHorizon;
+    for (int n = neighbourStart_[slot]; n < neighbourStart_[slot + 1]; ++n) {
+      const Agent& b = agents_[neighbours_[n]];
+      V2 rel = b.pos - a.pos;
+      float reach = a.params.radius + b.params.radius;
+      float relSq = glm::dot(rel, rel);
+      if (relSq > (reach + kAvoidanceGap) * (reach + kAvoidanceGap)) continue;
+      // Each side takes half the avoiding: the closing velocity is 2v - v_a - v_b.
+      V2 closing = 2.f * v - a.vel - b.vel;
+      float along = glm::dot(rel, closing);
+      float c2 = relSq - reach * reach;
+      float t;
+      if (c2 < 0.f) {
+        if (along <= 0.f) continue;  // overlapping already, but parting
+        t = 0.f;
+      } else {
+        float speedSq = glm::dot(closing, closing);
+        float disc = along * along - speedSq * c2;
+        if (speedSq < 1e-8f || along <= 0.f || disc < 0.f) continue;
+        t = (along - std::sqrt(disc)) / speedSq;
+      }
+      impact = std::min(impact, t);
+    }
+    penalty += kWeightImpact / (0.1f + impact / kHorizon);
+    if (penalty < best) {
+      best = penalty;
+      a.turn = c.turn;
+      a.scale = c.scale;
+    }
+  }
+}
+
+void OpenFieldCrowd::ResolveOverlaps() {
+  for (int iteration = 0; iteration < kResolveIterations; ++iteration) {
+    push_.assign(active_.size(), V2(0.f));
+    for (size_t slot = 0; slot < active_.size(); ++slot) {
+      int i = active_[slot];
+      const Agent& a = agents_[i];
+      V2 disp(0.f);
+      float w = 0.f;
+      for (int n = neighbourStart_[slot]; n < neighbourStart_[slot + 1]; ++n) {
+        int j = neighbours_[n];
+        const Agent& b = agents_[j];
+        V2 diff = a.pos - b.pos;
+        float reach = a.params.radius + b.params.radius;
+        float distSq = glm::dot(diff, diff);
+        if (distSq > reach * reach) continue;
+        float dist = std::sqrt(distSq);
+        float pen;
+        if (dist < 1e-4f) {
+          // On top of each other: apart sideways of the way it is headed, each its own side.
+          V2 side =
+              glm::dot(a.desired, a.desired) > 1e-8f ? V2(-a.desired.y, a.desired.x) : V2(0.f, 1.f);
+          diff = i > j ? side : -side;
+          pen = 0.01f;
+        } else {
+          pen = (reach - dist) * 0.5f * kResolveFactor / dist;
+        }
+        disp += diff * pen;
+        w += 1.f;
+      }
+      if (w > 0.f) push_[slot] = disp / w;
+    }
+    for (size_t slot = 0; slot < active_.size(); ++slot) agents_[active_[slot]].pos += push_[slot];
+  }
+}
+
+void OpenFieldCrowd::Update(float dt) {
+  active_.clear();
+  for (int i = 0; i < static_cast<int>(agents_.size()); ++i)
+    if (agents_[i].active) active_.push_back(i);
+  if (active_.empty()) return;
+  for (int i : active_)
+    if (agents_[i].state == CrowdTarget::Requested) agents_[i].state = CrowdTarget::Valid;
+  FindNeighbours();
+
+  // The desired velocity: straight at the target, pushed off the agents around.
+  for (size_t slot = 0; slot < active_.size(); ++slot) {
+    Agent& a = agents_[active_[slot]];
+    if (a.state != CrowdTarget::Valid) {
+      a.desired = V2(0.f);
+      continue;
+    }
+    V2 desired = Steer(a);
+    float range = a.params.radius * kQueryRangeRadii;
+    V2 disp(0.f);
+    float w = 0.f;
+    for (int n = neighbourStart_[slot]; n < neighbourStart_[slot + 1]; ++n) {
+      V2 diff = a.pos - agents_[neighbours_[n]].pos;
+      float distSq = glm::dot(diff, diff);
+      if (distSq < 1e-5f || distSq > range * range) continue;
+      float dist = std::sqrt(distSq);
+      disp += diff * (kSeparationWeight * (1.f - distSq / (range * range)) / dist);
+      w += 1.f;
+    }
+    if (w > 0.f) {
+      desired += disp / w;
+      float speedSq = glm::dot(desired, desired);
+      float maxSq = a.params.maxSpeed * a.params.maxSpeed;
+      if (speedSq > maxSq) desired *= maxSq / speedSq;
+    }
+    a.desired = desired;
+  }
+
+  planClock_ -= dt;
+  bool due = planClock_ <= 0.f;
+  while (planClock_ <= 0.f) planClock_ += 1.f / kPlanRate;
+  for (size_t slot = 0; slot < active_.size(); ++slot)
+    if (due || agents_[active_[slot]].plan) Choose(static_cast<int>(slot));
+
+  for (int i : active_) {
+    Agent& a = agents_[i];
+    V2 wanted = Rotate(a.desired, a.turn) * a.scale;
+    V2 dv = wanted - a.vel;
+    float ds = glm::length(dv), maxDelta = a.params.maxAcceleration * dt;
+    if (ds > maxDelta) dv *= maxDelta / ds;
+    a.vel += dv;
+    if (glm::length(a.vel) > 1e-4f)
+      a.pos += a.vel * dt;
+    else
+      a.vel = V2(0.f);
+  }
+  ResolveOverlaps();
+  for (int i : active_) agents_[i].pos = region_.Nearest(agents_[i].pos);
+}
+
+}  // namespace fc

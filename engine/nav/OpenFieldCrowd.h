@@ -1,0 +1,78 @@
+// A crowd for a navigation mesh that is one open region: flat, convex and without holes, like a
+// walled battlefield. Any straight line between two of its points stays on it, so a path is
+// the line to the target, its length the distance, and staying on the mesh is a clamp into one
+// polygon. Agents steer like Detour's crowd (straight steering that slows within two radii of
+// the end, separation, velocity sampling around close agents, acceleration-limited velocity,
+// overlaps pushed apart) at a fraction of its cost: the sampling of avoiding velocities runs
+// at kPlanRate, and every step in between applies the chosen turn and slowing to the fresh
+// desired velocity.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/nav/Crowd.h"
+
+namespace fc {
+
+struct OpenRegion {
+  std::vector<glm::vec2> corners;  // (x, z), counter-clockwise seen from above, no collinear runs
+  float height = 0.f;
+
+  // The region `mesh` covers, when it is a single flat convex polygon without holes.
+  static std::optional<OpenRegion> Of(const NavMesh& mesh);
+  // The point of the region nearest `p` (`p` itself inside).
+  glm::vec2 Nearest(glm::vec2 p) const;
+};
+
+class OpenFieldCrowd : public Crowd {
+ public:
+  // Avoiding velocities are chosen this many times a second of game time.
+  static constexpr float kPlanRate = 20.f;
+
+  OpenFieldCrowd(OpenRegion region, int capacity, Vec3 placementExtents);
+
+  int Add(Vec3 position, AddFailure* why) override;
+  void Remove(int index) override;
+  bool RequestTarget(int index, Vec3 target, Vec3 extents, Vec3* onMesh) override;
+  void ResetTarget(int index) override;
+  void Halt(int index) override;
+  void SetParams(int index, const CrowdParams& params) override;
+  void Update(float dt) override;
+
+  Vec3 Position(int index) const override;
+  Vec3 Velocity(int index) const override;
+  CrowdTarget Target(int index, bool* partial) const override;
+  float PathLeft(int index) const override;
+
+ private:
+  struct Agent {
+    bool active = false;
+    glm::vec2 pos{0.f}, vel{0.f}, desired{0.f};
+    glm::vec2 target{0.f};
+    CrowdTarget state = CrowdTarget::None;
+    CrowdParams params;
+    // The avoiding choice, relative to the desired velocity: a turn (cosine, sine) and a scale.
+    glm::vec2 turn{1.f, 0.f};
+    float scale = 1.f;
+    bool plan = true;  // choose again at the next step
+  };
+  bool OnRegion(Vec3 p, Vec3 extents, glm::vec2* nearest) const;
+  glm::vec2 Steer(const Agent& a) const;
+  void FindNeighbours();
+  void Choose(int index);
+  void ResolveOverlaps();
+
+  OpenRegion region_;
+  Vec3 placement_;
+  int capacity_;
+  std::vector<Agent> agents_;
+  float planClock_ = 0.f;
+  // Scratch of Update: the active agents, and for each its neighbours within reach.
+  std::vector<int> active_;
+  std::vector<int> neighbourStart_;
+  std::vector<int> neighbours_;
+  std::vector<glm::vec2> push_;
+};
+
+}  // namespace fc
