@@ -37,6 +37,7 @@ void Transform::Refresh() const {
 
 void Transform::MarkSubtreeStale() {
   stale_ = true;
+  ++version_;
   if (!owner_) return;
   for (size_t i = 0, n = owner_->childCount(); i < n; ++i)
     owner_->GetChild(i)->transform().MarkStale();
@@ -52,19 +53,13 @@ Mat4 Transform::worldToLocal() const {
 }
 
 void Transform::SetPosition(Vec3 world) {
-  if (Transform* p = parent())
-    localPosition_ = p->InverseTransformPoint(world);
-  else
-    localPosition_ = world;
-  MarkStale();
+  Transform* p = parent();
+  SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quat world) {
-  if (Transform* p = parent())
-    localRotation_ = glm::normalize(glm::inverse(p->rotation()) * world);
-  else
-    localRotation_ = glm::normalize(world);
-  MarkStale();
+  Transform* p = parent();
+  SetLocalRotation(p ? glm::inverse(p->rotation()) * world : world);
 }
 
 void Transform::LookAt(Vec3 target, Vec3 worldUp) {

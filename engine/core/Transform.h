@@ -3,6 +3,8 @@
 // and its descendants stale, and the next read computes them once from the parent's cache.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/math/Math.h"
 
 namespace fc {
@@ -17,17 +19,23 @@ class Transform {
   Transform* parent() const;
 
   Vec3 localPosition() const { return localPosition_; }
+  // Setting the value a transform already has changes nothing: its world values (and what
+  // readers derived from them) stay as they are.
   void SetLocalPosition(Vec3 p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     MarkStale();
   }
   Quat localRotation() const { return localRotation_; }
   void SetLocalRotation(Quat q) {
-    localRotation_ = glm::normalize(q);
+    q = glm::normalize(q);
+    if (q == localRotation_) return;
+    localRotation_ = q;
     MarkStale();
   }
   Vec3 localScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) {
+    if (s == localScale_) return;
     localScale_ = s;
     MarkStale();
   }
@@ -56,6 +64,10 @@ class Transform {
   Vec3 InverseTransformPoint(Vec3 world) const;
   Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
 
+  // Changes each time the world values change (its own or a parent's), so a reader can keep
+  // what it derived from them until then.
+  uint32_t version() const { return version_; }
+
  private:
   friend class GameObject;
 
@@ -83,6 +95,7 @@ class Transform {
   mutable WorldValues world_;
   mutable bool stale_ = true;
   mutable bool inverseStale_ = true;
+  uint32_t version_ = 0;
   Vec3 localPosition_{0.f};
   Quat localRotation_ = QuatIdentity();
   Vec3 localScale_{1.f};

@@ -32,6 +32,20 @@ void Collider::OnDisable() {
   if (world_) world_->Remove(this);
 }
 
+const Collider::Placed& Collider::placed() const {
+  const uint32_t version = transform().version();
+  ShapeInputs inputs = Inputs();
+  if (!shapeKept_ || version != shapeVersion_ || inputs != inputs_) {
+    placed_.shape = WorldShape();
+    placed_.box = ShapeBounds(placed_.shape);
+    // Read after the shape: reading a changed transform brings it up to date, not its version.
+    shapeVersion_ = transform().version();
+    inputs_ = inputs;
+    shapeKept_ = true;
+  }
+  return placed_;
+}
+
 Shape SphereCollider::WorldShape() const {
   // A sphere needs no axes.
   const Transform& t = transform();

@@ -3,6 +3,7 @@
 // contacts and ray casts; disabling the component takes the collider out.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -24,15 +25,29 @@ class Collider : public Component {
   Bounds bounds() const { return ShapeBounds(WorldShape()); }
   // The collider's volume in world space, from the transform as it is now.
   virtual Shape WorldShape() const = 0;
+  // The same and its box, kept from the last call while neither the transform nor the
+  // collider's own values changed: a collider that stands still costs a step nothing to place.
+  struct Placed {
+    Shape shape;
+    Bounds box;
+  };
+  const Placed& placed() const;
   // Whether the physics world currently counts this collider.
   bool registered() const { return world_ != nullptr; }
 
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  // The collider's own values that shape it (centre, sizes, axis), as numbers to compare.
+  using ShapeInputs = std::array<float, 7>;
+  virtual ShapeInputs Inputs() const = 0;
 
  private:
   friend class PhysicsWorld;
+  mutable Placed placed_;
+  mutable ShapeInputs inputs_{};
+  mutable uint32_t shapeVersion_ = 0;
+  mutable bool shapeKept_ = false;
   PhysicsWorld* world_ = nullptr;
   // A new number each time the collider joins the world, so a collider switched off and on
   // again between two physics steps starts fresh contacts.
@@ -45,6 +60,9 @@ class SphereCollider : public Collider {
   float radius = 0.5f;
   // The radius grows with the largest axis of the object's scale.
   Shape WorldShape() const override;
+
+ protected:
+  ShapeInputs Inputs() const override { return {center.x, center.y, center.z, radius}; }
 };
 
 class BoxCollider : public Collider {
@@ -54,6 +72,11 @@ class BoxCollider : public Collider {
   // Scaled per axis and turned with the object. A parent scaled unevenly under a rotated child
   // would shear the box; the box stays a box with the object's own rotation.
   Shape WorldShape() const override;
+
+ protected:
+  ShapeInputs Inputs() const override {
+    return {center.x, center.y, center.z, size.x, size.y, size.z};
+  }
 };
 
 class CapsuleCollider : public Collider {
@@ -65,6 +88,11 @@ class CapsuleCollider : public Collider {
   int direction = Y;   // the local axis the capsule runs along
   // The height scales with the axis's scale, the radius with the larger of the other two.
   Shape WorldShape() const override;
+
+ protected:
+  ShapeInputs Inputs() const override {
+    return {center.x, center.y, center.z, radius, height, static_cast<float>(direction)};
+  }
 };
 
 }  // namespace fc

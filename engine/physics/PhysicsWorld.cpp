@@ -66,8 +66,9 @@ void PhysicsWorld::Gather() {
     Item it;
     it.c = c;
     it.object = c->gameObject();
-    it.shape = c->WorldShape();
-    Bounds box = ShapeBounds(it.shape);
+    const Collider::Placed& placed = c->placed();
+    it.shape = &placed.shape;
+    const Bounds& box = placed.box;
     it.lo = box.min() - Vec3(kContactSlop);
     it.hi = box.max() + Vec3(kContactSlop);
     // A shape that is not a finite number touches nothing (and would spoil the grid).
@@ -171,7 +172,7 @@ void PhysicsWorld::TestPair(uint32_t i, uint32_t j) {
   if (x.lo.x > y.hi.x || y.lo.x > x.hi.x || x.lo.y > y.hi.y || y.lo.y > x.hi.y || x.lo.z > y.hi.z ||
       y.lo.z > x.hi.z)
     return;
-  if (!ShapesOverlap(x.shape, y.shape)) return;
+  if (!ShapesOverlap(*x.shape, *y.shape)) return;
   Collider* a = x.c;
   Collider* b = y.c;
   if (a->enableId_ > b->enableId_) std::swap(a, b);
@@ -264,7 +265,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
   Vec3 dir = glm::normalize(ray.direction);
   for (Collider* c : colliders_) {
     if (!Usable(c, layerMask, triggers)) continue;
-    if (auto h = RayShape(c->WorldShape(), ray.origin, dir, maxDistance))
+    if (auto h = RayShape(c->placed().shape, ray.origin, dir, maxDistance))
       hits.push_back({ray.origin + dir * h->distance, h->normal, h->distance, c});
   }
   // Equal distances keep the order the colliders joined the world, so results are repeatable.
@@ -291,7 +292,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, in
   }
   Shape probe = Shape::Sphere(center, radius);
   for (Collider* c : colliders_)
-    if (Usable(c, layerMask, triggers) && ShapesOverlap(probe, c->WorldShape())) out.push_back(c);
+    if (Usable(c, layerMask, triggers) && ShapesOverlap(probe, c->placed().shape)) out.push_back(c);
   return out;
 }
 

@@ -76,7 +76,7 @@ class PhysicsWorld : public EngineService {
   struct Item {
     Collider* c;
     GameObject* object;
-    Shape shape;
+    const Shape* shape;      // the collider's own, unchanged during the search
     Vec3 lo, hi;             // the shape's box widened by the contact slop
     int cell0[2], cell1[2];  // the grid cells the box covers (inclusive), on the grid's two axes
     bool trigger;

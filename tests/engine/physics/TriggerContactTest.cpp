@@ -189,6 +189,37 @@ TEST_F(TriggerContactTest, ObjectDestroyedInsideItsEnterCall) {
   EXPECT_EQ(world.engine().Get<PhysicsWorld>().contactCount(), 0u);
 }
 
+TEST_F(TriggerContactTest, ContactsFollowTheCollidersValuesAndTheirParents) {
+  // Shapes are kept between steps while nothing that places them changes: a radius, a box size,
+  // a parent's move or scale must each be seen in the next step.
+  Body shot = Add("Shot", {0, 0, 0}, true);
+  Body unit = Add("Unit", {2, 0, 0}, false);
+  world.Frames(1);
+  EXPECT_TRUE(shot.recorder->Take().empty());
+  unit.collider->radius = 1.6f;
+  world.Frames(1);
+  EXPECT_EQ(shot.recorder->Take(), Events{"enter Unit"});
+  unit.collider->center = {1, 0, 0};
+  world.Frames(1);
+  EXPECT_EQ(shot.recorder->Take(), Events{"exit Unit"});
+
+  GameObject* rig = GameObject::Create("Rig");
+  GameObject* crate = GameObject::Create("Crate", rig);
+  crate->transform().SetLocalPosition({0, 0, 3});
+  auto* box = crate->AddComponent<BoxCollider>();
+  world.Frames(1);
+  EXPECT_TRUE(shot.recorder->Take().empty());
+  rig->transform().SetPosition({0, 0, -2.6f});  // the crate's corner reaches the shot
+  world.Frames(1);
+  EXPECT_EQ(shot.recorder->Take(), Events{"enter Crate"});
+  rig->transform().SetLocalScale(Vec3(0.2f));  // the crate shrinks towards the rig, away
+  world.Frames(1);
+  EXPECT_EQ(shot.recorder->Take(), Events{"exit Crate"});
+  box->size = Vec3(20.f);
+  world.Frames(1);
+  EXPECT_EQ(shot.recorder->Take(), Events{"enter Crate"});
+}
+
 TEST_F(TriggerContactTest, BroadPhaseFindsTheSamePairsAsBruteForce) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> pos(-6.f, 6.f), rad(0.2f, 0.9f);
