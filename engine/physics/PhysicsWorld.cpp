@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -234,10 +235,16 @@ bool PhysicsWorld::Deliver(const Ref<Collider>& self, uint64_t selfId, const Ref
   if (enter && !StillIn(other, otherId)) return false;
   // A listener may add or remove components: the list is taken before the first call.
   listeners_.clear();
-  for (const auto& comp : self->gameObject()->components())
-    if (!comp->destroyQueued())
-      if (auto* l = dynamic_cast<ITriggerListener*>(comp.get()))
-        listeners_.emplace_back(comp.get(), l);
+  for (const auto& comp : self->gameObject()->components()) {
+    if (comp->destroyQueued()) continue;
+    // Whether a component listens depends on its class alone: a cast that fails is dear (it
+    // searches the whole class tree), so each class is asked once.
+    const Component& c = *comp;
+    auto [known, added] = listenerClasses_.try_emplace(&typeid(c), false);
+    auto* l = known->second || added ? dynamic_cast<ITriggerListener*>(comp.get()) : nullptr;
+    if (added) known->second = l != nullptr;
+    if (l) listeners_.emplace_back(comp.get(), l);
+  }
   for (auto& [ref, listener] : listeners_) {
     if (!StillIn(self, selfId)) break;
     if (enter && !StillIn(other, otherId)) break;

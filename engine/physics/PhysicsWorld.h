@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -95,6 +97,9 @@ class PhysicsWorld : public EngineService {
   std::vector<Touch> touching_;
   std::vector<Contact> now_, ended_, started_;
   std::vector<std::pair<Ref<Component>, ITriggerListener*>> listeners_;
+  // Does the class listen. Keyed by the class's type record: a class seen through two records
+  // (from two libraries) takes two entries, both right.
+  std::unordered_map<const std::type_info*, bool> listenerClasses_;
   uint64_t nextEnableId_ = 1;
 };
 
