@@ -37,6 +37,7 @@ constexpr float kWeightImpact = 2.5f;
 constexpr float kHorizon = 2.5f;  // seconds
 constexpr float kResolveFactor = 0.7f;
 constexpr int kResolveIterations = 4;
+constexpr int kMaxNeighbours = 6;
 
 // The velocities sampled around the desired one: turned by 0, ±22.5°, ±45°, ±67.5° and ±90° at
 // full and half speed, and standing still. The right turn comes first, so two agents meeting
@@ -221,9 +222,8 @@ void OpenFieldCrowd::Halt(int index) {
 }
 
 void OpenFieldCrowd::SetParams(int index, const CrowdParams& params) {
-  Agent& a = agents_[index];
-  if (params.avoid && !a.params.avoid) a.plan = true;
-  a.params = params;
+  // An agent that starts avoiding walks straight on until the next round of choices.
+  agents_[index].params = params;
 }
 
 Vec3 OpenFieldCrowd::Position(int index) const {
@@ -257,16 +257,36 @@ V2 OpenFieldCrowd::Steer(const Agent& a) const {
 }
 
 void OpenFieldCrowd::FindNeighbours() {
+  // Like Detour's crowd, an agent heeds only its kMaxNeighbours nearest within reach: in a
+  // throng the ones behind them are screened by them.
   neighbourStart_.clear();
   neighbours_.clear();
   for (int i : active_) {
-    neighbourStart_.push_back(static_cast<int>(neighbours_.size()));
+    const int start = static_cast<int>(neighbours_.size());
+    neighbourStart_.push_back(start);
     const Agent& a = agents_[i];
     float range = a.params.radius * kQueryRangeRadii;
+    std::array<float, kMaxNeighbours> distSq{};
+    int count = 0;
     for (int j : active_) {
       if (j == i) continue;
       V2 d = agents_[j].pos - a.pos;
-      if (glm::dot(d, d) < range * range) neighbours_.push_back(j);
+      float dd = glm::dot(d, d);
+      if (dd >= range * range) continue;
+      if (count == kMaxNeighbours && dd >= distSq[count - 1]) continue;
+      // Insertion into the short list, nearest first; the farthest falls off a full one.
+      int at = std::min(count, kMaxNeighbours - 1);
+      if (count < kMaxNeighbours) {
+        neighbours_.push_back(j);
+        ++count;
+      }
+      while (at > 0 && distSq[at - 1] > dd) {
+        distSq[at] = distSq[at - 1];
+        neighbours_[start + at] = neighbours_[start + at - 1];
+        --at;
+      }
+      distSq[at] = dd;
+      neighbours_[start + at] = j;
     }
   }
   neighbourStart_.push_back(static_cast<int>(neighbours_.size()));
@@ -397,7 +417,7 @@ void OpenFieldCrowd::Update(float dt) {
 
   for (int i : active_) {
     Agent& a = agents_[i];
-    V2 wanted = Rotate(a.desired, a.turn) * a.scale;
+    V2 wanted = a.params.avoid ? Rotate(a.desired, a.turn) * a.scale : a.desired;
     V2 dv = wanted - a.vel;
     float ds = glm::length(dv), maxDelta = a.params.maxAcceleration * dt;
     if (ds > maxDelta) dv *= maxDelta / ds;
