@@ -84,83 +84,59 @@ void PhysicsWorld::FindTouching() {
   touching_.clear();
   const size_t n = items_.size();
   if (n < 2) return;
-  // Broad phase: a uniform grid over the two widest axes of the space the colliders fill, with
-  // about as many cells as colliders (never cells smaller than twice the median collider), so a
-  // typical collider covers one to four cells and a cell holds a handful. A pair is tested only
-  // in the first cell both cover, so each pair is tested once. Colliders that would cover more
-  // than kLargeCells cells (the ground, long walls) stay out of the grid and meet every other
+  // Broad phase: sort and sweep along the axis on which the colliders' centres spread most (on
+  // a battlefield, from one army to the other), so only colliders whose ranges on it meet are
+  // paired. Colliders longer than a quarter of the whole span (the ground, walls along the
+  // axis) would meet nearly every range: they stay out of the sweep and meet every other
   // collider by their boxes.
-  constexpr int kGridSide = 64;
-  constexpr int kLargeCells = 16;
-  Vec3 lo = items_[0].lo, hi = items_[0].hi;
+  Vec3 sum(0.f), sumSq(0.f), lo = items_[0].lo, hi = items_[0].hi;
   for (const Item& it : items_) {
+    Vec3 c = (it.lo + it.hi) * 0.5f;
+    sum += c;
+    sumSq += c * c;
     lo = glm::min(lo, it.lo);
     hi = glm::max(hi, it.hi);
   }
-  Vec3 extent = hi - lo;
-  int drop = extent.x <= extent.y && extent.x <= extent.z ? 0 : (extent.y <= extent.z ? 1 : 2);
-  const int u = drop == 0 ? 1 : 0, v = drop == 2 ? 1 : 2;
-  sizes_.clear();
-  for (const Item& it : items_)
-    sizes_.push_back(std::max(it.hi[u] - it.lo[u], it.hi[v] - it.lo[v]));
-  auto mid = sizes_.begin() + static_cast<std::ptrdiff_t>(sizes_.size() / 2);
-  std::nth_element(sizes_.begin(), mid, sizes_.end());
-  float cell = std::max({2.f * *mid, std::sqrt(extent[u] * extent[v] / static_cast<float>(n)),
-                         std::max(extent[u], extent[v]) / kGridSide});
-  if (!(cell > 0.f)) cell = 1.f;  // every collider is a point at one place
-  const float inv = 1.f / cell;
-  auto cellOf = [&](float x, int axis, int count) {
-    return std::clamp(static_cast<int>((x - lo[axis]) * inv), 0, count - 1);
-  };
-  const int nu = std::clamp(static_cast<int>(extent[u] * inv) + 1, 1, kGridSide);
-  const int nv = std::clamp(static_cast<int>(extent[v] * inv) + 1, 1, kGridSide);
-  const size_t cells = static_cast<size_t>(nu) * static_cast<size_t>(nv);
+  const float count = static_cast<float>(n);
+  const Vec3 spread = sumSq / count - (sum / count) * (sum / count);
+  const int axis =
+      spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
+  // The candidates of the sweep are first held to the axis of the next largest spread, from a
+  // compact list, before the whole boxes and shapes are read.
+  const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
+  const int cross = spread[a1] >= spread[a2] ? a1 : a2;
+  const float longest = (hi[axis] - lo[axis]) * 0.25f;
 
   large_.clear();
-  cellStart_.assign(cells + 1, 0);
+  sweep_.clear();
   for (uint32_t i = 0; i < n; ++i) {
     Item& it = items_[i];
-    it.cell0[0] = cellOf(it.lo[u], u, nu);
-    it.cell1[0] = cellOf(it.hi[u], u, nu);
-    it.cell0[1] = cellOf(it.lo[v], v, nv);
-    it.cell1[1] = cellOf(it.hi[v], v, nv);
-    int covered = (it.cell1[0] - it.cell0[0] + 1) * (it.cell1[1] - it.cell0[1] + 1);
-    if (covered > kLargeCells) {
-      it.large = true;
+    it.large = it.hi[axis] - it.lo[axis] > longest;
+    if (it.large)
       large_.push_back(i);
-      continue;
-    }
-    for (int cv = it.cell0[1]; cv <= it.cell1[1]; ++cv)
-      for (int cu = it.cell0[0]; cu <= it.cell1[0]; ++cu) ++cellStart_[cv * nu + cu + 1];
+    else
+      sweep_.push_back({it.lo[axis], it.hi[axis], it.lo[cross], it.hi[cross], i, it.trigger});
   }
-  for (size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
-  cellItems_.resize(cellStart_[cells]);
-  // Filled by advancing each cell's start to its end, then shifted back by one cell.
-  for (uint32_t i = 0; i < n; ++i) {
-    const Item& it = items_[i];
-    if (it.large) continue;
-    for (int cv = it.cell0[1]; cv <= it.cell1[1]; ++cv)
-      for (int cu = it.cell0[0]; cu <= it.cell1[0]; ++cu)
-        cellItems_[cellStart_[cv * nu + cu]++] = i;
-  }
-  for (size_t c = cells; c > 0; --c) cellStart_[c] = cellStart_[c - 1];
-  cellStart_[0] = 0;
-
-  for (int cv = 0; cv < nv; ++cv)
-    for (int cu = 0; cu < nu; ++cu) {
-      size_t c = static_cast<size_t>(cv * nu + cu);
-      for (uint32_t p = cellStart_[c]; p < cellStart_[c + 1]; ++p)
-        for (uint32_t q = p + 1; q < cellStart_[c + 1]; ++q) {
-          uint32_t i = cellItems_[p], j = cellItems_[q];
-          const Item &x = items_[i], &y = items_[j];
-          if (std::max(x.cell0[0], y.cell0[0]) != cu || std::max(x.cell0[1], y.cell0[1]) != cv)
-            continue;  // tested in an earlier cell
-          TestPair(i, j);
-        }
+  std::sort(sweep_.begin(), sweep_.end(), [](const Sweep& l, const Sweep& r) {
+    return l.lo < r.lo || (l.lo == r.lo && l.index < r.index);
+  });
+  for (size_t a = 0; a < sweep_.size(); ++a) {
+    const Sweep& sa = sweep_[a];
+    for (size_t b = a + 1; b < sweep_.size() && sweep_[b].lo <= sa.hi; ++b) {
+      const Sweep& sb = sweep_[b];
+      if ((sa.trigger || sb.trigger) && sb.crossLo <= sa.crossHi && sa.crossLo <= sb.crossHi)
+        TestPair(sa.index, sb.index);
     }
-  for (uint32_t l : large_)
-    for (uint32_t i = 0; i < n; ++i)
-      if (i != l && (!items_[i].large || i > l)) TestPair(l, i);
+  }
+  for (uint32_t l : large_) {
+    const Item& big = items_[l];
+    for (uint32_t i = 0; i < n; ++i) {
+      const Item& it = items_[i];
+      if (i == l || (it.large && i < l) || !(big.trigger || it.trigger)) continue;
+      if (it.lo[cross] > big.hi[cross] || big.lo[cross] > it.hi[cross]) continue;
+      TestPair(l, i);
+    }
+  }
 
   std::sort(touching_.begin(), touching_.end(),
             [](const Touch& l, const Touch& r) { return l.key < r.key; });

@@ -78,11 +78,10 @@ class PhysicsWorld : public EngineService {
   struct Item {
     Collider* c;
     GameObject* object;
-    const Shape* shape;      // the collider's own, unchanged during the search
-    Vec3 lo, hi;             // the shape's box widened by the contact slop
-    int cell0[2], cell1[2];  // the grid cells the box covers (inclusive), on the grid's two axes
+    const Shape* shape;  // the collider's own, unchanged during the search
+    Vec3 lo, hi;         // the shape's box widened by the contact slop
     bool trigger;
-    bool large;  // kept out of the grid
+    bool large;  // kept out of the sweep
   };
   struct Touch {
     Key key;
@@ -90,10 +89,14 @@ class PhysicsWorld : public EngineService {
     Collider* b;
   };
   std::vector<Item> items_;
-  std::vector<uint32_t> large_;      // items that cover much of the grid: tested against all
-  std::vector<uint32_t> cellStart_;  // per cell, where its items begin in cellItems_
-  std::vector<uint32_t> cellItems_;
-  std::vector<float> sizes_;
+  struct Sweep {
+    float lo, hi;            // the box's range on the sweep's axis
+    float crossLo, crossHi;  // and on the axis across it
+    uint32_t index;          // into items_
+    bool trigger;
+  };
+  std::vector<uint32_t> large_;  // items too long for the sweep: tested against all
+  std::vector<Sweep> sweep_;
   std::vector<Touch> touching_;
   std::vector<Contact> now_, ended_, started_;
   std::vector<std::pair<Ref<Component>, ITriggerListener*>> listeners_;
