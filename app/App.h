@@ -59,4 +59,15 @@ std::optional<uint64_t> ParseSeed(const std::string& text, std::string* why);
 std::optional<double> ParseSeconds(const std::string& text, std::string* why);
 int RunValidate(const ValidateOptions& options);
 
+// `fusecraft promo-video`: one of the sample promotion clips, drawn and encoded.
+struct PromoVideoOptions {
+  std::string style;  // a name of game::art::PromoClipStyles() or its index
+  std::string out;
+  double seconds = 2.0;
+  int fps = 30;
+  int size = 240;  // square: the strips' slots are
+  int crf = 24;
+};
+int RunPromoVideo(const PromoVideoOptions& options);
+
 }  // namespace fc::app

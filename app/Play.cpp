@@ -24,6 +24,7 @@
 #include "engine/storage/MemoryStore.h"
 #include "engine/storage/sqlite/SqliteStore.h"
 #include "engine/storage/sqlite/StoreRecovery.h"
+#include "engine/video/VideoBackend.h"
 #include "platform/os/DataFolder.h"
 #include "platform/services/FatalSignals.h"
 #include "src/scenes/GameEntry.h"
@@ -210,6 +211,8 @@ int RunPlay(const PlayOptions& opt) {
     // Before the scene is built: what it draws and plays at once goes to the real backends.
     window->Attach(engine);
     engine.Get<AudioSystem>().SetBackend(MakeAudioBackend(false));
+    // Clips decode ahead on threads of their own; headless runs keep the probing null backend.
+    engine.Get<VideoSystem>().SetBackend(MakeVideoBackend(false));
   }
   if (dataDir != givenDir)
     Log::Info("fusecraft: data folder '" + givenDir + "' is '" + dataDir + "'");

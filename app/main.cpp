@@ -137,6 +137,23 @@ int main(int argc, char** argv) {
   CLI::App* promoCmd = cli.add_subcommand(
       "promo-media", "Draw the images of the sample cross-promotion set into a folder");
   promoCmd->add_option("--out", promoOut, "Folder of the images")->required()->check(nonEmpty);
+  fc::app::PromoVideoOptions promoVideo;
+  CLI::App* promoVideoCmd =
+      cli.add_subcommand("promo-video", "Draw and encode a sample promotion clip");
+  promoVideoCmd->add_option("--style", promoVideo.style, "tidewatch, orbitchef (or 0, 1)")
+      ->required();
+  promoVideoCmd->add_option("--out", promoVideo.out, "The video file to write (.mp4)")
+      ->required()
+      ->check(nonEmpty);
+  promoVideoCmd->add_option("--seconds", promoVideo.seconds, "Length of one loop (default 2)")
+      ->check(CLI::Range(0.5, 10.0));
+  promoVideoCmd->add_option("--fps", promoVideo.fps, "Frames a second (default 30)")
+      ->check(CLI::Range(1, 60));
+  promoVideoCmd->add_option("--size", promoVideo.size, "Width and height in pixels (default 240)")
+      ->check(CLI::Range(16, 1024));
+  promoVideoCmd
+      ->add_option("--crf", promoVideo.crf, "H.264 quality, higher is smaller (default 24)")
+      ->check(CLI::Range(0, 51));
 
   try {
     cli.parse(argc, argv);
@@ -145,6 +162,7 @@ int main(int argc, char** argv) {
   }
   if (*serveCmd) return fc::app::RunServe(serve);
   if (*promoCmd) return fc::app::RunPromoMedia(promoOut);
+  if (*promoVideoCmd) return fc::app::RunPromoVideo(promoVideo);
   if (*validateCmd) return fc::app::RunValidate(validate);
   if (*mergeCmd) return fc::app::RunSimulateMerge(mergeDirs, mergeOut, mergeJson);
   if (*simCmd) {

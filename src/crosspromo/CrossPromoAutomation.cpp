@@ -2,6 +2,7 @@
 
 #include "engine/automation/Driver.h"
 #include "engine/core/GameObject.h"
+#include "engine/video/VideoPlayer.h"
 #include "src/crosspromo/CrossPromoContainer.h"
 #include "src/crosspromo/ISCrossPromo.h"
 #include "src/crosspromo/ISDownloader.h"
@@ -31,7 +32,14 @@ Json CrossPromoState() {
     Json slots = Json::array();
     for (const auto& slot : strip->slots()) {
       if (!slot || !slot->gameObject()->activeSelf() || !slot->data()) continue;
-      slots.push_back({{"package", slot->data()->package_name}, {"media", slot->MediaState()}});
+      Json s = {{"package", slot->data()->package_name}, {"media", slot->MediaState()}};
+      if (const fc::VideoPlayer* player = slot->videoPlayer(); player && slot->data()->type == 1) {
+        s["video"] = {{"prepared", player->isPrepared()}, {"playing", player->isPlaying()},
+                      {"failed", player->failed()},       {"framesShown", player->framesShown()},
+                      {"width", player->width()},         {"height", player->height()},
+                      {"frameRate", player->frameRate()}};
+      }
+      slots.push_back(s);
     }
     // Named after the popup that holds it.
     const fc::GameObject* owner = strip->gameObject();

@@ -5,6 +5,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/video/VideoPlayer.h"
 #include "src/crosspromo/ISCrossPromo.h"
 #include "src/crosspromo/ISDownloader.h"
 #include "src/crosspromo/ServerCommunication.h"
@@ -27,15 +28,46 @@ void CrossPromoItem::Init(const CrossPromoData& data) {
   _data = data;
   _hasData = true;
   if (data.type == 0) {
+    if (auto* player = videoPlayer()) player->Stop();
     if (VideoObj) VideoObj->SetActive(false);
     if (ImageObj) ImageObj->gameObject()->SetActive(false);
     if (CoverObj) CoverObj->SetActive(false);
     Context().Part<ISDownloader>().SetImage(ImageObj.Get(), data.unique_hash);
   } else if (data.type == 1) {
-    // The cover stays until a player reports the clip prepared.
     if (ImageObj) ImageObj->gameObject()->SetActive(false);
-    if (VideoObj) VideoObj->SetActive(true);
+    PlayVideo(data.unique_hash);
   }
+}
+
+void CrossPromoItem::PlayVideo(const std::string& uniqueHash) {
+  if (!VideoObj) return;
+  VideoObj->SetActive(true);
+  auto* player = VideoObj->GetComponent<fc::VideoPlayer>();
+  if (!player) player = VideoObj->AddComponent<fc::VideoPlayer>();
+  auto* picture = VideoObj->GetComponent<fc::Image>();
+  if (!picture) {
+    picture = VideoObj->AddComponent<fc::Image>();
+    picture->preserveAspect = true;
+    picture->raycastTarget = false;
+  }
+  // Nothing of the clip is drawn before its first picture: the cover stays until then, and for
+  // good on a file that cannot be played (the player logs why).
+  picture->SetEnabled(false);
+  player->url = ISDownloader::CachePath(uniqueHash);
+  player->textureName = "ISCrossPromo/" + uniqueHash;
+  fc::Ref<CrossPromoItem> self(this);
+  fc::Ref<fc::Image> image(picture);
+  player->prepareCompleted = [self, image](fc::VideoPlayer& p) {
+    if (!self || !image) return;
+    image->sprite = p.textureName;
+    image->SetEnabled(true);
+    if (self->CoverObj) self->CoverObj->SetActive(false);
+  };
+  player->Play();
+}
+
+fc::VideoPlayer* CrossPromoItem::videoPlayer() const {
+  return VideoObj ? VideoObj->GetComponent<fc::VideoPlayer>() : nullptr;
 }
 
 std::string CrossPromoItem::MediaState() const {

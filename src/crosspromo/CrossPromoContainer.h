@@ -15,6 +15,7 @@ namespace fc {
 class Button;
 class GameObject;
 class Image;
+class VideoPlayer;
 }  // namespace fc
 
 namespace game {
@@ -27,15 +28,20 @@ class CrossPromoItem : public fc::Component {
   std::function<void(const std::string&)> OnClick;
 
   void Awake() override;
-  // Shows one app: an image is loaded from the cache; a video slot keeps its cover.
+  // Shows one app: an image is loaded from the cache; a video plays from the cache behind the
+  // cover, which goes once the clip is prepared (and stays on a file that cannot be played).
   void Init(const CrossPromoData& data);
   void ClickAd();
 
   const CrossPromoData* data() const { return _hasData ? &_data : nullptr; }
   // "image", "video", "cover": what the slot shows now.
   std::string MediaState() const;
+  // The slot's clip player (null until a video was shown in it).
+  fc::VideoPlayer* videoPlayer() const;
 
  private:
+  void PlayVideo(const std::string& uniqueHash);
+
   fc::Button* _button = nullptr;
   CrossPromoData _data;
   bool _hasData = false;
