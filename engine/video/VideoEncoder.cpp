@@ -53,6 +53,9 @@ struct VideoEncoder::State {
         if (error) *error = "cannot encode: " + av::ErrorText(r);
         return false;
       }
+      // Every picture lasts one frame: without a duration the container's edit list would end
+      // the clip at the start of its last picture, which would then never show.
+      if (packet->duration == 0) packet->duration = 1;
       av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
       packet->stream_index = stream->index;
       r = av_interleaved_write_frame(format, packet);

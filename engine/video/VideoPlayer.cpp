@@ -1,6 +1,5 @@
 #include "engine/video/VideoPlayer.h"
 
-#include <limits>
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -68,11 +67,9 @@ void VideoPlayer::Advance(double seconds) {
     }
     prepared_ = true;
     clock_ = 0;
-    // The first picture is there already (a decoding stream is prepared once it is queued).
-    if (stream_->TakeFrame(std::numeric_limits<double>::max() / 4, frame_)) {
-      clock_ = frame_.pts;
-      Show();
-    }
+    // The first picture is there already (a decoding stream is prepared once it is queued);
+    // playback time starts at 0, where the clips' first picture is.
+    if (stream_->TakeFrame(0.0, frame_)) Show();
     if (prepareCompleted) prepareCompleted(*this);
     return;
   }
