@@ -9,9 +9,12 @@
 
 #include "engine/automation/Driver.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Texture.h"
 #include "engine/storage/MemoryStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/video/VideoBackend.h"
+#include "engine/video/VideoPlayer.h"
 #include "platform/os/AppLauncher.h"
 #include "platform/os/UrlOpener.h"
 #include "src/crosspromo/CrossPromoApps.h"
@@ -25,6 +28,7 @@
 #include "src/shell/ShellSettings.h"
 #include "src/util/GameContext.h"
 #include "tests/engine/net/NetTestSupport.h"
+#include "tests/engine/video/VideoTestSupport.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TinyPng.h"
 
@@ -86,6 +90,8 @@ class CrossPromoTest : public ::testing::Test {
         server.Hold();
       } else if (name == "huge.png") {
         res.set_content(std::string(4096, 'x'), "image/png");
+      } else if (auto it = files.find(name); it != files.end()) {
+        res.set_content(it->second, "video/mp4");
       } else {
         res.set_content(kPng, "image/png");
       }
@@ -139,6 +145,7 @@ class CrossPromoTest : public ::testing::Test {
   std::vector<Request> requests;
   std::string answer = R"({"success": true, "data": []})";
   std::map<std::string, int> downloads;
+  std::map<std::string, std::string> files;  // media served as they are, set before SetUp ends
   std::atomic<int> inFlight{0};
   int mostInFlight = 0;
 };
@@ -452,6 +459,78 @@ TEST_F(CrossPromoTest, TappingASlotReportsItsPackage) {
   ASSERT_EQ(state["strips"].size(), 1u);
   EXPECT_EQ(state["strips"][0]["slots"],
             nlohmann::json::parse(R"([{"package":"com.tap","media":"image"}])"));
+}
+
+// Video slots: the cover until the clip's first picture is in its texture, then the clip playing
+// at its own rate; a file that is no video keeps the cover with one warning. Under the decoding
+// backend of windowed runs and the probing one of headless runs alike.
+TEST_F(CrossPromoTest, VideoSlotsPlayTheirClipBehindTheCoverUntilPrepared) {
+  ScratchDir clips;
+  fc::videotest::WriteClip(clips.File("clip.mp4"), 6);
+  {
+    std::ifstream in(clips.File("clip.mp4"), std::ios::binary);
+    files["clip.mp4"] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  files["bad.mp4"] = "no video in here";
+  for (const bool headless : {false, true}) {
+    SCOPED_TRACE(headless ? "null backend" : "decoding backend");
+    world.engine().Get<fc::VideoSystem>().SetBackend(fc::MakeVideoBackend(headless));
+    Sync({});
+    Serve(nlohmann::json{
+        {"success", true},
+        {"data",
+         {{{"package_name", "com.clip"}, {"url_asset", Media("clip.mp4")}, {"v", 1}, {"type", 1}},
+          {{"package_name", "com.bad"}, {"url_asset", Media("bad.mp4")}, {"v", 1}, {"type", 1}},
+          {{"package_name", "com.still"}, {"url_asset", Media("s.png")}, {"v", 1}, {"type", 0}}}}}
+              .dump());
+    const int warningsBefore = LogCount("[VideoPlayer]");
+    CrossPromoContainer* strip = MakeStrip(nullptr);
+    strip->gameObject()->SetActive(true);
+    world.Frames(1);
+    ASSERT_TRUE(Pump([&] { return strip->filled(); }));
+    CrossPromoItem* video = strip->slots()[0].Get();
+    fc::VideoPlayer* player = video->videoPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->url, ISDownloader::CachePath(video->data()->unique_hash));
+    ASSERT_TRUE(fc::videotest::WaitFor([&] {
+      world.Frames(1);
+      return player->isPrepared() && strip->slots()[1]->videoPlayer()->failed();
+    }));
+    world.Seconds(1);
+    EXPECT_EQ(Shown(*strip),
+              (std::vector<std::string>{"com.clip:video", "com.bad:cover", "com.still:image"}));
+    auto* picture = video->VideoObj->GetComponent<fc::Image>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->enabled());
+    EXPECT_EQ(fc::FindTexture(picture->sprite), player->texture());
+    // Played on past its first picture (decoding keeps pace with real time, not with frames
+    // stepped as fast as a test steps them); only probed, the first picture alone.
+    if (headless) {
+      EXPECT_EQ(player->framesShown(), 1);
+    } else {
+      EXPECT_TRUE(fc::videotest::WaitFor([&] {
+        world.Frames(1);
+        return player->framesShown() >= 8;
+      }));
+    }
+    EXPECT_EQ(LogCount("[VideoPlayer]") - warningsBefore, 1);
+    EXPECT_FALSE(strip->slots()[1]->VideoObj->GetComponent<fc::Image>()->enabled());
+
+    fc::AutomationDriver driver(world.engine());
+    RegisterCrossPromoAutomation(driver);
+    const auto state = driver.Handle({{"cmd", "crossPromo"}});
+    ASSERT_EQ(state["strips"].size(), 1u) << state.dump();
+    const auto& slots = state["strips"][0]["slots"];
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_EQ(slots[0]["media"], "video");
+    EXPECT_TRUE(slots[0]["video"]["playing"].get<bool>());
+    EXPECT_EQ(slots[0]["video"]["width"], 32);
+    EXPECT_EQ(slots[1]["media"], "cover");
+    EXPECT_TRUE(slots[1]["video"]["failed"].get<bool>());
+    EXPECT_FALSE(slots[2].contains("video"));
+    fc::GameObject::Destroy(strip->gameObject());
+    world.Frames(1);
+  }
 }
 
 TEST_F(CrossPromoTest, OpeningAnAppLaunchesItOrOpensItsStorePage) {
