@@ -22,7 +22,7 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
-RENDER_BENCH := BM_RenderFightFrame|BM_WindowToFirstFrame|BM_ProcessToFirstScreenshot
+RENDER_BENCH := BM_RenderFightFrame|BM_WindowToFirstFrame|BM_ProcessToFirstScreenshot|BM_VideoSlotMainThreadFrame
 BENCH_FLAGS := --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 # The kill test at length: SOAK_TRIALS sessions killed with SIGKILL at random moments, for at

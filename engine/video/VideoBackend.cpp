@@ -40,6 +40,10 @@ class DecodingStream : public VideoStream {
     std::lock_guard lock(mutex_);
     return problem_;
   }
+  size_t queued() override {
+    std::lock_guard lock(mutex_);
+    return ready_.size();
+  }
   int width() const override { return width_.load(); }
   int height() const override { return height_.load(); }
   double frameRate() const override { return rate_.load(); }
@@ -158,6 +162,7 @@ class ProbedStream : public VideoStream {
   }
   State state() override { return prepared_ ? State::Prepared : State::Failed; }
   std::string problem() override { return prepared_ ? std::string() : problem_; }
+  size_t queued() override { return pending_ ? 1 : 0; }
   int width() const override { return width_; }
   int height() const override { return height_; }
   double frameRate() const override { return rate_; }

@@ -31,6 +31,8 @@ class VideoStream {
   // 2 s clip runs from 2 s to 4 s), swapped into `into`; pictures due earlier are dropped.
   // False when none is due yet.
   virtual bool TakeFrame(double clock, VideoFrame& into) = 0;
+  // Pictures decoded and waiting for the main thread.
+  virtual size_t queued() = 0;
 };
 
 class IVideoBackend {

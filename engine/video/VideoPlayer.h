@@ -49,6 +49,8 @@ class VideoPlayer : public Component {
   double time() const { return clock_; }
   // Pictures put into the texture since the clip was prepared.
   int64_t framesShown() const { return framesShown_; }
+  // Pictures decoded ahead and not yet due.
+  size_t queued() const { return stream_ ? stream_->queued() : 0; }
   int width() const { return stream_ ? stream_->width() : 0; }
   int height() const { return stream_ ? stream_->height() : 0; }
   double frameRate() const { return stream_ ? stream_->frameRate() : 0.0; }

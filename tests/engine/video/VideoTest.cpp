@@ -287,6 +287,7 @@ class FakeStream : public VideoStream {
   int width() const override { return 4; }
   int height() const override { return 4; }
   double frameRate() const override { return 10; }
+  size_t queued() override { return 1; }
   bool TakeFrame(double clock, VideoFrame& into) override {
     if (next_ / 10.0 > clock + 1e-9) return false;
     while ((next_ + 1) / 10.0 <= clock + 1e-9) ++next_;  // the late ones are dropped
