@@ -88,8 +88,7 @@ void BM_VideoSlotMainThreadFrame(benchmark::State& state) {
     auto* player = GameObject::Create("Video")->AddComponent<VideoPlayer>();
     player->url = kClip;
     player->Play();
-    while (!player->isPrepared() && !player->failed()) std::this_thread::yield();
-    player->Advance(0);
+    while (!player->isPrepared() && !player->failed()) player->Advance(0);
     if (player->failed()) {
       state.SkipWithError(("cannot play the sample clip: " + player->error()).c_str());
       return;

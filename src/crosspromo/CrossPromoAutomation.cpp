@@ -44,7 +44,11 @@ Json CrossPromoState() {
     // Named after the popup that holds it.
     const fc::GameObject* owner = strip->gameObject();
     for (const fc::GameObject* g = owner; g; g = g->parent())
-      if (g->name().rfind("Popup", 0) == 0) owner = g;
+      if (g->name().rfind("Popup", 0) == 0) {
+        // The nearest one: the popups all sit under the popup controller.
+        owner = g;
+        break;
+      }
     strips.push_back({{"object", owner->name()}, {"filled", strip->filled()}, {"slots", slots}});
   }
   return {{"ok", true},
