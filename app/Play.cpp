@@ -196,6 +196,8 @@ int RunPlay(const PlayOptions& opt) {
   }
 
   Engine engine;
+  // Without a window nobody sees the frames: what only feeds the picture is not computed.
+  engine.SetVisuals(!headless);
   // The random source is the engine's own.
   Random::InitState(seed);
   auto registerCommands = [](AutomationDriver& d) {

@@ -394,6 +394,7 @@ RunResult SimulateOneRun(const SimulateOptions& opt, uint64_t seed, int fixedWhe
       fc::DateTime::Parse("2024-03-05T09:00:00").value_or(fc::DateTime::MinValue()), 0);
   fc::Clock::Use(clock);
   auto engine = std::make_unique<fc::Engine>();
+  engine->SetVisuals(false);  // nobody watches a simulated campaign
   fc::Random::InitState(seed);
   std::mt19937_64 rng(seed);
   fc::MemoryStore store;

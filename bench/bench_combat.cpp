@@ -29,6 +29,7 @@ using namespace game;
 class Fight {
  public:
   explicit Fight(bool endless) {
+    engine_.SetVisuals(false);  // headless: nobody sees the frames
     fc::Random::InitState(7);
     engine_.scenes().Register("Bench", [](fc::Scene&) {});
     engine_.scenes().LoadScene("Bench");

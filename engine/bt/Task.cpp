@@ -182,7 +182,7 @@ bool Composite::CheckAborts(TaskStatus stopOn) {
       current_ = k;
       return true;
     }
-    auto* earlier = dynamic_cast<Composite*>(c);
+    Composite* earlier = c->asComposite();
     if (!earlier || !earlier->WatchesLower() || !earlier->ordered_ || earlier->isRunning())
       continue;
     int at = earlier->LowerPriorityRestart();

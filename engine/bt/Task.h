@@ -15,6 +15,7 @@
 namespace fc {
 
 class Behavior;
+class Composite;
 class GameObject;
 class Transform;
 struct TreeRun;
@@ -65,6 +66,9 @@ class Task {
   void RegisterEvent(const std::string& name, EventHandler handler);
 
   virtual bool isConditional() const { return false; }
+  // This task as a Sequence or Selector-like composite, or null (asked on every tick of a
+  // parent that watches for aborts, so no cast is needed there).
+  virtual Composite* asComposite() { return nullptr; }
 
  protected:
   // Once, when the tree instance is built for its Behavior (owner, object and blackboard set).
@@ -152,6 +156,7 @@ const char* AbortTypeName(AbortType a);
 class Composite : public ParentTask {
  public:
   AbortType abortType = AbortType::None;
+  Composite* asComposite() override { return this; }
 
  protected:
   // Runs the children in order until one answers `stopOn` (the composite's answer too) or all

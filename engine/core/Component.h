@@ -53,6 +53,11 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
+  // For a component whose Update and LateUpdate only prepare what is drawn (a particle spray, a
+  // trail, a pose, a bar): the engine skips them while nobody sees the frames (Engine::visuals).
+  // Called from the constructor.
+  void MarkVisualOnly() { visualOnly_ = true; }
+
  private:
   friend class GameObject;
   friend class Engine;
@@ -69,7 +74,11 @@ class Component : public Object {
   bool destroyQueued_ = false;
   bool noUpdate_ = false;      // the class has no Update of its own
   bool noLateUpdate_ = false;  // nor a LateUpdate
+  bool visualOnly_ = false;
   size_t registryIndex_ = static_cast<size_t>(-1);
+  // Where the component sits in the engine's Update and LateUpdate walks (-1: not in them).
+  size_t updateIndex_ = static_cast<size_t>(-1);
+  size_t lateUpdateIndex_ = static_cast<size_t>(-1);
 };
 
 }  // namespace fc

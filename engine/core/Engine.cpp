@@ -12,6 +12,16 @@ namespace {
 Engine* g_current = nullptr;
 }
 
+size_t detail::NextServiceSlot() {
+  static size_t next = 0;
+  return next++;
+}
+
+void Engine::SetSlot(size_t slot, EngineService* service) {
+  if (slot >= slots_.size()) slots_.resize(slot + 1, nullptr);
+  slots_[slot] = service;
+}
+
 Engine* Engine::Current() { return g_current; }
 
 Engine::Engine() : previous_(g_current) { g_current = this; }
@@ -22,7 +32,10 @@ Engine::~Engine() {
   scenes_.Clear();
   RunDestroys();
   // Services go in reverse order of creation: later ones may use earlier ones.
-  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) {
+    slots_[it->slot] = nullptr;
+    services_.erase(it->type);
+  }
   for (auto& r : routines_)
     if (r->root) r->root.destroy();
   routines_.clear();
@@ -57,6 +70,7 @@ void Engine::RunSystems(Phase p) {
 void Engine::Register(Component* c) {
   c->registryIndex_ = registry_.size();
   registry_.push_back(c);
+  updates_.stale = lateUpdates_.stale = true;
 }
 
 void Engine::Unregister(Component* c) {
@@ -65,7 +79,60 @@ void Engine::Unregister(Component* c) {
     ++registryHoles_;
   }
   c->registryIndex_ = static_cast<size_t>(-1);
+  // A walk may be under way: the entry reads null until the list is rebuilt.
+  auto drop = [c](UpdateList& list, size_t& index) {
+    if (index < list.items.size() && list.items[index] == c) {
+      list.items[index] = nullptr;
+      list.stale = true;
+    }
+    index = static_cast<size_t>(-1);
+  };
+  drop(updates_, c->updateIndex_);
+  drop(lateUpdates_, c->lateUpdateIndex_);
   std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+}
+
+void Engine::SetVisuals(bool on) {
+  if (visuals_ == on) return;
+  visuals_ = on;
+  updates_.stale = lateUpdates_.stale = true;
+}
+
+void Engine::RefreshUpdateLists() {
+  auto rebuild = [this](UpdateList& list, bool late) {
+    if (!list.stale) return;
+    list.stale = false;
+    for (Component* c : list.items)
+      if (c) (late ? c->lateUpdateIndex_ : c->updateIndex_) = static_cast<size_t>(-1);
+    list.items.clear();
+    for (Component* c : registry_) {
+      if (!c || (late ? c->noLateUpdate_ : c->noUpdate_) || (c->visualOnly_ && !visuals_)) continue;
+      (late ? c->lateUpdateIndex_ : c->updateIndex_) = list.items.size();
+      list.items.push_back(c);
+    }
+  };
+  rebuild(updates_, false);
+  rebuild(lateUpdates_, true);
+}
+
+// The components in the list when the walk begins; one added meanwhile waits a frame, one
+// unregistered meanwhile reads null. A component that turns out to have no hook of its own
+// leaves the list at its next rebuild.
+void Engine::RunUpdates(bool late) {
+  RefreshUpdateLists();
+  UpdateList& list = late ? lateUpdates_ : updates_;
+  const size_t n = list.items.size();
+  for (size_t i = 0; i < n && i < list.items.size(); ++i) {
+    Component* c = list.items[i];
+    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    if (late) {
+      c->LateUpdate();
+      if (c->noLateUpdate_) list.stale = true;
+    } else {
+      c->Update();
+      if (c->noUpdate_) list.stale = true;
+    }
+  }
 }
 
 void Engine::ForEachComponent(const std::function<void(Component*)>& fn) { ForEachRegistered(fn); }
@@ -93,16 +160,12 @@ void Engine::Step(double unscaledDt) {
   }
   std::erase_if(pendingStart_, [](Component* c) { return !c || c->started_; });
 
-  ForEachRegistered([](Component* c) {
-    if (!c->noUpdate_ && c->started_ && c->isActiveAndEnabled()) c->Update();
-  });
+  RunUpdates(false);
   ResumeRoutines(false);
   RunSystems(Phase::Tweens);
   RunSystems(Phase::Physics);
   RunSystems(Phase::Navigation);
-  ForEachRegistered([](Component* c) {
-    if (!c->noLateUpdate_ && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
-  });
+  RunUpdates(true);
   RunSystems(Phase::Render);
   ResumeRoutines(true);
   RunDestroys();
@@ -254,7 +317,8 @@ void Engine::RunDestroys() {
 
 void Engine::SetPaused(bool paused) {
   paused_ = paused;
-  for (const std::type_index& type : serviceOrder_) services_.at(type)->OnApplicationPause(paused);
+  for (const ServiceEntry& entry : serviceOrder_)
+    services_.at(entry.type)->OnApplicationPause(paused);
   ForEachComponent([&](Component* c) {
     if (c->isActiveAndEnabled()) c->OnApplicationPause(paused);
   });

@@ -22,6 +22,17 @@ namespace fc {
 class Component;
 class GameObject;
 
+namespace detail {
+// Each service type gets a small number the first time it is looked up, so an engine finds its
+// services by index instead of hashing the type on every call.
+size_t NextServiceSlot();
+template <class T>
+size_t ServiceSlot() {
+  static const size_t slot = NextServiceSlot();
+  return slot;
+}
+}  // namespace detail
+
 enum class Phase { Input, Tweens, Physics, Navigation, Render };
 
 // Something the engine owns for its whole life, made on first use by Engine::Get<T>().
@@ -60,21 +71,31 @@ class Engine {
 
   template <class T>
   T& Get() {
+    const size_t slot = detail::ServiceSlot<T>();
+    if (slot < slots_.size() && slots_[slot]) return static_cast<T&>(*slots_[slot]);
     auto it = services_.find(typeid(T));
     if (it == services_.end()) {
       auto s = std::make_unique<T>(*this);
       T* raw = s.get();
       services_.emplace(typeid(T), std::move(s));
-      serviceOrder_.push_back(typeid(T));
+      serviceOrder_.push_back({typeid(T), slot});
+      SetSlot(slot, raw);
       return *raw;
     }
     return static_cast<T&>(*it->second);
   }
   template <class T>
   T* Find() {
-    auto it = services_.find(typeid(T));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    const size_t slot = detail::ServiceSlot<T>();
+    return slot < slots_.size() ? static_cast<T*>(slots_[slot]) : nullptr;
   }
+
+  // Whether anyone sees what the frame draws. Off (a headless run, a balance simulation), the
+  // components marked visual-only (particles, trails, poses, bars) are not updated: what they
+  // compute is only ever drawn. Gameplay never depends on them, so a fight plays the same either
+  // way. On by default.
+  void SetVisuals(bool on);
+  bool visuals() const { return visuals_; }
 
   int AddSystem(Phase phase, std::function<void()> fn);
   void RemoveSystem(int id);
@@ -101,6 +122,7 @@ class Engine {
   bool inFrame() const { return inFrame_; }
 
  private:
+  void SetSlot(size_t slot, EngineService* service);
   void RunSystems(Phase p);
   void ResumeRoutines(bool endOfFrame);
   void Resume(RoutineEntry& e);
@@ -115,11 +137,24 @@ class Engine {
     for (size_t i = 0; i < n && i < registry_.size(); ++i)
       if (Component* c = registry_[i]) fn(c);
   }
+  // The per-frame walks: the registered components that may have an Update (a LateUpdate), in
+  // the order they registered, rebuilt from the registry when it changed.
+  struct UpdateList {
+    std::vector<Component*> items;  // null where one was unregistered meanwhile
+    bool stale = true;
+  };
+  void RefreshUpdateLists();
+  void RunUpdates(bool late);
 
   TimeState time_;
   SceneManager scenes_;
   std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
-  std::vector<std::type_index> serviceOrder_;
+  struct ServiceEntry {
+    std::type_index type;
+    size_t slot;
+  };
+  std::vector<ServiceEntry> serviceOrder_;
+  std::vector<EngineService*> slots_;  // by detail::ServiceSlot<T>()
   struct System {
     int id;
     Phase phase;
@@ -133,6 +168,8 @@ class Engine {
 
   std::vector<Component*> registry_;
   size_t registryHoles_ = 0;
+  UpdateList updates_, lateUpdates_;
+  bool visuals_ = true;
   std::vector<Component*> pendingStart_;
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   uint64_t nextRoutine_ = 1;

@@ -24,4 +24,16 @@ class Random {
   static std::mt19937_64& Engine();
 };
 
+// A second source, for what is only seen (particle sprays, a camera's shake): seeded together
+// with Random, so a seeded run replays the same sparks, but drawn apart from it, so whether the
+// sparks are computed at all (a headless run skips them) never changes what the game draws.
+class VisualRandom {
+ public:
+  static int Range(int min, int max);
+  static float Range(float min, float max);
+  static float value();
+  static Vec3 insideUnitSphere();
+  static Vec2 insideUnitCircle();
+};
+
 }  // namespace fc

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -14,7 +15,7 @@ constexpr float kEps = 1e-5f;
 
 float RandomBetween(Vec2 range) {
   if (range.x == range.y) return range.x;
-  return Random::Range(std::min(range.x, range.y), std::max(range.x, range.y));
+  return VisualRandom::Range(std::min(range.x, range.y), std::max(range.x, range.y));
 }
 }  // namespace
 
@@ -54,23 +55,24 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::EmitOne() {
+  if (Engine* engine = Engine::Current(); engine && !engine->visuals()) return;
   Particle p;
   Vec3 dir{0.f, 1.f, 0.f};
   Vec3 pos{0.f};
   switch (shape) {
     case Shape::Point: {
-      Vec3 d = Random::insideUnitSphere();
+      Vec3 d = VisualRandom::insideUnitSphere();
       dir = glm::length(d) > 1e-6f ? glm::normalize(d) : kUp;
       break;
     }
     case Shape::Sphere: {
-      Vec3 d = Random::insideUnitSphere();
+      Vec3 d = VisualRandom::insideUnitSphere();
       dir = glm::length(d) > 1e-6f ? glm::normalize(d) : kUp;
       pos = d * radius;
       break;
     }
     case Shape::Hemisphere: {
-      Vec3 d = Random::insideUnitSphere();
+      Vec3 d = VisualRandom::insideUnitSphere();
       d.y = std::abs(d.y);
       dir = glm::length(d) > 1e-6f ? glm::normalize(d) : kUp;
       pos = d * radius;
@@ -78,11 +80,11 @@ void ParticleSystem::EmitOne() {
     }
     case Shape::Cone: {
       // A direction within the cone around +Y, and a start point on its base disc.
-      float a = Random::Range(0.f, glm::two_pi<float>());
+      float a = VisualRandom::Range(0.f, glm::two_pi<float>());
       float spread = glm::radians(Clamp(coneAngle, 0.f, 89.f));
-      float tilt = spread * std::sqrt(Random::value());
+      float tilt = spread * std::sqrt(VisualRandom::value());
       dir = {std::sin(tilt) * std::cos(a), std::cos(tilt), std::sin(tilt) * std::sin(a)};
-      Vec2 disc = Random::insideUnitCircle() * radius;
+      Vec2 disc = VisualRandom::insideUnitCircle() * radius;
       pos = {disc.x, 0.f, disc.y};
       break;
     }
@@ -92,8 +94,9 @@ void ParticleSystem::EmitOne() {
   p.size = RandomBetween(startSize);
   p.rotation = RandomBetween(startRotation);
   p.angularVelocity = RandomBetween(angularVelocity);
-  p.color = startColors.empty() ? startColor
-                                : startColors[size_t(Random::Range(0, int(startColors.size())))];
+  p.color = startColors.empty()
+                ? startColor
+                : startColors[size_t(VisualRandom::Range(0, int(startColors.size())))];
   if (worldSpace && gameObject()) {
     const Transform& t = transform();
     p.position = t.TransformPoint(pos);

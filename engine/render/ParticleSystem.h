@@ -1,7 +1,9 @@
 // Particles simulated on the CPU: bursts and steady emission from a simple shape, each particle
 // with a lifetime, speed, gravity, drag and spin, its size and colour following curves over its
-// life. Advances in LateUpdate by the frame's game time, so headless runs simulate it too; the
-// random draws come from the engine's shared source, so a seeded run replays the same sparks.
+// life. Advances in LateUpdate by the frame's game time; the random draws come from the engine's
+// visual source, so a seeded run replays the same sparks. While nobody sees the frames
+// (Engine::visuals off) no particle is made: the emission cycle still runs, so isPlaying and
+// IsAlive follow it, but there is nothing to move.
 #pragma once
 
 #include <string>

@@ -11,6 +11,8 @@ namespace fc {
 
 class TrailRenderer : public Component {
  public:
+  TrailRenderer() { MarkVisualOnly(); }
+
   float time = 0.4f;  // seconds a point stays
   float startWidth = 0.15f;
   float endWidth = 0.f;

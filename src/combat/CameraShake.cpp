@@ -40,7 +40,7 @@ void CameraShake::Update() {
   if (!_shaking) return;
   if (_remaining > 0.f) {
     gameObject()->transform().SetLocalPosition(_originalPos +
-                                               fc::Random::insideUnitSphere() * _amount);
+                                               fc::VisualRandom::insideUnitSphere() * _amount);
     _remaining -= _fakeDelta;
   } else {
     EndShake();

@@ -25,7 +25,8 @@ float HealthBar::fill() const {
 void HealthBar::LateUpdate() {
   Follow();
   // What the player sees: a camera-facing bar in the team's colour.
-  if (auto* board = gameObject()->GetComponent<fc::Billboard>()) board->fill = fill();
+  if (!_board) _board = gameObject()->GetComponent<fc::Billboard>();
+  if (fc::Billboard* board = _board.Get()) board->fill = fill();
 }
 
 void HealthBar::Follow() {

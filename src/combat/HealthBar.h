@@ -10,8 +10,9 @@
 #include "src/combat/Team.h"
 
 namespace fc {
+class Billboard;
 class GameObject;
-}
+}  // namespace fc
 
 namespace game {
 
@@ -19,6 +20,7 @@ class HealthBarManager;
 
 class HealthBar : public fc::Component {
  public:
+  HealthBar() { MarkVisualOnly(); }
   void Setup(float maxValue, float currentValue, fc::GameObject* follow, fc::Vec3 offset);
   void UpdateValue(float currentValue);
 
@@ -39,6 +41,7 @@ class HealthBar : public fc::Component {
 
   fc::Ref<HealthBarManager> _manager;
   fc::Ref<fc::GameObject> _follow;
+  fc::Ref<fc::Billboard> _board;  // what draws the bar, found at its first frame
   fc::Vec3 _offset{0.f};
   float _maxValue = 0.f;
   float _currentValue = 0.f;

@@ -85,6 +85,7 @@ class Projectile : public fc::Component, public fc::ITriggerListener {
 // previous flight.
 class ProjectileTrail : public fc::Component {
  public:
+  ProjectileTrail() { MarkVisualOnly(); }
   size_t maxPoints = 12;
   float width = 0.12f;
   const std::vector<fc::Vec3>& points() const { return _points; }

@@ -22,6 +22,7 @@ namespace game::art {
 
 class UnitPose : public fc::Component {
  public:
+  UnitPose() { MarkVisualOnly(); }
   enum class Style { Beast, Human, Boss };
   Style style = Style::Beast;
   fc::Vec3 baseScale{1.f};     // the model's scale at rest (a boss's size)
@@ -64,6 +65,7 @@ class UnitPose : public fc::Component {
 // beside the ring, hidden when the unit dies.
 class TeamMark : public fc::Component {
  public:
+  TeamMark() { MarkVisualOnly(); }
   fc::MeshRenderer* ring = nullptr;
   fc::MeshRenderer* banner = nullptr;  // shown for enemies only
   // The team shown for an object without a Unit (a gallery figure).
@@ -80,6 +82,9 @@ class TeamMark : public fc::Component {
 
 // Turns its object to face the way it moves (a shot flying at its target).
 class FaceMotion : public fc::Component {
+ public:
+  FaceMotion() { MarkVisualOnly(); }
+
  protected:
   void OnEnable() override;
   void LateUpdate() override;
@@ -98,6 +103,7 @@ class FaceMotion : public fc::Component {
 // Spins its object about Y and bobs it gently (a gem or coin lying in the world).
 class SpinBob : public fc::Component {
  public:
+  SpinBob() { MarkVisualOnly(); }
   float degreesPerSecond = 90.f;
   float bob = 0.08f;
 

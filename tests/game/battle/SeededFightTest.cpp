@@ -55,7 +55,10 @@ class SeededFightTest : public BattleTest {
     return army;
   }
 
-  FightResult Play(int level, uint64_t seed) {
+  // Headless unless `visuals`: the picture's own work (poses, particles, bars) is left out, as in
+  // a balance run; the fight must not notice.
+  FightResult Play(int level, uint64_t seed, bool visuals = false) {
+    world_.engine().SetVisuals(visuals);
     User().SetCurrentLevel(level - 1);
     Save().Units = ArmyFor(level, seed);
     fc::Random::InitState(seed);
@@ -91,13 +94,16 @@ TEST_F(SeededFightTest, EachRecordedFightEndsWithTheRecordedWinner) {
   }
 }
 
-TEST_F(SeededFightTest, AFightReplaysExactlyFromItsSeed) {
-  FightResult first = Play(7, 4242);
+TEST_F(SeededFightTest, AFightReplaysExactlyFromItsSeedWithOrWithoutVisuals) {
+  FightResult first = Play(7, 4242, true);
   ASSERT_NE(first.outcome, BattleOutcome::None);
-  FightResult second = Play(7, 4242);
-  EXPECT_EQ(second.outcome, first.outcome);
-  EXPECT_EQ(second.frames, first.frames);
-  EXPECT_EQ(second.survivors, first.survivors);
+  for (bool visuals : {true, false}) {
+    SCOPED_TRACE(visuals ? "replayed with visuals" : "replayed headless");
+    FightResult again = Play(7, 4242, visuals);
+    EXPECT_EQ(again.outcome, first.outcome);
+    EXPECT_EQ(again.frames, first.frames);
+    EXPECT_EQ(again.survivors, first.survivors);
+  }
 }
 
 }  // namespace
