@@ -32,12 +32,29 @@ std::string Describe(int id, std::string_view name) {
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
   controller_ = std::move(controller);
   params_.clear();
+  fromAny_.clear();
+  fromState_.clear();
   current_ = -1;
   time_ = 0;
   if (!controller_) return;
   for (auto& p : controller_->parameters())
     params_.push_back({p.nameHash, p.type, p.defaultFloat, p.defaultInt, p.defaultBool});
+  IndexTransitions();
   if (controller_->defaultState() >= 0) Enter(controller_->defaultState(), 0);
+}
+
+// A controller may still gain states and transitions after it is handed out; the index follows.
+void Animator::IndexTransitions() const {
+  fromAny_.clear();
+  fromState_.assign(controller_->states().size(), {});
+  indexedTransitions_ = controller_->transitions().size();
+  for (auto& t : controller_->transitions()) {
+    if (t.to < 0) continue;
+    if (t.from == AnimatorTransition::kAnyState)
+      fromAny_.push_back(&t);
+    else if (t.from >= 0 && static_cast<size_t>(t.from) < fromState_.size())
+      fromState_[static_cast<size_t>(t.from)].push_back(&t);
+  }
 }
 
 // ---- parameters ----
@@ -162,7 +179,7 @@ void Animator::RemoveEvent(int id) {
 
 bool Animator::FireEvents(double from, double to) {
   const AnimatorState* s = CurrentState();
-  if (!s || to <= from) return true;
+  if (!s || to <= from || events_.empty()) return true;
   // Every moment in (from, to] where an event's time falls, in time order: on a looping state
   // an event at t falls at k + t for each play k.
   struct Due {
@@ -228,14 +245,14 @@ void Animator::Advance(double dt) {
 const AnimatorTransition* Animator::FindTransition() const {
   const AnimatorState* s = CurrentState();
   if (!s || s->isFinal) return nullptr;
-  const auto& all = controller_->transitions();
+  if (indexedTransitions_ != controller_->transitions().size() ||
+      fromState_.size() != controller_->states().size())
+    IndexTransitions();
   // Transitions from any state come first, then the current state's, each in the order added.
-  for (auto& t : all)
-    if (t.from == AnimatorTransition::kAnyState && t.to >= 0 &&
-        (t.to != current_ || t.canTransitionToSelf) && Holds(t))
-      return &t;
-  for (auto& t : all)
-    if (t.from == current_ && t.to >= 0 && Holds(t)) return &t;
+  for (const AnimatorTransition* t : fromAny_)
+    if ((t->to != current_ || t->canTransitionToSelf) && Holds(*t)) return t;
+  for (const AnimatorTransition* t : fromState_[static_cast<size_t>(current_)])
+    if (Holds(*t)) return t;
   return nullptr;
 }
 

@@ -118,6 +118,12 @@ class Animator : public Component {
   const AnimatorState* CurrentState() const;
 
   std::shared_ptr<const AnimatorController> controller_;
+  // The controller's transitions sorted once for the per-frame search: those from any state,
+  // then those of each state, each in the order added.
+  void IndexTransitions() const;
+  mutable std::vector<const AnimatorTransition*> fromAny_;
+  mutable std::vector<std::vector<const AnimatorTransition*>> fromState_;
+  mutable size_t indexedTransitions_ = 0;
   std::vector<Param> params_;
   std::vector<Event> events_;
   int nextEvent_ = 1;

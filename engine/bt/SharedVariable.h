@@ -62,6 +62,17 @@ class SharedVariable : public SharedVariableBase {
   explicit SharedVariable(Task* owner, T initial = T{})
       : SharedVariableBase(owner), local_(std::move(initial)) {}
 
+  // The value where it is kept, for a read without a copy; null when a bound variable is missing
+  // from the blackboard or holds another type (Get then reads T{}). Valid until the next write.
+  const T* Peek() const {
+    if (isShared()) {
+      Blackboard* b = board();
+      if (!b) return &local_;
+      const BlackboardValue* v = Slot(b);
+      return v ? std::get_if<T>(v) : nullptr;
+    }
+    return &local_;
+  }
   // A bound variable missing from the blackboard reads as T{}; writing creates it.
   T Get() const {
     if (isShared())

@@ -19,7 +19,9 @@ game::Unit* TakeUnit(const fc::Task& task) {
 }  // namespace
 
 game::Unit* SharedUnit::GetUnit() const {
-  fc::GameObject* g = Get().Get();
+  // Read in place: the tree's tasks read the enemy several times a tick.
+  const fc::Ref<fc::GameObject>* held = Peek();
+  fc::GameObject* g = held ? held->Get() : Get().Get();
   if (!g) return nullptr;
   // A unit that is gone reads empty, so an object made later at the same address is looked up.
   if (g == _cachedObject)
@@ -31,7 +33,10 @@ game::Unit* SharedUnit::GetUnit() const {
 }
 
 void SharedUnit::SetUnit(game::Unit* unit) {
-  Set(unit ? fc::Ref<fc::GameObject>(unit->gameObject()) : fc::Ref<fc::GameObject>());
+  fc::GameObject* g = unit ? unit->gameObject() : nullptr;
+  // The search finds the same enemy tick after tick: a value already held is not written again.
+  if (const fc::Ref<fc::GameObject>* held = Peek(); held && held->Get() == g && g) return;
+  Set(fc::Ref<fc::GameObject>(g));
 }
 
 UnitList SharedUnitList::Units() const {

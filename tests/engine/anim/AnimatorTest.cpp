@@ -59,6 +59,26 @@ TEST(AnimatorController, NumericConditionsAndAnyStateTransitions) {
       a->GetBool("Reset"));  // not taken: an any-state transition does not restart its own target
 }
 
+// A controller already handed to an Animator may still gain states and transitions: they count.
+TEST(AnimatorController, TransitionsAddedAfterTheControllerWasSetAreTaken) {
+  test::TestWorld world;
+  world.OpenScene();
+  auto c = std::make_shared<AnimatorController>("Grown");
+  c->AddBool("Go").AddBool("Back");
+  c->AddState("A");
+  auto* a = GameObject::Create("G")->AddComponent<Animator>();
+  a->SetController(c);
+  c->AddState("B");
+  c->AddTransition("A", "B").If("Go");
+  a->SetBool("Go", true);
+  world.Frames(1);
+  EXPECT_EQ(a->GetCurrentStateInfo().name, "B");
+  c->AddAnyStateTransition("A").If("Back");
+  a->SetBool("Back", true);
+  world.Frames(1);
+  EXPECT_EQ(a->GetCurrentStateInfo().name, "A");
+}
+
 TEST(AnimatorController, BadNamesAreLoggedAndChangeNothing) {
   test::TestWorld world;
   world.OpenScene();

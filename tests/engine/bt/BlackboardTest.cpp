@@ -117,10 +117,15 @@ class Read : public Action {
  public:
   SharedVariable<int> in{this};
   int* seen = nullptr;
+  int* peeked = nullptr;  // the value read in place; -1 while there is none
 
  protected:
   TaskStatus OnUpdate() override {
     *seen = in.Get();
+    if (peeked) {
+      const int* p = in.Peek();
+      *peeked = p ? *p : -1;
+    }
     return TaskStatus::Running;
   }
 };
@@ -157,12 +162,13 @@ TEST(SharedVariable, TasksNamingOneVariableShareItsValue) {
 TEST(SharedVariable, ABoardClearedUnderARunningTaskIsReadAfresh) {
   test::TestWorld world;
   world.OpenScene();
-  int seen = -1;
+  int seen = -1, peeked = -2;
   auto tree = CodeTree(
       [&] {
         auto* r = new Read;
         r->in.Bind("Score");
         r->seen = &seen;
+        r->peeked = &peeked;
         return std::unique_ptr<Task>(r);
       },
       {{"Score", 10}});
@@ -171,12 +177,15 @@ TEST(SharedVariable, ABoardClearedUnderARunningTaskIsReadAfresh) {
   b->SetTree(tree);
   world.Frames(1);
   EXPECT_EQ(seen, 10);
+  EXPECT_EQ(peeked, 10);
   b->blackboard().Clear();
   world.Frames(1);
-  EXPECT_EQ(seen, 0);  // missing: the type's default
+  EXPECT_EQ(seen, 0);     // missing: the type's default
+  EXPECT_EQ(peeked, -1);  // and nothing to read in place
   b->SetVariable("Score", 42);
   world.Frames(1);
   EXPECT_EQ(seen, 42);
+  EXPECT_EQ(peeked, 42);
 }
 
 TEST(SharedVariable, UnboundIsAPlainValue) {
