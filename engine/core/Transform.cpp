@@ -17,20 +17,25 @@ void Transform::Refresh() const {
   glm::mat3 r = glm::mat3_cast(localRotation_);
   const Vec4 c0(r[0] * localScale_.x, 0.f), c1(r[1] * localScale_.y, 0.f),
       c2(r[2] * localScale_.z, 0.f);
-  if (Transform* p = parent()) {
-    const WorldValues& pw = p->World();
-    const Mat4& m = pw.matrix;
+  Transform* p = parent();
+  const WorldValues* pw = p ? &p->World() : nullptr;
+  if (pw && !pw->identity) {
+    const Mat4& m = pw->matrix;
     auto apply = [&m](const Vec4& c) { return m[0] * c.x + m[1] * c.y + m[2] * c.z; };
     world_.matrix = Mat4(apply(c0), apply(c1), apply(c2), apply(Vec4(localPosition_, 0.f)) + m[3]);
     world_.position = Vec3(world_.matrix[3]);
-    world_.rotation = glm::normalize(pw.rotation * localRotation_);
-    world_.scale = pw.scale * localScale_;
+    world_.rotation = glm::normalize(pw->rotation * localRotation_);
+    world_.scale = pw->scale * localScale_;
   } else {
+    // Under an identity parent the products above reduce to the local values; the rotation is
+    // normalized as that product's would be, so the values are the same (up to the sign of a zero).
     world_.matrix = Mat4(c0, c1, c2, Vec4(localPosition_, 1.f));
     world_.position = localPosition_;
-    world_.rotation = localRotation_;
+    world_.rotation = pw ? glm::normalize(localRotation_) : localRotation_;
     world_.scale = localScale_;
   }
+  world_.identity = (!pw || pw->identity) && localPosition_ == Vec3(0.f) &&
+                    localRotation_ == QuatIdentity() && localScale_ == Vec3(1.f);
   stale_ = false;
   inverseStale_ = true;
 }

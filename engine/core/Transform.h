@@ -77,6 +77,9 @@ class Transform {
     Vec3 position{0.f};
     Quat rotation = QuatIdentity();
     Vec3 scale{1.f};
+    // The world values are the identity (a root, or a child of one, with no offset of its own):
+    // children then take their local values as they are.
+    bool identity = true;
   };
   const WorldValues& World() const {
     if (stale_) Refresh();

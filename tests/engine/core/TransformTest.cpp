@@ -67,6 +67,59 @@ TEST(TransformTest, DescendantsFollowEveryChangeOfAnAncestor) {
   ExpectNear(leaf->transform().lossyScale(), Vec3(2.f));
 }
 
+// Children of an ancestor chain at rest take their local values as they are; the chain leaving
+// its rest (by any of its values) or coming back to it must show below.
+TEST(TransformTest, AnAncestorChainLeavingAndRegainingItsRestIsFollowed) {
+  test::TestWorld world;
+  world.OpenScene();
+  GameObject* root = GameObject::Create("Root");
+  GameObject* mid = GameObject::Create("Mid", root);
+  GameObject* leaf = GameObject::Create("Leaf", mid);
+  leaf->transform().SetLocalPosition({1, 2, 3});
+  leaf->transform().SetLocalEulerAngles({0, 90, 0});
+  ExpectNear(leaf->transform().position(), {1, 2, 3});
+  ExpectNear(leaf->transform().forward(), {1, 0, 0});
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Vec3 leafPosition, leafForward;
+  };
+  const Step steps[] = {
+      {"mid moved",
+       [&] {
+         mid->transform().SetLocalPosition({10, 0, 0});
+       },
+       {11, 2, 3},
+       {1, 0, 0}},
+      {"mid back at rest",
+       [&] {
+         mid->transform().SetLocalPosition({0, 0, 0});
+       },
+       {1, 2, 3},
+       {1, 0, 0}},
+      {"root turned",
+       [&] {
+         root->transform().SetLocalEulerAngles({0, 180, 0});
+       },
+       {-1, 2, -3},
+       {-1, 0, 0}},
+      {"root back at rest",
+       [&] { root->transform().SetLocalRotation(QuatIdentity()); },
+       {1, 2, 3},
+       {1, 0, 0}},
+      {"root scaled", [&] { root->transform().SetLocalScale(Vec3(2.f)); }, {2, 4, 6}, {1, 0, 0}},
+      {"root unscaled", [&] { root->transform().SetLocalScale(Vec3(1.f)); }, {1, 2, 3}, {1, 0, 0}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    ExpectNear(leaf->transform().position(), s.leafPosition);
+    ExpectNear(leaf->transform().forward(), s.leafForward);
+    ExpectNear(leaf->transform().InverseTransformPoint(s.leafPosition), {0, 0, 0});
+  }
+}
+
 TEST(TransformTest, ANewParentChangesTheWorldValuesOfTheWholeSubtree) {
   test::TestWorld world;
   world.OpenScene();
