@@ -260,9 +260,14 @@ bool Animator::Holds(const AnimatorTransition& t) const {
   if (t.hasExitTime && time_ + kSlack < t.exitTime) return false;
   for (auto& c : t.conditions) {
     if (!c.valid) return false;
+    // The Animator's values are laid out as the controller's parameters.
     const Param* p = nullptr;
-    for (auto& q : params_)
-      if (q.hash == c.parameter) p = &q;
+    if (c.index >= 0 && static_cast<size_t>(c.index) < params_.size() &&
+        params_[static_cast<size_t>(c.index)].hash == c.parameter)
+      p = &params_[static_cast<size_t>(c.index)];
+    else
+      for (auto& q : params_)
+        if (q.hash == c.parameter) p = &q;
     if (!p) return false;
     double v = p->type == AnimatorParameterType::Float ? p->f : p->i;
     switch (c.mode) {

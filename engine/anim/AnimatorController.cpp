@@ -19,6 +19,7 @@ AnimatorTransition& AnimatorTransition::Add(ConditionMode mode, std::string_view
                                             float threshold) {
   AnimatorCondition c{mode, StringToHash(parameter), threshold, true};
   int index = owner_ ? owner_->FindParameter(c.parameter) : -1;
+  c.index = index;
   if (index < 0) {
     Log::Errorf("Animator: a transition tests the missing parameter \"{}\"", parameter);
     c.valid = false;

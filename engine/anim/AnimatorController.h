@@ -35,6 +35,7 @@ struct AnimatorCondition {
   int parameter = 0;  // name hash
   float threshold = 0;
   bool valid = true;  // false when it names a missing parameter or one of the wrong type
+  int index = -1;     // the parameter's place in the controller (and in each Animator's values)
 };
 
 struct AnimatorState {

@@ -57,14 +57,15 @@ Mat4 Transform::worldToLocal() const {
   return world_.inverse;
 }
 
+// Under a parent at rest the local values are the world ones: the inverse products are skipped.
 void Transform::SetPosition(Vec3 world) {
   Transform* p = parent();
-  SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
+  SetLocalPosition(p && !p->World().identity ? p->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quat world) {
   Transform* p = parent();
-  SetLocalRotation(p ? glm::inverse(p->rotation()) * world : world);
+  SetLocalRotation(p && !p->World().identity ? glm::inverse(p->rotation()) * world : world);
 }
 
 void Transform::LookAt(Vec3 target, Vec3 worldUp) {

@@ -80,12 +80,17 @@ TEST(TransformTest, AnAncestorChainLeavingAndRegainingItsRestIsFollowed) {
   ExpectNear(leaf->transform().position(), {1, 2, 3});
   ExpectNear(leaf->transform().forward(), {1, 0, 0});
 
+  auto PlaceLeaf = [&] {
+    leaf->transform().SetPosition({1, 2, 3});
+    leaf->transform().SetRotation(Euler(0, 90, 0));
+  };
   struct Step {
     const char* what;
     std::function<void()> change;
     Vec3 leafPosition, leafForward;
   };
   const Step steps[] = {
+      {"leaf placed in world", [&] { PlaceLeaf(); }, {1, 2, 3}, {1, 0, 0}},
       {"mid moved",
        [&] {
          mid->transform().SetLocalPosition({10, 0, 0});
@@ -104,12 +109,16 @@ TEST(TransformTest, AnAncestorChainLeavingAndRegainingItsRestIsFollowed) {
        },
        {-1, 2, -3},
        {-1, 0, 0}},
+      {"leaf placed in world under the turned root", [&] { PlaceLeaf(); }, {1, 2, 3}, {1, 0, 0}},
       {"root back at rest",
        [&] { root->transform().SetLocalRotation(QuatIdentity()); },
-       {1, 2, 3},
-       {1, 0, 0}},
-      {"root scaled", [&] { root->transform().SetLocalScale(Vec3(2.f)); }, {2, 4, 6}, {1, 0, 0}},
-      {"root unscaled", [&] { root->transform().SetLocalScale(Vec3(1.f)); }, {1, 2, 3}, {1, 0, 0}},
+       {-1, 2, -3},
+       {-1, 0, 0}},
+      {"root scaled", [&] { root->transform().SetLocalScale(Vec3(2.f)); }, {-2, 4, -6}, {-1, 0, 0}},
+      {"root unscaled",
+       [&] { root->transform().SetLocalScale(Vec3(1.f)); },
+       {-1, 2, -3},
+       {-1, 0, 0}},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
