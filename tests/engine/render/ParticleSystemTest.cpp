@@ -189,6 +189,29 @@ TEST_F(Particles, SimulatesInLateUpdateWithGameTimeAndJoinsTheRegistry) {
   EXPECT_TRUE(reg.particles.empty());
 }
 
+// Nobody sees the frames: the cycle still runs (an effect waiting for its end sees it end), but
+// no particle is made, and the game's random draws are not touched.
+TEST_F(Particles, WithoutVisualsTheCycleRunsButNoParticleIsMade) {
+  world.engine().SetVisuals(false);
+  ParticleSystem* ps = Make();
+  ps->duration = 0.5f;
+  ps->rateOverTime = 100.f;
+  ps->bursts = {{0.f, 20}, {0.25f, 20}};
+  const float next = [] {
+    Random::InitState(3);
+    return Random::value();
+  }();
+  Random::InitState(3);
+  ps->Play();
+  world.Frames(10);
+  EXPECT_TRUE(ps->isPlaying());
+  EXPECT_EQ(ps->particleCount(), 0u);
+  world.Frames(21);
+  EXPECT_FALSE(ps->isPlaying());
+  EXPECT_FALSE(ps->IsAlive());
+  EXPECT_EQ(Random::value(), next);
+}
+
 TEST(Curves, InterpolateBetweenKeysAndHoldBeyondThem) {
   Curve c{{{0.2f, 1.f}, {0.6f, 3.f}}};
   EXPECT_FLOAT_EQ(c.Evaluate(0.f), 1.f);
