@@ -125,12 +125,13 @@ void Engine::RunUpdates(bool late) {
   for (size_t i = 0; i < n && i < list.items.size(); ++i) {
     Component* c = list.items[i];
     if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    // A hook may destroy its own component: the entry then reads null and `c` is not read again.
     if (late) {
       c->LateUpdate();
-      if (c->noLateUpdate_) list.stale = true;
+      if (list.items[i] == c && c->noLateUpdate_) list.stale = true;
     } else {
       c->Update();
-      if (c->noUpdate_) list.stale = true;
+      if (list.items[i] == c && c->noUpdate_) list.stale = true;
     }
   }
 }
