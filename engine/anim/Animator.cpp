@@ -177,8 +177,7 @@ void Animator::RemoveEvent(int id) {
   std::erase_if(events_, [&](const Event& e) { return e.id == id; });
 }
 
-bool Animator::FireEvents(double from, double to) {
-  const AnimatorState* s = CurrentState();
+bool Animator::FireEvents(const AnimatorState* s, double from, double to) {
   if (!s || to <= from || events_.empty()) return true;
   // Every moment in (from, to] where an event's time falls, in time order: on a looping state
   // an event at t falls at k + t for each play k.
@@ -231,10 +230,14 @@ void Animator::Advance(double dt) {
   double from = time_;
   time_ += step;
   uint64_t entry = entries_;
-  if (!FireEvents(from, time_)) return;
-  if (entries_ != entry) return;  // an event played another state
-  // One transition a frame: a state entered now plays from the next frame.
-  if (const AnimatorTransition* t = FindTransition()) {
+  if (!events_.empty()) {
+    if (!FireEvents(s, from, time_)) return;
+    if (entries_ != entry) return;  // an event played another state
+    s = CurrentState();             // a callback may have changed the controller
+  }
+  // One transition a frame: a state entered now plays from the next frame. Without events the
+  // state is still the one found above.
+  if (const AnimatorTransition* t = FindTransition(s)) {
     for (auto& c : t->conditions)
       for (auto& p : params_)
         if (p.hash == c.parameter && p.type == AnimatorParameterType::Trigger) p.b = false;
@@ -242,8 +245,7 @@ void Animator::Advance(double dt) {
   }
 }
 
-const AnimatorTransition* Animator::FindTransition() const {
-  const AnimatorState* s = CurrentState();
+const AnimatorTransition* Animator::FindTransition(const AnimatorState* s) const {
   if (!s || s->isFinal) return nullptr;
   if (indexedTransitions_ != controller_->transitions().size() ||
       fromState_.size() != controller_->states().size())

@@ -112,8 +112,9 @@ class Animator : public Component {
   void Advance(double dt);
   // Enters `state`; false when a callback destroyed this Animator.
   bool Enter(int state, double normalizedTime);
-  bool FireEvents(double from, double to);
-  const AnimatorTransition* FindTransition() const;
+  // Both take the current state, looked up once by the caller.
+  bool FireEvents(const AnimatorState* s, double from, double to);
+  const AnimatorTransition* FindTransition(const AnimatorState* s) const;
   bool Holds(const AnimatorTransition& t) const;
   const AnimatorState* CurrentState() const;
 

@@ -177,7 +177,15 @@ TaskStatus FaceEnemy::OnUpdate() {
     fc::Transform& t = Unit->gameObject()->transform();
     fc::Vec3 d = PositionOf(e) - t.position();
     d.y = 0.f;
-    if (glm::dot(d, d) > 1e-12f) t.SetRotation(fc::LookRotation(glm::normalize(d)));
+    // The same offset from the same rotation turns to the value already held, which leaves the
+    // transform as it is: the look-up is skipped, with the same result.
+    if (glm::dot(d, d) > 1e-12f &&
+        !(_faced && d == _facedOffset && t.rotation() == _facedRotation)) {
+      t.SetRotation(fc::LookRotation(glm::normalize(d)));
+      _facedOffset = d;
+      _facedRotation = t.rotation();
+      _faced = true;
+    }
   }
   return TaskStatus::Success;
 }

@@ -118,6 +118,13 @@ class FaceEnemy : public AIAction {
 
  protected:
   fc::TaskStatus OnUpdate() override;
+
+ private:
+  // The last offset turned to and the rotation it gave: a unit that stands facing a target that
+  // stands still is not turned again.
+  fc::Vec3 _facedOffset{0.f};
+  fc::Quat _facedRotation{1.f, 0.f, 0.f, 0.f};
+  bool _faced = false;
 };
 
 // Attacks `enemy`; Success whether or not an attack started (the cooldown decides).

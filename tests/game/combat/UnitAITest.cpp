@@ -69,6 +69,21 @@ TEST_F(UnitAITest, AMeleeInRangeStrikesInThePassAfterItsPathAndARangerNeverWalks
   EXPECT_EQ(ranger->gameObject()->transform().position(), fc::Vec3(3, 0, 0));
 }
 
+TEST_F(UnitAITest, AStandingUnitFacesItsEnemyAgainAfterBeingTurnedAway) {
+  // Nothing moves, so the tree meets the same offset every tick; a turn from outside the tree
+  // must still be undone on the next one.
+  Unit* ranger = MakeUnit(Race::Ranger, Team::Player, {0, 0, 0}, MakeStat(1000, 0));
+  MakeUnit(Race::Ranger, Team::Enemy, {4, 0, 0}, MakeStat(1000, 0));
+  Settle();
+  StartFight();
+  fc::Transform& t = ranger->gameObject()->transform();
+  for (int i = 0; i < 3; ++i) {
+    world.Frames(1);
+    EXPECT_NEAR(t.forward().x, 1.f, 1e-3) << "tick " << i;
+    t.SetRotation(fc::LookRotation(fc::Vec3(0, 0, -1)));
+  }
+}
+
 TEST_F(UnitAITest, TheApproachAimsWhereAStandingEnemyIsAndAheadOfAMovingOne) {
   auto [melee, enemy] = ApproachAcrossTheField();
   fc::NavMeshAgent* agent = melee->navMeshAgent();
