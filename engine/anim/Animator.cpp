@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -34,6 +35,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   params_.clear();
   fromAny_.clear();
   fromState_.clear();
+  ++values_;
   current_ = -1;
   time_ = 0;
   if (!controller_) return;
@@ -48,6 +50,7 @@ void Animator::IndexTransitions() const {
   fromAny_.clear();
   fromState_.assign(controller_->states().size(), {});
   indexedTransitions_ = controller_->transitions().size();
+  quiet_.state = -1;
   for (auto& t : controller_->transitions()) {
     if (t.to < 0) continue;
     if (t.from == AnimatorTransition::kAnyState)
@@ -78,28 +81,28 @@ const Animator::Param* Animator::FindParam(int id, AnimatorParameterType type,
 }
 
 void Animator::SetBool(int id, bool value, std::string_view name) {
-  if (Param* p = FindParam(id, AnimatorParameterType::Bool, name)) p->b = value;
+  if (Param* p = FindParam(id, AnimatorParameterType::Bool, name)) Change(p->b, value);
 }
 bool Animator::GetBool(int id, std::string_view name) const {
   const Param* p = FindParam(id, AnimatorParameterType::Bool, name, true);
   return p && p->b;
 }
 void Animator::SetFloat(int id, float value, std::string_view name) {
-  if (Param* p = FindParam(id, AnimatorParameterType::Float, name)) p->f = value;
+  if (Param* p = FindParam(id, AnimatorParameterType::Float, name)) Change(p->f, value);
 }
 float Animator::GetFloat(int id, std::string_view name) const {
   const Param* p = FindParam(id, AnimatorParameterType::Float, name);
   return p ? p->f : 0.f;
 }
 void Animator::SetInteger(int id, int value, std::string_view name) {
-  if (Param* p = FindParam(id, AnimatorParameterType::Int, name)) p->i = value;
+  if (Param* p = FindParam(id, AnimatorParameterType::Int, name)) Change(p->i, value);
 }
 int Animator::GetInteger(int id, std::string_view name) const {
   const Param* p = FindParam(id, AnimatorParameterType::Int, name);
   return p ? p->i : 0;
 }
 void Animator::SetTriggerValue(int id, bool value, std::string_view name) {
-  if (Param* p = FindParam(id, AnimatorParameterType::Trigger, name)) p->b = value;
+  if (Param* p = FindParam(id, AnimatorParameterType::Trigger, name)) Change(p->b, value);
 }
 
 // ---- states ----
@@ -240,7 +243,7 @@ void Animator::Advance(double dt) {
   if (const AnimatorTransition* t = FindTransition(s)) {
     for (auto& c : t->conditions)
       for (auto& p : params_)
-        if (p.hash == c.parameter && p.type == AnimatorParameterType::Trigger) p.b = false;
+        if (p.hash == c.parameter && p.type == AnimatorParameterType::Trigger) Change(p.b, false);
     Enter(t->to, 0);
   }
 }
@@ -250,11 +253,25 @@ const AnimatorTransition* Animator::FindTransition(const AnimatorState* s) const
   if (indexedTransitions_ != controller_->transitions().size() ||
       fromState_.size() != controller_->states().size())
     IndexTransitions();
+  // A search that found nothing finds nothing again while the state, its entry and the values
+  // stay as they were, until the earliest exit time that held a transition back.
+  if (quiet_.state == current_ && quiet_.entry == entries_ && quiet_.values == values_ &&
+      time_ + kSlack < quiet_.until)
+    return nullptr;
   // Transitions from any state come first, then the current state's, each in the order added.
+  double until = std::numeric_limits<double>::infinity();
+  auto holds = [&](const AnimatorTransition& t) {
+    if (t.hasExitTime && time_ + kSlack < t.exitTime) {
+      until = std::min(until, static_cast<double>(t.exitTime));
+      return false;
+    }
+    return Holds(t);
+  };
   for (const AnimatorTransition* t : fromAny_)
-    if ((t->to != current_ || t->canTransitionToSelf) && Holds(*t)) return t;
+    if ((t->to != current_ || t->canTransitionToSelf) && holds(*t)) return t;
   for (const AnimatorTransition* t : fromState_[static_cast<size_t>(current_)])
-    if (Holds(*t)) return t;
+    if (holds(*t)) return t;
+  quiet_ = {current_, entries_, values_, until};
   return nullptr;
 }
 

@@ -132,6 +132,22 @@ class Animator : public Component {
   double time_ = 0;  // normalized time in the current state
   uint64_t entries_ =
       0;  // counts state entries, so callbacks can tell the state changed under them
+  // Counts changes of the parameter values (a value set to what it holds is no change).
+  uint64_t values_ = 0;
+  template <class T>
+  void Change(T& slot, T value) {
+    if (slot != value) ++values_;
+    slot = value;
+  }
+  // The last transition search that found nothing: its state, entry and values, and the
+  // normalized time from which an exit time may let a transition through.
+  struct Quiet {
+    int state = -1;
+    uint64_t entry = 0;
+    uint64_t values = 0;
+    double until = 0;
+  };
+  mutable Quiet quiet_;
 };
 
 }  // namespace fc

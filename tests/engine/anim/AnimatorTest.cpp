@@ -59,6 +59,50 @@ TEST(AnimatorController, NumericConditionsAndAnyStateTransitions) {
       a->GetBool("Reset"));  // not taken: an any-state transition does not restart its own target
 }
 
+// Frames where no transition holds are followed by one where a later exit time, a changed value
+// or a new entry into the state lets one through on that very frame.
+TEST(AnimatorController, AFrameWithNoTransitionDoesNotHideTheNextOne) {
+  test::TestWorld world;
+  world.OpenScene();
+  auto c = std::make_shared<AnimatorController>("Waits");
+  c->AddBool("X").AddTrigger("Go");
+  c->AddState("A", 1.f);  // one second a play: a frame is 1/60 of normalized time
+  c->AddState("B");
+  c->AddState("C");
+  c->SetDefaultState("A");
+  c->AddTransition("A", "B").If("X").ExitTime(0.25f);
+  c->AddTransition("A", "C").ExitTime(0.5f);
+  c->AddTransition("B", "A").If("Go");
+  auto* a = GameObject::Create("G")->AddComponent<Animator>();
+  a->SetController(c);
+  auto state = [&] { return a->GetCurrentStateInfo().name; };
+
+  world.Frames(20);  // past the first exit time, X still false
+  EXPECT_EQ(state(), "A");
+  a->SetBool("X", false);  // the same value: nothing to see
+  world.Frames(1);
+  EXPECT_EQ(state(), "A");
+  a->SetBool("X", true);
+  world.Frames(1);
+  EXPECT_EQ(state(), "B");
+
+  a->SetTrigger("Go");
+  world.Frames(1);
+  EXPECT_EQ(state(), "A");
+  a->SetBool("X", false);
+  world.Frames(29);  // t = 29/60: the exit time to C not reached
+  EXPECT_EQ(state(), "A");
+  world.Frames(1);  // t = 30/60
+  EXPECT_EQ(state(), "C");
+
+  a->Play("A", 0.1f);
+  world.Frames(1);
+  EXPECT_EQ(state(), "A");
+  a->Play("A", 0.9f);  // entered again past its exit times
+  world.Frames(1);
+  EXPECT_EQ(state(), "C");
+}
+
 // A controller already handed to an Animator may still gain states and transitions: they count.
 TEST(AnimatorController, TransitionsAddedAfterTheControllerWasSetAreTaken) {
   test::TestWorld world;
