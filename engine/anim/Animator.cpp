@@ -49,7 +49,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 void Animator::IndexTransitions() const {
   fromAny_.clear();
   fromState_.assign(controller_->states().size(), {});
-  indexedTransitions_ = controller_->transitions().size();
+  indexedRevision_ = controller_->revision();
   quiet_.state = -1;
   for (auto& t : controller_->transitions()) {
     if (t.to < 0) continue;
@@ -250,9 +250,7 @@ void Animator::Advance(double dt) {
 
 const AnimatorTransition* Animator::FindTransition(const AnimatorState* s) const {
   if (!s || s->isFinal) return nullptr;
-  if (indexedTransitions_ != controller_->transitions().size() ||
-      fromState_.size() != controller_->states().size())
-    IndexTransitions();
+  if (indexedRevision_ != controller_->revision()) IndexTransitions();
   // A search that found nothing finds nothing again while the state, its entry and the values
   // stay as they were, until the earliest exit time that held a transition back.
   if (quiet_.state == current_ && quiet_.entry == entries_ && quiet_.values == values_ &&

@@ -124,7 +124,7 @@ class Animator : public Component {
   void IndexTransitions() const;
   mutable std::vector<const AnimatorTransition*> fromAny_;
   mutable std::vector<std::vector<const AnimatorTransition*>> fromState_;
-  mutable size_t indexedTransitions_ = 0;
+  mutable uint64_t indexedRevision_ = 0;  // the controller's revision the index was made from
   std::vector<Param> params_;
   std::vector<Event> events_;
   int nextEvent_ = 1;

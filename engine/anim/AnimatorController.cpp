@@ -142,6 +142,7 @@ AnimatorState& AnimatorController::AddState(std::string name, float length, bool
   s.loop = loop;
   s.speed = speed;
   states_.push_back(std::move(s));
+  ++revision_;
   return states_.back();
 }
 
@@ -182,6 +183,7 @@ AnimatorTransition& AnimatorController::AddTransition(std::string_view from, std
     t.from = -2;  // never matches a state
   }
   transitions_.push_back(std::move(t));
+  ++revision_;
   return transitions_.back();
 }
 
@@ -193,6 +195,7 @@ AnimatorTransition& AnimatorController::AddAnyStateTransition(std::string_view t
   if (t.to < 0)
     Log::Errorf("Animator: controller \"{}\": transition to the missing state \"{}\"", name_, to);
   transitions_.push_back(std::move(t));
+  ++revision_;
   return transitions_.back();
 }
 

@@ -110,6 +110,8 @@ class AnimatorController {
   int defaultState() const { return states_.empty() ? -1 : defaultState_; }
   int FindState(int nameHash) const;      // index, or -1
   int FindParameter(int nameHash) const;  // index, or -1
+  // Grows with every state and transition added, so users of the lists can tell they changed.
+  uint64_t revision() const { return revision_; }
 
  private:
   bool NameTaken(const std::string& name) const;
@@ -120,6 +122,7 @@ class AnimatorController {
   std::deque<AnimatorState> states_;
   std::deque<AnimatorTransition> transitions_;
   int defaultState_ = 0;
+  uint64_t revision_ = 1;
 };
 
 }  // namespace fc
