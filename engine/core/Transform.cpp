@@ -11,7 +11,18 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
+namespace {
+
+// A parent's matrix applied to a direction (w = 0) as the affine map it is.
+Vec4 Apply(const Mat4& m, const Vec4& c) { return m[0] * c.x + m[1] * c.y + m[2] * c.z; }
+
+}  // namespace
+
 void Transform::Refresh() const {
+  if (moveOnly_) {
+    RefreshPosition();
+    return;
+  }
   // T·R·S written out, and the parent's matrix applied as the affine map it is: the same sums
   // in the same order as the general products, without their multiplications by 0 and 1.
   glm::mat3 r = glm::mat3_cast(localRotation_);
@@ -21,8 +32,8 @@ void Transform::Refresh() const {
   const WorldValues* pw = p ? &p->World() : nullptr;
   if (pw && !pw->identity) {
     const Mat4& m = pw->matrix;
-    auto apply = [&m](const Vec4& c) { return m[0] * c.x + m[1] * c.y + m[2] * c.z; };
-    world_.matrix = Mat4(apply(c0), apply(c1), apply(c2), apply(Vec4(localPosition_, 0.f)) + m[3]);
+    world_.matrix =
+        Mat4(Apply(m, c0), Apply(m, c1), Apply(m, c2), Apply(m, Vec4(localPosition_, 0.f)) + m[3]);
     world_.position = Vec3(world_.matrix[3]);
     world_.rotation = glm::normalize(pw->rotation * localRotation_);
     world_.scale = pw->scale * localScale_;
@@ -40,8 +51,28 @@ void Transform::Refresh() const {
   inverseStale_ = true;
 }
 
+void Transform::RefreshPosition() const {
+  // The same sums as the full refresh for the position column; the other columns, the rotation
+  // and the scale are unchanged.
+  Transform* p = parent();
+  const WorldValues* pw = p ? &p->World() : nullptr;
+  if (pw && !pw->identity) {
+    world_.matrix[3] = Apply(pw->matrix, Vec4(localPosition_, 0.f)) + pw->matrix[3];
+    world_.position = Vec3(world_.matrix[3]);
+  } else {
+    world_.matrix[3] = Vec4(localPosition_, 1.f);
+    world_.position = localPosition_;
+  }
+  world_.identity = (!pw || pw->identity) && localPosition_ == Vec3(0.f) &&
+                    localRotation_ == QuatIdentity() && localScale_ == Vec3(1.f);
+  moveOnly_ = false;
+  stale_ = false;
+  inverseStale_ = true;
+}
+
 void Transform::MarkSubtreeStale() {
   stale_ = true;
+  moveOnly_ = false;
   ++version_;
   if (!owner_) return;
   for (size_t i = 0, n = owner_->childCount(); i < n; ++i)

@@ -24,7 +24,11 @@ class Transform {
   void SetLocalPosition(Vec3 p) {
     if (p == localPosition_) return;
     localPosition_ = p;
+    // A move alone leaves the rotation and scale columns as they are: the refresh redoes only
+    // the position, unless something else changed since the last one.
+    const bool moveOnly = !stale_ || moveOnly_;
     MarkStale();
+    moveOnly_ = moveOnly;
   }
   Quat localRotation() const { return localRotation_; }
   void SetLocalRotation(Quat q) {
@@ -86,10 +90,12 @@ class Transform {
     return world_;
   }
   void Refresh() const;
+  void RefreshPosition() const;
   // This transform and every descendant must compute their world values again. A stale
   // transform's descendants are all stale already (a read refreshes the ancestors first), so the
   // walk stops there.
   void MarkStale() {
+    moveOnly_ = false;
     if (!stale_) MarkSubtreeStale();
   }
   void MarkSubtreeStale();
@@ -98,6 +104,9 @@ class Transform {
   mutable WorldValues world_;
   mutable bool stale_ = true;
   mutable bool inverseStale_ = true;
+  // Stale because of its own local position alone: its ancestors' world values and its own
+  // rotation and scale are those of the last refresh.
+  mutable bool moveOnly_ = false;
   uint32_t version_ = 0;
   Vec3 localPosition_{0.f};
   Quat localRotation_ = QuatIdentity();

@@ -2,6 +2,9 @@
 // cached world position, rotation, scale and matrices of the descendants read afterwards.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "tests/support/TestWorld.h"
 
@@ -151,6 +154,102 @@ TEST(TransformTest, ANewParentChangesTheWorldValuesOfTheWholeSubtree) {
   ExpectNear(grandchild->transform().position(), {0, 0, 6});
   a->transform().Translate({0, 3, 0});
   ExpectNear(grandchild->transform().position(), {0, 3, 6});
+}
+
+// The world matrix a fresh copy of `object`'s ancestor chain computes from the same local values.
+Mat4 FreshWorldMatrix(const GameObject* object) {
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = object; o; o = o->parent()) chain.insert(chain.begin(), o);
+  GameObject *copy = nullptr, *top = nullptr;
+  for (const GameObject* o : chain) {
+    copy = GameObject::Create("Copy", copy);
+    if (!top) top = copy;
+    copy->transform().SetLocalPosition(o->transform().localPosition());
+    copy->transform().SetLocalRotation(o->transform().localRotation());
+    copy->transform().SetLocalScale(o->transform().localScale());
+  }
+  Mat4 m = copy->transform().localToWorld();
+  GameObject::DestroyImmediate(top);
+  return m;
+}
+
+TEST(TransformTest, AMoveAloneRefreshesToTheSameValuesAsAFullRefresh) {
+  // A transform that only moved redoes just its position column; any other change since its
+  // last refresh (its own or an ancestor's, or a new parent) must still redo everything.
+  struct Case {
+    const char* what;
+    std::function<void(GameObject* root, GameObject* mid, GameObject* leaf)> change;
+  };
+  const Case cases[] = {
+      {"leaf moved",
+       [](GameObject*, GameObject*, GameObject* leaf) {
+         leaf->transform().SetLocalPosition({0.3f, -2.f, 5.7f});
+       }},
+      {"leaf moved twice",
+       [](GameObject*, GameObject*, GameObject* leaf) {
+         leaf->transform().SetLocalPosition({0.3f, -2.f, 5.7f});
+         leaf->transform().SetPosition({9.1f, 0.2f, -3.3f});
+       }},
+      {"leaf moved, then its parent turned",
+       [](GameObject*, GameObject* mid, GameObject* leaf) {
+         leaf->transform().SetLocalPosition({0.3f, -2.f, 5.7f});
+         mid->transform().SetLocalEulerAngles({10.f, 75.f, 0.f});
+       }},
+      {"leaf moved, then the root scaled",
+       [](GameObject* root, GameObject*, GameObject* leaf) {
+         leaf->transform().SetLocalPosition({0.3f, -2.f, 5.7f});
+         root->transform().SetLocalScale({2.f, 0.5f, 1.5f});
+       }},
+      {"both moved, then the root turned",
+       [](GameObject* root, GameObject* mid, GameObject* leaf) {
+         leaf->transform().SetLocalPosition({0.3f, -2.f, 5.7f});
+         mid->transform().SetLocalPosition({-4.f, 1.f, 2.f});
+         root->transform().SetLocalEulerAngles({0.f, -30.f, 45.f});
+       }},
+      {"leaf moved, then turned",
+       [](GameObject*, GameObject*, GameObject* leaf) {
+         leaf->transform().SetLocalPosition({0.3f, -2.f, 5.7f});
+         leaf->transform().SetLocalEulerAngles({0.f, 33.f, 0.f});
+       }},
+      {"leaf turned, then moved",
+       [](GameObject*, GameObject*, GameObject* leaf) {
+         leaf->transform().SetLocalEulerAngles({0.f, 33.f, 0.f});
+         leaf->transform().SetLocalPosition({0.3f, -2.f, 5.7f});
+       }},
+      {"leaf moved, then given a new parent",
+       [](GameObject* root, GameObject*, GameObject* leaf) {
+         leaf->transform().SetLocalPosition({0.3f, -2.f, 5.7f});
+         leaf->SetParent(root, false);
+       }},
+      {"a root moved to the origin",
+       [](GameObject*, GameObject*, GameObject* leaf) {
+         leaf->SetParent(nullptr, false);
+         leaf->transform().SetLocalEulerAngles({0.f, 0.f, 0.f});
+         leaf->transform().localToWorld();
+         leaf->transform().SetLocalPosition({0.f, 0.f, 0.f});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TestWorld world;
+    world.OpenScene();
+    GameObject* root = GameObject::Create("Root");
+    GameObject* mid = GameObject::Create("Mid", root);
+    GameObject* leaf = GameObject::Create("Leaf", mid);
+    root->transform().SetLocalPosition({1.f, 2.f, 3.f});
+    root->transform().SetLocalEulerAngles({0.f, 20.f, 5.f});
+    mid->transform().SetLocalPosition({0.5f, 0.f, -1.f});
+    mid->transform().SetLocalScale({1.5f, 1.5f, 0.75f});
+    leaf->transform().SetLocalPosition({0.f, 1.f, 0.f});
+    leaf->transform().SetLocalEulerAngles({0.f, 0.f, 12.f});
+    leaf->transform().localToWorld();  // read once: the next refresh starts from a filled cache
+    c.change(root, mid, leaf);
+    const Mat4 got = leaf->transform().localToWorld();
+    const Mat4 want = FreshWorldMatrix(leaf);
+    for (int col = 0; col < 4; ++col)
+      for (int row = 0; row < 4; ++row) EXPECT_EQ(got[col][row], want[col][row]) << col << row;
+    EXPECT_EQ(leaf->transform().position(), Vec3(want[3]));
+  }
 }
 
 }  // namespace
