@@ -1,4 +1,4 @@
-#include "engine/video/AvCommon.h"
+#include "engine/video/codec/AvCommon.h"
 
 #include <mutex>
 
