@@ -4,40 +4,32 @@
 
 namespace fc {
 
-struct VideoDecoder::State {
-  std::unique_ptr<codec::Decoder> impl;
-};
-
-VideoDecoder::VideoDecoder() : s_(std::make_unique<State>()) {}
+VideoDecoder::VideoDecoder() = default;
 VideoDecoder::~VideoDecoder() = default;
 
 bool VideoDecoder::Open(const std::string& path, std::string* error) {
-  s_->impl.reset();
+  impl_.reset();
   const codec::Module* m = codec::LoadModule(error);
   if (!m) return false;
-  s_->impl.reset(m->newDecoder());
-  return s_->impl->Open(path, error);
+  impl_.reset(m->newDecoder());
+  return impl_->Open(path, error);
 }
 
 bool VideoDecoder::Next(VideoFrame& out, std::string* error) {
-  if (!s_->impl) {
-    if (error) *error = "no video is open";
-    return false;
-  }
-  return s_->impl->Next(out, error);
+  if (impl_) return impl_->Next(out, error);
+  if (error) *error = "no video is open";
+  return false;
 }
 
 bool VideoDecoder::Rewind(std::string* error) {
-  if (!s_->impl) {
-    if (error) *error = "no video is open";
-    return false;
-  }
-  return s_->impl->Rewind(error);
+  if (impl_) return impl_->Rewind(error);
+  if (error) *error = "no video is open";
+  return false;
 }
 
-int VideoDecoder::width() const { return s_->impl ? s_->impl->width() : 0; }
-int VideoDecoder::height() const { return s_->impl ? s_->impl->height() : 0; }
-double VideoDecoder::frameRate() const { return s_->impl ? s_->impl->frameRate() : 30.0; }
+int VideoDecoder::width() const { return impl_ ? impl_->width() : 0; }
+int VideoDecoder::height() const { return impl_ ? impl_->height() : 0; }
+double VideoDecoder::frameRate() const { return impl_ ? impl_->frameRate() : 30.0; }
 
 bool VideoDecoder::Probe(const std::string& path, std::string* error) {
   const codec::Module* m = codec::LoadModule(error);

@@ -10,6 +10,10 @@
 
 namespace fc {
 
+namespace codec {
+class Decoder;
+}
+
 // One picture: RGBA8 rows from the top down, shown `pts` seconds into the clip.
 struct VideoFrame {
   int width = 0;
@@ -43,8 +47,8 @@ class VideoDecoder {
   static bool Probe(const std::string& path, std::string* error);
 
  private:
-  struct State;
-  std::unique_ptr<State> s_;
+  // The codec module's decoder; empty until a file is opened.
+  std::unique_ptr<codec::Decoder> impl_;
 };
 
 }  // namespace fc

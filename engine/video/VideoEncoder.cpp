@@ -4,38 +4,30 @@
 
 namespace fc {
 
-struct VideoEncoder::State {
-  std::unique_ptr<codec::Encoder> impl;
-};
-
-VideoEncoder::VideoEncoder() : s_(std::make_unique<State>()) {}
+VideoEncoder::VideoEncoder() = default;
 VideoEncoder::~VideoEncoder() = default;
 
 bool VideoEncoder::Open(const std::string& path, const VideoEncoderOptions& options,
                         std::string* error) {
-  s_->impl.reset();
+  impl_.reset();
   const codec::Module* m = codec::LoadModule(error);
   if (!m) return false;
-  s_->impl.reset(m->newEncoder());
-  return s_->impl->Open(path, options, error);
+  impl_.reset(m->newEncoder());
+  return impl_->Open(path, options, error);
 }
 
 bool VideoEncoder::Write(const uint8_t* rgba, std::string* error) {
-  if (!s_->impl) {
-    if (error) *error = "no video file is open";
-    return false;
-  }
-  return s_->impl->Write(rgba, error);
+  if (impl_) return impl_->Write(rgba, error);
+  if (error) *error = "no video file is open";
+  return false;
 }
 
 bool VideoEncoder::Finish(std::string* error) {
-  if (!s_->impl) {
-    if (error) *error = "no video file is open";
-    return false;
-  }
-  return s_->impl->Finish(error);
+  if (impl_) return impl_->Finish(error);
+  if (error) *error = "no video file is open";
+  return false;
 }
 
-std::string VideoEncoder::codecName() const { return s_->impl ? s_->impl->codecName() : ""; }
+std::string VideoEncoder::codecName() const { return impl_ ? impl_->codecName() : ""; }
 
 }  // namespace fc

@@ -9,6 +9,10 @@
 
 namespace fc {
 
+namespace codec {
+class Encoder;
+}
+
 struct VideoEncoderOptions {
   int width = 240;
   int height = 240;
@@ -36,8 +40,8 @@ class VideoEncoder {
   std::string codecName() const;
 
  private:
-  struct State;
-  std::unique_ptr<State> s_;
+  // The codec module's encoder; empty until a file is opened.
+  std::unique_ptr<codec::Encoder> impl_;
 };
 
 }  // namespace fc

@@ -300,12 +300,16 @@ void GLRenderer::Impl::Present() {
   ClearWindow(haveFrame && fbo);
   if (!haveFrame || !fbo) return;
   Resolve();
+  const bool same = viewport.width == targetW && viewport.height == targetH;
+  BlitToWindow(fbo, same ? GL_NEAREST : GL_LINEAR);
+}
+
+void GLRenderer::Impl::BlitToWindow(GLuint source, GLenum filter) {
   const fc::Viewport& v = viewport;
-  BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  BindFramebuffer(GL_READ_FRAMEBUFFER, source);
   BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  bool same = v.width == targetW && v.height == targetH;
   BlitFramebuffer(0, 0, targetW, targetH, v.x, v.y, v.x + v.width, v.y + v.height,
-                  GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+                  GL_COLOR_BUFFER_BIT, filter);
   BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -318,11 +322,7 @@ bool GLRenderer::Impl::PresentResolving() {
   if (first)
     while (GetError() != GL_NO_ERROR) {
     }  // earlier errors are not this copy's
-  BindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
-  BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  BlitFramebuffer(0, 0, targetW, targetH, v.x, v.y, v.x + v.width, v.y + v.height,
-                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  BindFramebuffer(GL_FRAMEBUFFER, 0);
+  BlitToWindow(msFbo, GL_NEAREST);
   if (first) {
     directChecked = true;
     directFailed = GetError() != GL_NO_ERROR;

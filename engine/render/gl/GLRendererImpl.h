@@ -164,6 +164,8 @@ struct GLRenderer::Impl {
   // Resolves the multisampled picture straight into the window; false where that cannot be done
   // (no multisampling, a size that needs scaling, a window format that refuses it).
   bool PresentResolving();
+  // Copies `source` (a picture of the target's size) into the window's viewport.
+  void BlitToWindow(GLuint source, GLenum filter);
   GLuint White();
 };
 
