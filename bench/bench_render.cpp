@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +134,13 @@ void BuildFight(Engine& engine) {
   engine.scenes().ProcessFrame();
 }
 
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+  return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
 struct GlSession {
   std::unique_ptr<GLWindow> window;
   GLRenderer* renderer = nullptr;
@@ -176,11 +184,19 @@ void BM_RenderFightFrame(benchmark::State& state) {
   }
   BuildFight(*s.engine);
   for (int i = 0; i < 10; ++i) s.engine->Step(1.0 / 60.0);  // caches warm, effects going
+  gl::Flush();
   gl::Finish();
+  const double processStart = ProcessCpuSeconds();
   for (auto _ : state) {
     s.engine->Step(1.0 / 60.0);
+    // Flushed first, as a buffer swap does: where the driver runs the GL calls on a thread of its
+    // own, finishing unflushed calls would run them on this thread.
+    gl::Flush();
     gl::Finish();
   }
+  // The CPU time of every thread of the process (the driver's included), in ms per frame.
+  state.counters["process_ms"] = benchmark::Counter((ProcessCpuSeconds() - processStart) * 1000.0,
+                                                    benchmark::Counter::kAvgIterations);
   state.counters["msaa"] = s.renderer->msaaSamples();
   // FUSECRAFT_BENCH_SHOT=file.png keeps a picture of what was measured.
   if (const char* shot = std::getenv("FUSECRAFT_BENCH_SHOT")) {

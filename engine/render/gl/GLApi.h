@@ -12,6 +12,7 @@ namespace fc::gl {
 #define FC_GL_FUNCTIONS(X)                                                   \
   X(PFNGLGETERRORPROC, GetError)                                             \
   X(PFNGLFINISHPROC, Finish)                                                 \
+  X(PFNGLFLUSHPROC, Flush)                                                   \
   X(PFNGLGETINTEGERVPROC, GetIntegerv)                                       \
   X(PFNGLGETSTRINGPROC, GetString)                                           \
   X(PFNGLCLEARPROC, Clear)                                                   \

@@ -4,6 +4,15 @@
 
 namespace fc::gl {
 
+void UploadStreamed(GLenum target, size_t& capacity, const void* data, size_t bytes) {
+  constexpr size_t kPiece = 4096;
+  if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+  BufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+  const auto* from = static_cast<const unsigned char*>(data);
+  for (size_t at = 0; at < bytes; at += kPiece)
+    BufferSubData(target, GLintptr(at), GLsizeiptr(std::min(kPiece, bytes - at)), from + at);
+}
+
 StreamBuffer::~StreamBuffer() {
   if (!Loaded()) return;
   if (vao_) DeleteVertexArrays(1, &vao_);
@@ -33,11 +42,7 @@ void StreamBuffer::Upload(const std::vector<float>& floats) {
   BindVertexArray(vao_);
   BindBuffer(GL_ARRAY_BUFFER, vbo_);
   if (floats.empty() || !stride_) return;
-  size_t bytes = floats.size() * sizeof(float);
-  // A fresh store every upload (orphaning): the driver may still be reading last frame's data.
-  if (bytes > capacity_) capacity_ = std::max(bytes, capacity_ * 2);
-  BufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
-  BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), floats.data());
+  UploadStreamed(GL_ARRAY_BUFFER, capacity_, floats.data(), floats.size() * sizeof(float));
 }
 
 void StreamBuffer::Draw(size_t first, size_t count) {

@@ -9,6 +9,13 @@
 
 namespace fc::gl {
 
+// Gives the buffer bound at `target` a fresh store of at least `bytes` (growing `capacity`, which
+// the caller keeps per buffer) and copies `data` to its start. A fresh store every upload
+// (orphaning) lets the driver go on reading last frame's data. The copy goes in pieces of a few
+// KiB: a driver that queues GL calls for a thread of its own copies small uploads into its queue,
+// but finishes everything queued so far on the calling thread before a large one.
+void UploadStreamed(GLenum target, size_t& capacity, const void* data, size_t bytes);
+
 class StreamBuffer {
  public:
   ~StreamBuffer();

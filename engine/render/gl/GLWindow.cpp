@@ -50,6 +50,12 @@ std::unique_ptr<GLWindow> GLWindow::Open(const WindowOptions& opt, std::string* 
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Mesa's drivers can run the GL calls on a thread of their own: the game's thread then only
+  // records them, and the driver's work (with a software rasteriser, most of a frame) moves off
+  // it. The renderer keeps that queue flowing: its uploads go in small pieces and a frame
+  // queries nothing back. Read when the driver starts (on the window's creation), and only
+  // where the user has not chosen (mesa_glthread=false turns it off); other drivers ignore it.
+  setenv("mesa_glthread", "true", 0);
   std::unique_ptr<GLWindow> w(new GLWindow());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return fail(std::string("SDL video: ") + SDL_GetError());

@@ -185,10 +185,8 @@ void GLRenderer::Impl::DrawWorld(Camera& camera) {
   }
   if (!instances.empty()) {
     BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    size_t bytes = instances.floats().size() * sizeof(float);
-    if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
-    BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity), nullptr, GL_STREAM_DRAW);
-    BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances.floats().data());
+    UploadStreamed(GL_ARRAY_BUFFER, instanceCapacity, instances.floats().data(),
+                   instances.floats().size() * sizeof(float));
   }
   const MeshKey* last = nullptr;
   ActiveTexture(GL_TEXTURE0);
