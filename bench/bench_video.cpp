@@ -103,6 +103,8 @@ void BM_VideoSlotMainThreadFrame(benchmark::State& state) {
       state.ResumeTiming();
       player->Advance(frameTime);
       benchmark::DoNotOptimize(cache.Get(player->texture()));
+      // Flushed first, as a buffer swap does (see BM_RenderFightFrame).
+      gl::Flush();
       gl::Finish();
     }
     state.counters["pictures"] = benchmark::Counter(double(player->framesShown() - shown),

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/gl/GLStream.h"
 
 namespace fc::gl {
 
@@ -46,11 +47,15 @@ void Upload(GpuMesh& g, const Mesh& m) {
   }
   BindVertexArray(g.vao);
   BindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(),
-             GL_STATIC_DRAW);
+  // In pieces, like the per-frame buffers: a mesh that changes (or first shows) mid-game then
+  // keeps the driver's queue flowing. Each store is made to the size at hand.
+  size_t capacity = 0;
+  UploadStreamed(GL_ARRAY_BUFFER, capacity, verts.data(), verts.size() * sizeof(Vertex),
+                 GL_STATIC_DRAW);
   BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)),
-             m.indices.data(), GL_STATIC_DRAW);
+  capacity = 0;
+  UploadStreamed(GL_ELEMENT_ARRAY_BUFFER, capacity, m.indices.data(),
+                 m.indices.size() * sizeof(uint32_t), GL_STATIC_DRAW);
   auto attr = [](GLuint loc, GLint n, size_t offset) {
     EnableVertexAttribArray(loc);
     VertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(Vertex),

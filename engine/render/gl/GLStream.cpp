@@ -4,10 +4,10 @@
 
 namespace fc::gl {
 
-void UploadStreamed(GLenum target, size_t& capacity, const void* data, size_t bytes) {
+void UploadStreamed(GLenum target, size_t& capacity, const void* data, size_t bytes, GLenum usage) {
   constexpr size_t kPiece = 4096;
   if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
-  BufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+  BufferData(target, GLsizeiptr(capacity), nullptr, usage);
   const auto* from = static_cast<const unsigned char*>(data);
   for (size_t at = 0; at < bytes; at += kPiece)
     BufferSubData(target, GLintptr(at), GLsizeiptr(std::min(kPiece, bytes - at)), from + at);

@@ -14,7 +14,8 @@ namespace fc::gl {
 // (orphaning) lets the driver go on reading last frame's data. The copy goes in pieces of a few
 // KiB: a driver that queues GL calls for a thread of its own copies small uploads into its queue,
 // but finishes everything queued so far on the calling thread before a large one.
-void UploadStreamed(GLenum target, size_t& capacity, const void* data, size_t bytes);
+void UploadStreamed(GLenum target, size_t& capacity, const void* data, size_t bytes,
+                    GLenum usage = GL_STREAM_DRAW);
 
 class StreamBuffer {
  public:
