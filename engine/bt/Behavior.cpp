@@ -13,6 +13,7 @@ Behavior::~Behavior() {
   if (run_) {
     run_->halted = true;
     run_->ownerGone = true;
+    if (ticking_ == run_.get()) ticking_->orphan = std::move(run_);
   }
 }
 
@@ -124,18 +125,30 @@ void Behavior::DisableBehavior(bool pause) {
   StopNow();
 }
 
+// The tick of every frame takes no reference counts: a destructor that runs meanwhile leaves the
+// instance to the tick (TreeRun::orphan), which frees it on the way out.
 void Behavior::Tick() {
   if (state_ != State::Running || !run_ || busy_) return;
-  std::shared_ptr<TreeRun> run = run_;  // keeps the tasks alive through the tick
-  Ref<Behavior> self(this);
+  TreeRun* run = run_.get();
   busy_ = true;
+  ticking_ = run;
   TaskStatus s = run->root->Tick();
-  if (run->ownerGone || !self) return;
+  if (run->ownerGone) {
+    std::shared_ptr<TreeRun> gone = std::move(run->orphan);  // this Behavior is gone as well
+    return;
+  }
+  ticking_ = nullptr;
+  if (!IsAlive()) return;  // destroyed (not yet freed): nothing more runs for it
   busy_ = false;
   bool halted = run->halted;
   run->halted = false;
-  if (!halted && s != TaskStatus::Running) Complete(s);
-  if (self) RunDeferred(self);
+  if (!halted && s != TaskStatus::Running) {
+    Ref<Behavior> self(this);
+    Complete(s);
+    if (self) RunDeferred(self);
+    return;
+  }
+  if (!deferred_.empty()) RunDeferred(Ref<Behavior>(this));
 }
 
 void Behavior::Complete(TaskStatus status) {

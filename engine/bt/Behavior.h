@@ -15,13 +15,13 @@
 
 namespace fc {
 
-// One instance of a tree's tasks. Shared with a running tick, so that the tasks outlive an owner
-// destroyed in the middle of it; `halted` tells the tasks on the stack to return at once.
-struct TreeRun {
+// One instance of a tree's tasks; `halted` tells the tasks on the stack to return at once. An
+// owner destroyed in the middle of a tick hands the instance to `orphan`, so that the tasks on
+// the stack outlive it; the tick frees it when it unwinds.
+struct TreeRun : RunFlags {
   std::unique_ptr<Task> root;
   std::vector<Task*> tasks;  // every task, parents before children
-  bool halted = false;
-  bool ownerGone = false;
+  std::shared_ptr<TreeRun> orphan;
 };
 
 class Behavior : public Component {
@@ -113,6 +113,7 @@ class Behavior : public Component {
 
   std::shared_ptr<const BehaviorTreeAsset> tree_;
   std::shared_ptr<TreeRun> run_;
+  TreeRun* ticking_ = nullptr;  // the instance whose tick is on the stack
   Blackboard blackboard_;
   State state_ = State::Inactive;
   TaskStatus result_ = TaskStatus::Failure;

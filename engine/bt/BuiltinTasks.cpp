@@ -29,6 +29,7 @@ void HasReceivedEvent::OnAwake() {
   if (eventName.empty()) return;
   RegisterEvent(eventName, [this](const EventArgs& args) {
     received_ = true;
+    SetSteady(false);
     Blackboard* board = blackboard();
     for (size_t i = 0; i < storeArgument.size() && i < args.size(); ++i)
       if (!storeArgument[i].empty() && board) board->Set(storeArgument[i], args[i]);
@@ -36,7 +37,10 @@ void HasReceivedEvent::OnAwake() {
 }
 
 void HasReceivedEvent::OnEnd() {
-  if (lastStatus() == TaskStatus::Success) received_ = false;
+  if (lastStatus() == TaskStatus::Success)
+    received_ = false;
+  else
+    SetSteady(true);  // Failure again, with nothing to notice, until the event comes
 }
 
 void Wait::OnStart() { start_ = Time::timeAsDouble(); }

@@ -2,12 +2,15 @@
 
 namespace fc::bt {
 
+// A child's Tick answers Running whenever a stop or pause was asked during it, so the decorators
+// below need no check of their own for one.
+
 TaskStatus Repeater::OnUpdate() {
   if (!repeatForever && count <= 0) return TaskStatus::Success;
   Task* c = child();
   if (!c) return TaskStatus::Failure;
   TaskStatus s = c->Tick();
-  if (Halted() || s == TaskStatus::Running) return TaskStatus::Running;
+  if (s == TaskStatus::Running) return s;
   ++executions_;
   if (s == TaskStatus::Failure && endOnFailure) return TaskStatus::Failure;
   if (repeatForever || executions_ < count) return TaskStatus::Running;
@@ -18,7 +21,7 @@ TaskStatus Inverter::OnUpdate() {
   Task* c = child();
   if (!c) return TaskStatus::Failure;
   TaskStatus s = c->Tick();
-  if (Halted() || s == TaskStatus::Running) return TaskStatus::Running;
+  if (s == TaskStatus::Running) return s;
   return s == TaskStatus::Success ? TaskStatus::Failure : TaskStatus::Success;
 }
 
@@ -26,7 +29,7 @@ TaskStatus ReturnSuccess::OnUpdate() {
   Task* c = child();
   if (!c) return TaskStatus::Failure;
   TaskStatus s = c->Tick();
-  if (Halted() || s == TaskStatus::Running) return TaskStatus::Running;
+  if (s == TaskStatus::Running) return s;
   return TaskStatus::Success;
 }
 
@@ -34,7 +37,7 @@ TaskStatus ReturnFailure::OnUpdate() {
   Task* c = child();
   if (!c) return TaskStatus::Failure;
   TaskStatus s = c->Tick();
-  if (Halted() || s == TaskStatus::Running) return TaskStatus::Running;
+  if (s == TaskStatus::Running) return s;
   return TaskStatus::Failure;
 }
 
@@ -42,7 +45,6 @@ TaskStatus UntilSuccess::OnUpdate() {
   Task* c = child();
   if (!c) return TaskStatus::Failure;
   TaskStatus s = c->Tick();
-  if (Halted()) return TaskStatus::Running;
   return s == TaskStatus::Success ? TaskStatus::Success : TaskStatus::Running;
 }
 
@@ -50,7 +52,6 @@ TaskStatus UntilFailure::OnUpdate() {
   Task* c = child();
   if (!c) return TaskStatus::Failure;
   TaskStatus s = c->Tick();
-  if (Halted()) return TaskStatus::Running;
   return s == TaskStatus::Failure ? TaskStatus::Failure : TaskStatus::Running;
 }
 

@@ -35,10 +35,15 @@ class SharedVariableBase {
   explicit SharedVariableBase(Task* owner) : owner_(owner) {}
   // The blackboard of the tree the owning task runs in, or null before the task joins one.
   Blackboard* board() const;
+  // The value found last time, while its board holds it: a task joins one tree for its life, so
+  // once found the board is the same, and the lookup of the board itself is skipped.
+  BlackboardValue* KnownSlot() const {
+    return slotBoard_ && slotGeneration_ == slotBoard_->generation() ? slot_ : nullptr;
+  }
   // The bound variable's value on `b`, looked up by name once and kept while the board holds
   // it; null while the board has no such variable.
   BlackboardValue* Slot(Blackboard* b) const {
-    if (slotBoard_ != b || slotGeneration_ != b->generation()) {
+    if (slotBoard_ != b || slotGeneration_ != b->generation()) [[unlikely]] {
       slot_ = b->Find(name_);
       slotBoard_ = slot_ ? b : nullptr;
       slotGeneration_ = b->generation();
@@ -65,6 +70,7 @@ class SharedVariable : public SharedVariableBase {
   // The value where it is kept, for a read without a copy; null when a bound variable is missing
   // from the blackboard or holds another type (Get then reads T{}). Valid until the next write.
   const T* Peek() const {
+    if (const BlackboardValue* v = KnownSlot()) return std::get_if<T>(v);
     if (isShared()) {
       Blackboard* b = board();
       if (!b) return &local_;
@@ -75,6 +81,8 @@ class SharedVariable : public SharedVariableBase {
   }
   // A bound variable missing from the blackboard reads as T{}; writing creates it.
   T Get() const {
+    if (const BlackboardValue* v = KnownSlot())
+      if (const T* t = std::get_if<T>(v)) return *t;
     if (isShared())
       if (Blackboard* b = board()) {
         if (const BlackboardValue* v = Slot(b))
@@ -84,6 +92,11 @@ class SharedVariable : public SharedVariableBase {
     return local_;
   }
   void Set(T value) {
+    if (BlackboardValue* v = KnownSlot())
+      if (T* t = std::get_if<T>(v)) {
+        *t = std::move(value);
+        return;
+      }
     if (isShared())
       if (Blackboard* b = board()) {
         if (BlackboardValue* v = Slot(b))

@@ -33,33 +33,35 @@ Blackboard* SharedVariableBase::board() const { return owner_ ? owner_->blackboa
 
 Task::~Task() = default;
 
-bool Task::Halted() const { return run_ && run_->halted; }
-bool Task::OwnerGone() const { return run_ && run_->ownerGone; }
-
-TaskStatus Task::Tick() {
+TaskStatus Task::TickKnown() {
   if (pending_) {
     TaskStatus s = *pending_;
     pending_.reset();
     return s;
   }
+  return lastStatus_;  // steady: the run would end as the last one did
+}
+
+TaskStatus Task::Tick() {
+  if (pending_ || (steady_ && !started_)) [[unlikely]]
+    return TickKnown();
   if (!started_) {
     started_ = true;
     OnStart();
     // A stop or pause asked for from OnStart: the task counts as running, so a stop ends it.
-    if (Halted()) return TaskStatus::Running;
+    if (run_->halted) return TaskStatus::Running;
   }
-  TaskStatus s = OnUpdate();
-  if (OwnerGone()) return TaskStatus::Running;
-  if (s != TaskStatus::Running) {
-    started_ = false;
-    lastStatus_ = s;
-    OnEnd();
-    // Cut short by a pause: the answer is kept for when the tree resumes, so the task is not
-    // run a second time for the same work.
-    if (Halted()) {
-      if (!OwnerGone()) pending_ = s;
-      return TaskStatus::Running;
-    }
+  const TaskStatus s = OnUpdate();
+  if (s == TaskStatus::Running) return s;
+  if (run_->ownerGone) return TaskStatus::Running;
+  started_ = false;
+  lastStatus_ = s;
+  OnEnd();
+  // Cut short by a pause: the answer is kept for when the tree resumes, so the task is not run a
+  // second time for the same work.
+  if (run_->halted) [[unlikely]] {
+    if (!run_->ownerGone) pending_ = s;
+    return TaskStatus::Running;
   }
   return s;
 }
@@ -74,6 +76,7 @@ void Task::Abort() {
 
 void Task::ResetRun() {
   pending_.reset();
+  steady_ = false;
   started_ = false;
   lastStatus_ = TaskStatus::Failure;
   OnReset();
@@ -81,7 +84,9 @@ void Task::ResetRun() {
 
 void Task::Attach(Behavior* owner, TreeRun* run, std::vector<Task*>& all) {
   owner_ = owner;
-  run_ = run;
+  run_ = run ? run : &kIdleRun;
+  conditional_ = isConditional();
+  composite_ = asComposite();
   all.push_back(this);
 }
 
@@ -126,10 +131,11 @@ void ParentTask::Attach(Behavior* owner, TreeRun* run, std::vector<Task*>& all) 
 
 // ---- Composite ----
 
-namespace {
-// Runs a finished conditional again. One that is still running is ended and keeps its old
-// answer, as a condition that cannot decide yet has not changed.
-TaskStatus Reevaluate(Task& c) {
+// Runs a finished conditional again (a steady one answers at once, see Task::SetSteady). One that
+// is still running is ended and keeps its old answer, as a condition that cannot decide yet has
+// not changed.
+TaskStatus Composite::Reevaluate(Task& c) {
+  if (c.steady_ && !c.started_ && !c.pending_) return c.lastStatus_;
   TaskStatus before = c.lastStatus();
   TaskStatus now = c.Tick();
   if (now == TaskStatus::Running) {
@@ -138,7 +144,8 @@ TaskStatus Reevaluate(Task& c) {
   }
   return now;
 }
-}  // namespace
+
+Composite::Composite() { composite_ = this; }
 
 void Composite::OnStart() {
   current_ = std::min(startAt_, children_.size());
@@ -151,13 +158,15 @@ TaskStatus Composite::RunInOrder(TaskStatus stopOn) {
   const TaskStatus allDone =
       stopOn == TaskStatus::Success ? TaskStatus::Failure : TaskStatus::Success;
   const size_t n = children_.size();
-  if (current_ < n && children_[current_]->isRunning()) {
+  // Only children before the running one are watched: none when it is the first.
+  if (current_ > 0 && current_ < n && children_[current_]->started_) {
     CheckAborts(stopOn);
-    if (Halted()) return TaskStatus::Running;
+    if (run_->halted) return TaskStatus::Running;
   }
   while (current_ < n) {
+    // A child answers Running when a stop or pause was asked during its tick, so that answer
+    // covers the check for one.
     TaskStatus s = children_[current_]->Tick();
-    if (Halted()) return TaskStatus::Running;
     if (s == TaskStatus::Running) return s;
     if (s == stopOn) {
       lastEnd_ = current_;
@@ -170,10 +179,11 @@ TaskStatus Composite::RunInOrder(TaskStatus stopOn) {
 }
 
 bool Composite::CheckAborts(TaskStatus stopOn) {
+  const bool watchesSelf = WatchesSelf();
   for (size_t k = 0; k < current_; ++k) {
     Task* c = children_[k].get();
-    if (c->isConditional()) {
-      if (!WatchesSelf()) continue;
+    if (c->conditional_) {
+      if (!watchesSelf) continue;
       TaskStatus now = Reevaluate(*c);
       if (Halted()) return false;
       if (now != stopOn) continue;
@@ -182,9 +192,8 @@ bool Composite::CheckAborts(TaskStatus stopOn) {
       current_ = k;
       return true;
     }
-    Composite* earlier = c->asComposite();
-    if (!earlier || !earlier->WatchesLower() || !earlier->ordered_ || earlier->isRunning())
-      continue;
+    Composite* earlier = c->composite_;
+    if (!earlier || !earlier->WatchesLower() || !earlier->ordered_ || earlier->started_) continue;
     int at = earlier->LowerPriorityRestart();
     if (Halted()) return false;
     if (at < 0) continue;
@@ -202,7 +211,7 @@ int Composite::LowerPriorityRestart() {
   const size_t end = std::min(lastEnd_, children_.size() - 1);
   for (size_t j = 0; j <= end; ++j) {
     Task* c = children_[j].get();
-    if (!c->isConditional()) continue;  // actions are taken to answer as they did
+    if (!c->conditional_) continue;  // actions are taken to answer as they did
     TaskStatus now = Reevaluate(*c);
     if (Halted()) return -1;
     if (j < end) {

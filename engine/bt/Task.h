@@ -20,6 +20,15 @@ class GameObject;
 class Transform;
 struct TreeRun;
 
+// What a running tree instance tells the tasks on the stack of its tick (TreeRun, Behavior.h):
+// the owner asked to stop or pause (`halted`), or it is gone. A task that is not part of a
+// running instance reads kIdleRun.
+struct RunFlags {
+  bool halted = false;
+  bool ownerGone = false;
+};
+inline constexpr RunFlags kIdleRun{};
+
 enum class TaskStatus { Success, Failure, Running };
 const char* TaskStatusName(TaskStatus s);  // "Success", "Failure", "Running"
 
@@ -83,33 +92,46 @@ class Task {
   virtual void OnBehaviorComplete() {}
 
   // True once the Behavior asked to stop or pause during this tick: parents return at once.
-  bool Halted() const;
+  bool Halted() const { return run_->halted; }
+  // For a Conditional whose answer only changes when something tells it: true says that running
+  // it now would call nothing observable and answer lastStatus() again, so a tick (and an abort
+  // check) answers that at once. The task clears it when that stops being true; a restart of the
+  // tree clears it too.
+  void SetSteady(bool steady) { steady_ = steady; }
 
  private:
   friend class Behavior;
   friend class ParentTask;
   friend class Composite;
+  friend class Conditional;
 
   virtual void AbortChildren() {}
   // Joins the tree instance `run` of `owner`, with all children.
   virtual void Attach(Behavior* owner, TreeRun* run, std::vector<Task*>& all);
   void ResetRun();
-  bool OwnerGone() const;
+  // Tick's rare cases: an answer already pending, or a steady conditional.
+  TaskStatus TickKnown();
 
   Behavior* owner_ = nullptr;
-  TreeRun* run_ = nullptr;
+  const RunFlags* run_ = &kIdleRun;
   std::string label_;
   bool started_ = false;
   TaskStatus lastStatus_ = TaskStatus::Failure;
   // A result already computed (by a conditional re-evaluation, or a tick cut short by a pause)
   // that the next Tick answers without running the task again.
   std::optional<TaskStatus> pending_;
+  bool steady_ = false;
+  // isConditional() and asComposite(), kept so that parents watching for aborts ask no virtual
+  // call per child and tick (set by the constructors, and again when the task joins a tree).
+  bool conditional_ = false;
+  Composite* composite_ = nullptr;
 };
 
 class Action : public Task {};
 
 class Conditional : public Task {
  public:
+  Conditional() { conditional_ = true; }
   bool isConditional() const override { return true; }
 };
 
@@ -155,6 +177,7 @@ const char* AbortTypeName(AbortType a);
 
 class Composite : public ParentTask {
  public:
+  Composite();
   AbortType abortType = AbortType::None;
   Composite* asComposite() override { return this; }
 
@@ -174,6 +197,7 @@ class Composite : public ParentTask {
   bool CheckAborts(TaskStatus stopOn);
   // For a finished composite: the index of the condition that changes its result, or -1.
   int LowerPriorityRestart();
+  static TaskStatus Reevaluate(Task& c);
 
   size_t current_ = 0;
   size_t startAt_ = 0;    // where the next run begins (set by a lower-priority abort)
