@@ -132,7 +132,9 @@ void Behavior::Tick() {
   TreeRun* run = run_.get();
   busy_ = true;
   ticking_ = run;
-  TaskStatus s = run->root->Tick();
+  // Started below the root, the tick answers what the root would: Running.
+  Task* entry = Composite::ResumePoint(run->root.get());
+  TaskStatus s = entry ? entry->Tick() : run->root->Tick();
   if (run->ownerGone) {
     std::shared_ptr<TreeRun> gone = std::move(run->orphan);  // this Behavior is gone as well
     return;

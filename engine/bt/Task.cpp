@@ -1,8 +1,11 @@
 #include "engine/bt/Task.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/bt/Behavior.h"
+#include "engine/bt/Composites.h"
+#include "engine/bt/Decorators.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -87,6 +90,10 @@ void Task::Attach(Behavior* owner, TreeRun* run, std::vector<Task*>& all) {
   run_ = run ? run : &kIdleRun;
   conditional_ = isConditional();
   composite_ = asComposite();
+  const std::type_info& type = typeid(*this);
+  shape_ = type == typeid(bt::Sequence) || type == typeid(bt::Selector) ? Shape::Ordered
+           : type == typeid(bt::Repeater)                               ? Shape::Repeater
+                                                                        : Shape::Other;
   all.push_back(this);
 }
 
@@ -227,6 +234,61 @@ int Composite::LowerPriorityRestart() {
     return static_cast<int>(j);
   }
   return -1;
+}
+
+// ---- starting a tick below the root ----
+
+Task* Composite::ResumePoint(Task* root) {
+  Task* t = root;
+  while (t && !t->pending_ && t->started_) {
+    if (t->shape_ == Shape::Repeater) {
+      auto* r = static_cast<bt::Repeater*>(t);
+      return r->repeatForever && !r->endOnFailure && r->child() && t != root ? t : nullptr;
+    }
+    if (t->shape_ != Shape::Ordered) return nullptr;
+    auto* c = static_cast<Composite*>(t);
+    if (!c->ordered_ || c->current_ >= c->children_.size()) return nullptr;
+    Task* next = c->children_[c->current_].get();
+    if (!next->started_ || (c->current_ > 0 && !c->AbortsQuiet())) return nullptr;
+    t = next;
+  }
+  return nullptr;
+}
+
+// The same decisions as CheckAborts and LowerPriorityRestart, made from the answers steady
+// conditions would give again (their last ones), and without running anything.
+bool Composite::AbortsQuiet() const {
+  const bool watchesSelf = WatchesSelf();
+  for (size_t k = 0; k < current_; ++k) {
+    const Task* c = children_[k].get();
+    if (c->conditional_) {
+      if (!watchesSelf) continue;
+      if (!c->steady_ || c->started_ || c->pending_ || c->lastStatus_ == stopOn_) return false;
+      continue;
+    }
+    const Composite* earlier = c->composite_;
+    if (!earlier || !earlier->WatchesLower() || !earlier->ordered_ || earlier->started_) continue;
+    if (!earlier->LowerPriorityQuiet()) return false;
+  }
+  return true;
+}
+
+bool Composite::LowerPriorityQuiet() const {
+  if (children_.empty()) return true;
+  const TaskStatus result = lastStatus_;
+  const size_t end = std::min(lastEnd_, children_.size() - 1);
+  for (size_t j = 0; j <= end; ++j) {
+    const Task* c = children_[j].get();
+    if (!c->conditional_) continue;
+    if (!c->steady_ || c->started_ || c->pending_) return false;
+    const TaskStatus now = c->lastStatus_;
+    if (j < end) {
+      if (now != stopOn_) continue;
+      return result == stopOn_;
+    }
+    return now == result;
+  }
+  return true;
 }
 
 }  // namespace fc

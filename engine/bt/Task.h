@@ -3,6 +3,7 @@
 // re-evaluate); ParentTasks order their children: Composites run several, Decorators wrap one.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -121,6 +122,10 @@ class Task {
   // that the next Tick answers without running the task again.
   std::optional<TaskStatus> pending_;
   bool steady_ = false;
+  // A built-in Sequence or Selector (and not a type derived from one), or Repeater: the kinds
+  // Composite::ResumePoint may pass through or start at.
+  enum class Shape : uint8_t { Other, Ordered, Repeater };
+  Shape shape_ = Shape::Other;
   // isConditional() and asComposite(), kept so that parents watching for aborts ask no virtual
   // call per child and tick (set by the constructors, and again when the task joins a tree).
   bool conditional_ = false;
@@ -198,6 +203,21 @@ class Composite : public ParentTask {
   // For a finished composite: the index of the condition that changes its result, or -1.
   int LowerPriorityRestart();
   static TaskStatus Reevaluate(Task& c);
+
+ public:
+  // Where this frame's tick of the tree whose root is `root` may begin, or null for the root.
+  // Most ticks of a long-running tree only pass down through running Sequences and Selectors to
+  // a Repeater that repeats forever, which answers Running whatever its child does: when every
+  // task on that way is running with nothing pending, and the abort checks each would make find
+  // only steady conditions that change nothing, those tasks would do nothing but pass the
+  // Repeater's Running back up, so the tick starts at the Repeater.
+  static Task* ResumePoint(Task* root);
+
+ private:
+  // CheckAborts would change nothing, its conditions all being steady; false when unsure.
+  bool AbortsQuiet() const;
+  // LowerPriorityRestart would answer -1, its conditions all being steady; false when unsure.
+  bool LowerPriorityQuiet() const;
 
   size_t current_ = 0;
   size_t startAt_ = 0;    // where the next run begins (set by a lower-priority abort)

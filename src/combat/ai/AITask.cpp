@@ -18,8 +18,8 @@ game::Unit* TakeUnit(const fc::Task& task) {
 
 }  // namespace
 
-game::Unit* SharedUnit::GetUnit() const {
-  // Read in place: the tree's tasks read the enemy several times a tick.
+game::Unit* SharedUnit::LookUpUnit() const {
+  // Read in place where the value is kept.
   const fc::Ref<fc::GameObject>* held = Peek();
   fc::GameObject* g = held ? held->Get() : Get().Get();
   if (!g) return nullptr;
@@ -32,9 +32,8 @@ game::Unit* SharedUnit::GetUnit() const {
   return u;
 }
 
-void SharedUnit::SetUnit(game::Unit* unit) {
+void SharedUnit::Store(game::Unit* unit) {
   fc::GameObject* g = unit ? unit->gameObject() : nullptr;
-  // The search finds the same enemy tick after tick: a value already held is not written again.
   if (const fc::Ref<fc::GameObject>* held = Peek(); held && held->Get() == g && g) return;
   Set(fc::Ref<fc::GameObject>(g));
 }

@@ -13,16 +13,31 @@ namespace game {
 class SharedUnit : public fc::SharedVariable<fc::Ref<fc::GameObject>> {
  public:
   using SharedVariable::SharedVariable;
-  // The unit held, or null when none is held or its object is gone.
-  game::Unit* GetUnit() const;
-  void SetUnit(game::Unit* unit);
+  // The unit held, or null when none is held or its object is gone. Several tasks read the same
+  // enemy every tick: the unit found last time is answered while the variable holds its object.
+  game::Unit* GetUnit() const {
+    if (const fc::Ref<fc::GameObject>* held = Peek())
+      if (fc::GameObject* g = held->Get(); g && g == _cachedObject)
+        if (game::Unit* u = _cachedUnit.Get()) return u;
+    return LookUpUnit();
+  }
+  // The search finds the same enemy tick after tick: a value already held is not written again.
+  void SetUnit(game::Unit* unit) {
+    if (unit && unit == _cachedUnit.Get())
+      if (const fc::Ref<fc::GameObject>* held = Peek(); held && held->Get() == _cachedObject)
+        return;
+    Store(unit);
+  }
   SharedUnit& operator=(game::Unit* unit) {
     SetUnit(unit);
     return *this;
   }
 
  private:
-  // The last object looked up and its unit: several tasks read the same enemy every tick.
+  game::Unit* LookUpUnit() const;
+  void Store(game::Unit* unit);
+
+  // The last object looked up and its unit.
   mutable const fc::GameObject* _cachedObject = nullptr;
   mutable fc::Ref<game::Unit> _cachedUnit;
 };

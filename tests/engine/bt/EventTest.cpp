@@ -2,6 +2,9 @@
 // Behavior and on tasks, arguments, and events used up once taken.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "tests/engine/bt/BtTestSupport.h"
 #include "tests/support/TestWorld.h"
@@ -28,24 +31,32 @@ class FindEnemy : public Conditional {
   }
 };
 
+// Selector[ Sequence(LowerPriority)[ HasReceivedEvent "Complete", victory ],
+//           Repeater(forever)[ Sequence[ steps ] ] ]: fight until "Complete", then celebrate.
+std::unique_ptr<Task> FightUntilComplete(Calls* victory, std::vector<std::unique_ptr<Task>> steps) {
+  auto root = std::make_unique<bt::Selector>();
+  auto* onComplete = root->Add<bt::Sequence>();
+  onComplete->abortType = AbortType::LowerPriority;
+  onComplete->Add<bt::HasReceivedEvent>()->eventName = "Complete";
+  onComplete->AddChild(MakeScripted("S", victory));
+  auto* loop = root->Add<bt::Repeater>();
+  loop->repeatForever = true;
+  auto* step = loop->Add<bt::Sequence>();
+  for (auto& t : steps) step->AddChild(std::move(t));
+  return root;
+}
+
 TEST_F(EventTest, TreeAnswersTheEventItsTaskSends) {
-  // Selector[ Sequence(LowerPriority)[ HasReceivedEvent "Complete", victory ],
-  //           Repeater(forever)[ Sequence[ FindEnemy, fight ] ] ]
   int enemies = 2;
   Calls& victory = NewCalls();
   Calls& fight = NewCalls();
   Behavior* b = Make(CodeTree([&] {
-    auto root = std::make_unique<bt::Selector>();
-    auto* onComplete = root->Add<bt::Sequence>();
-    onComplete->abortType = AbortType::LowerPriority;
-    onComplete->Add<bt::HasReceivedEvent>()->eventName = "Complete";
-    onComplete->AddChild(MakeScripted("S", &victory));
-    auto* loop = root->Add<bt::Repeater>();
-    loop->repeatForever = true;
-    auto* step = loop->Add<bt::Sequence>();
-    step->Add<FindEnemy>()->enemies = &enemies;
-    step->AddChild(MakeScripted("S", &fight));
-    return root;
+    std::vector<std::unique_ptr<Task>> steps;
+    auto find = std::make_unique<FindEnemy>();
+    find->enemies = &enemies;
+    steps.push_back(std::move(find));
+    steps.push_back(MakeScripted("S", &fight));
+    return FightUntilComplete(&victory, std::move(steps));
   }));
   world.Frames(5);
   EXPECT_EQ(fight.updates, 5);
@@ -60,6 +71,37 @@ TEST_F(EventTest, TreeAnswersTheEventItsTaskSends) {
   EXPECT_EQ(b->result(), TaskStatus::Success);
   world.Frames(3);
   EXPECT_EQ(fight.updates, 5);
+}
+
+TEST_F(EventTest, EventFromOutsideStopsTheRunningStepAtTheNextTick) {
+  // The steps: ready, then walk (runs on). While nothing is heard the ticks go on inside the
+  // loop; the event is heard at the next tick, before the step runs again, also across a pause.
+  Calls& victory = NewCalls();
+  Calls& ready = NewCalls();
+  Calls& walk = NewCalls();
+  Behavior* b = Make(CodeTree([&] {
+    std::vector<std::unique_ptr<Task>> steps;
+    steps.push_back(MakeScripted("S", &ready));
+    steps.push_back(MakeScripted("R", &walk));
+    return FightUntilComplete(&victory, std::move(steps));
+  }));
+  world.Frames(4);
+  EXPECT_EQ(ready.updates, 1);
+  EXPECT_EQ(walk.starts, 1);
+  EXPECT_EQ(walk.updates, 4);
+
+  b->DisableBehavior(true);
+  b->SendEvent("Complete");
+  world.Frames(2);  // paused: nothing runs
+  EXPECT_EQ(walk.updates, 4);
+  EXPECT_EQ(victory.updates, 0);
+
+  b->EnableBehavior();
+  world.Frames(1);
+  EXPECT_EQ(walk.updates, 4);
+  EXPECT_EQ(walk.ends, 1);  // aborted before it ran again
+  EXPECT_EQ(victory.updates, 1);
+  EXPECT_EQ(b->state(), Behavior::State::Completed);
 }
 
 TEST_F(EventTest, ListenersGetTheArgumentsUntilRemoved) {
