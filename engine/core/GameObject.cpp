@@ -110,6 +110,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     oldScene->roots_.push_back(std::move(self));
   }
   transform_.MarkSubtreeStale();  // the world values now come from another parent
+  transform_.CountMove();
   if (worldPositionStays) {
     transform_.SetPosition(pos);
     transform_.SetRotation(rot);

@@ -75,8 +75,12 @@ void Transform::MarkSubtreeStale() {
   moveOnly_ = false;
   ++version_;
   if (!owner_) return;
-  for (size_t i = 0, n = owner_->childCount(); i < n; ++i)
-    owner_->GetChild(i)->transform().MarkStale();
+  for (size_t i = 0, n = owner_->childCount(); i < n; ++i) {
+    // Counted even when already stale: it may be stale only from a turn of its own.
+    Transform& child = owner_->GetChild(i)->transform();
+    child.CountMove();
+    child.MarkStale();
+  }
 }
 
 Mat4 Transform::worldToLocal() const {

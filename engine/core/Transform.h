@@ -24,6 +24,7 @@ class Transform {
   void SetLocalPosition(Vec3 p) {
     if (p == localPosition_) return;
     localPosition_ = p;
+    CountMove();
     // A move alone leaves the rotation and scale columns as they are: the refresh redoes only
     // the position, unless something else changed since the last one.
     const bool moveOnly = !stale_ || moveOnly_;
@@ -72,6 +73,13 @@ class Transform {
   // what it derived from them until then.
   uint32_t version() const { return version_; }
 
+  // A transform that counts its moves adds one to movesCounted() (of its thread) whenever its
+  // world position may change: its own position, a change of a parent, a new parent; not its own
+  // rotation or scale. A reader of many such positions reads them all (which refreshes them and
+  // their parents), notes the count, and may keep what it derived while the count stands.
+  void CountMoves() { countsMoves_ = true; }
+  static uint64_t movesCounted() { return movesCounted_; }
+
  private:
   friend class GameObject;
 
@@ -99,6 +107,9 @@ class Transform {
     if (!stale_) MarkSubtreeStale();
   }
   void MarkSubtreeStale();
+  void CountMove() {
+    if (countsMoves_) ++movesCounted_;
+  }
 
   GameObject* owner_;
   mutable WorldValues world_;
@@ -108,6 +119,8 @@ class Transform {
   // rotation and scale are those of the last refresh.
   mutable bool moveOnly_ = false;
   uint32_t version_ = 0;
+  bool countsMoves_ = false;
+  static inline thread_local uint64_t movesCounted_ = 0;
   Vec3 localPosition_{0.f};
   Quat localRotation_ = QuatIdentity();
   Vec3 localScale_{1.f};

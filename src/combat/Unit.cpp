@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/anim/Animator.h"
@@ -26,6 +27,12 @@ namespace {
 
 const char* kSharedTree = "UnitAI";
 
+// Counts the changes of which units live (health, or a unit going away), so that a table of who
+// lives can tell that it still holds.
+thread_local uint64_t tLivesChanged = 0;
+// Numbers every gathering of an enemy table (below), so a search can tell the one it used.
+thread_local uint64_t tGathers = 0;
+
 std::string NameOf(const Unit* unit) {
   return unit && unit->gameObject() ? unit->gameObject()->name() : std::string("?");
 }
@@ -33,6 +40,9 @@ std::string NameOf(const Unit* unit) {
 }  // namespace
 
 // ---- lifecycle ----
+
+Unit::Unit() = default;
+Unit::~Unit() { ++tLivesChanged; }
 
 void Unit::Awake() {
   // Trees name these tasks; they must be known before the first tree loads.
@@ -56,6 +66,7 @@ void Unit::Start() {
     stat = std::make_shared<UnitStat>();
   }
   _currentHealth = stat->health;
+  ++tLivesChanged;
   // A fight started in the frame the unit was made (before this first frame) keeps its agent.
   if (race == Race::Melee && _navMeshAgent && !_aiEnabled) _navMeshAgent->SetEnabled(false);
 }
@@ -129,24 +140,88 @@ void Unit::EnableAI() {
   AI->EnableBehavior();
 }
 
+// The search reads the same team list for every unit of the other side, every frame, while the
+// positions change only when the units walk: the list's living units and their positions are
+// gathered once into a table that the searching units share. The table holds while no counted
+// transform moved (Transform::CountMoves), no unit's health changed or unit went away, and the
+// list holds the same references in the same order; otherwise it is gathered again.
+struct Unit::EnemyTable {
+  const UnitList* list = nullptr;
+  UnitList refs;  // the list as gathered
+  // The living units (still there, with health left) in list order, and their positions.
+  std::vector<Unit*> units;
+  std::vector<float> xs, ys, zs;
+  std::vector<float> distances;  // room for a search's squared distances
+  uint64_t moves = 0;
+  uint64_t lives = 0;
+  uint64_t gathering = 0;  // which gathering this is (tGathers)
+
+  bool Holds(const UnitList& l) const {
+    // The same references, byte for byte, are the same objects through the same life tokens
+    // (which the copies here keep from being reused).
+    return list == &l && moves == fc::Transform::movesCounted() && lives == tLivesChanged &&
+           refs.size() == l.size() &&
+           std::memcmp(static_cast<const void*>(refs.data()), static_cast<const void*>(l.data()),
+                       l.size() * sizeof(fc::Ref<Unit>)) == 0;
+  }
+
+  void Gather(const UnitList& l) {
+    list = &l;
+    refs = l;
+    units.clear();
+    xs.clear();
+    ys.clear();
+    zs.clear();
+    for (const auto& ref : l) {
+      Unit* u = ref.Get();
+      if (!u || !u->IsAlive()) continue;
+      fc::Transform& t = u->gameObject()->transform();
+      t.CountMoves();
+      const fc::Vec3 p = t.position();  // read after CountMoves: later moves are counted
+      units.push_back(u);
+      xs.push_back(p.x);
+      ys.push_back(p.y);
+      zs.push_back(p.z);
+    }
+    distances.resize(units.size());
+    moves = fc::Transform::movesCounted();
+    lives = tLivesChanged;
+    gathering = ++tGathers;
+  }
+};
+
+Unit::EnemyTable& Unit::EnemiesOf(const UnitList& list) const {
+  Unit* head = list.front().Get();
+  std::unique_ptr<EnemyTable>& table = head ? head->_headedTable : _ownTable;
+  if (!table) table = std::make_unique<EnemyTable>();
+  if (!table->Holds(list)) table->Gather(list);
+  return *table;
+}
+
 Unit* Unit::FindNearestEnemy() const {
   if (!_enemies || _enemies->empty()) return nullptr;
+  EnemyTable& table = EnemiesOf(*_enemies);
+  const size_t n = table.units.size();
+  if (n == 0) return nullptr;
   const fc::Vec3 me = gameObject()->transform().position();
-  Unit* best = nullptr;
-  float bestDistance = std::numeric_limits<float>::infinity();
-  for (const auto& ref : *_enemies) {
-    Unit* u = ref.Get();
-    if (!u || !u->IsAlive()) continue;
-    fc::Vec3 d = u->gameObject()->transform().position() - me;
-    float sq = glm::dot(d, d);
-    // Strictly nearer only: of equally near units the first in the list stays, so ties are
-    // decided by the team list's order and a replayed fight picks the same targets.
-    if (!best || sq < bestDistance) {
-      best = u;
-      bestDistance = sq;
-    }
+  // Kept from the last search while the table is the one gathered then and this unit stands
+  // where it stood.
+  if (_lastSearch.gathering == table.gathering && _lastSearch.from == me) return _lastSearch.found;
+  const float* xs = table.xs.data();
+  const float* ys = table.ys.data();
+  const float* zs = table.zs.data();
+  float* distances = table.distances.data();
+  for (size_t i = 0; i < n; ++i) {
+    const fc::Vec3 d = fc::Vec3(xs[i], ys[i], zs[i]) - me;
+    distances[i] = glm::dot(d, d);
   }
-  return best;
+  // Strictly nearer only: of equally near units the first in the list stays, so ties are
+  // decided by the team list's order and a replayed fight picks the same targets.
+  size_t best = 0;
+  for (size_t i = 1; i < n; ++i)
+    if (distances[i] < distances[best]) best = i;
+  _lastSearch = {table.gathering, me, table.units[best]};
+  return table.units[best];
 }
 
 UnitList Unit::GetEnemies() const { return _enemies ? *_enemies : UnitList{}; }
@@ -284,6 +359,7 @@ void Unit::TakeDamage(Unit* fromTarget, int32_t damage) {
   // Negative damage in a bad record must not heal.
   damage = std::max<int32_t>(damage, 0);
   _currentHealth = std::max<int32_t>(_currentHealth - damage, 0);
+  ++tLivesChanged;
   if (HealthBar* bar = _healthbar.Get()) bar->UpdateValue(static_cast<float>(_currentHealth));
   fc::Ref<Unit> self(this);
   if (OnHit) {

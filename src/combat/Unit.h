@@ -41,6 +41,8 @@ using UnitListPtr = std::shared_ptr<UnitList>;
 
 class Unit : public fc::Component, public fc::ITriggerListener {
  public:
+  Unit();
+  ~Unit() override;
   // Animation parameter ids, looked up once.
   static inline const int MovingTrigger = fc::StringToHash("Moving");        // bool
   static inline const int DieTrigger = fc::StringToHash("Die");              // bool
@@ -146,6 +148,20 @@ class Unit : public fc::Component, public fc::ITriggerListener {
   void BeginCooldown();
   void PlayAttackSound() const;
   fc::Quat FacingTo(const Unit* target) const;
+
+  // The living units of a team list and their positions, shared by the units that search it.
+  struct EnemyTable;
+  EnemyTable& EnemiesOf(const UnitList& list) const;
+  // The table of the list this unit is first in (the units searching it find it here), and the
+  // one this unit keeps for a list whose first unit is gone.
+  mutable std::unique_ptr<EnemyTable> _headedTable;
+  mutable std::unique_ptr<EnemyTable> _ownTable;
+  struct LastSearch {
+    uint64_t gathering = 0;  // of the table searched
+    fc::Vec3 from{0.f};      // where this unit stood
+    Unit* found = nullptr;
+  };
+  mutable LastSearch _lastSearch;
 
   fc::Ref<HealthBar> _healthbar;
   fc::Ref<HealthBarManager> _healthbarManager;

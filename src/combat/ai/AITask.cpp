@@ -34,6 +34,12 @@ game::Unit* SharedUnit::LookUpUnit() const {
 
 void SharedUnit::Store(game::Unit* unit) {
   fc::GameObject* g = unit ? unit->gameObject() : nullptr;
+  // What a read of the object would find, so the next write of the same unit stops early.
+  if (g && (g != _cachedObject || _cachedUnit.Get() != unit) &&
+      g->GetComponent<game::Unit>() == unit) {
+    _cachedObject = g;
+    _cachedUnit = unit;
+  }
   if (const fc::Ref<fc::GameObject>* held = Peek(); held && held->Get() == g && g) return;
   Set(fc::Ref<fc::GameObject>(g));
 }

@@ -70,6 +70,78 @@ TEST(TransformTest, DescendantsFollowEveryChangeOfAnAncestor) {
   ExpectNear(leaf->transform().lossyScale(), Vec3(2.f));
 }
 
+TEST(TransformTest, ACountedTransformCountsEveryChangeOfItsWorldPositionOnly) {
+  test::TestWorld world;
+  world.OpenScene();
+  GameObject* root = GameObject::Create("Root");
+  GameObject* mid = GameObject::Create("Mid", root);
+  GameObject* leaf = GameObject::Create("Leaf", mid);
+  GameObject* other = GameObject::Create("Other");
+  leaf->transform().CountMoves();
+  leaf->transform().SetLocalPosition({0, 0, 1});
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool counted;
+  };
+  const Step steps[] = {
+      {"own move",
+       [&] {
+         leaf->transform().SetPosition({0, 0, 2});
+       },
+       true},
+      {"own move to where it is",
+       [&] {
+         leaf->transform().SetPosition({0, 0, 2});
+       },
+       false},
+      {"own turn",
+       [&] {
+         leaf->transform().SetEulerAngles({0, 90, 0});
+       },
+       false},
+      {"own scale", [&] { leaf->transform().SetLocalScale(Vec3(2.f)); }, false},
+      {"parent turned",
+       [&] {
+         mid->transform().SetEulerAngles({0, 45, 0});
+       },
+       true},
+      {"grandparent moved",
+       [&] {
+         root->transform().SetPosition({3, 0, 0});
+       },
+       true},
+      // Stale from a turn of its own (not read since): a parent's move still counts.
+      {"own turn, then parent moved",
+       [&] {
+         leaf->transform().SetEulerAngles({0, 10, 0});
+         mid->transform().SetLocalPosition({1, 0, 0});
+       },
+       true},
+      {"new parent, local values kept", [&] { leaf->SetParent(other, false); }, true},
+      {"an object it does not hang on moved",
+       [&] {
+         root->transform().SetPosition({9, 9, 9});
+       },
+       false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    (void)leaf->transform().position();  // what a reader does before it notes the count
+    const uint64_t before = Transform::movesCounted();
+    s.change();
+    EXPECT_EQ(Transform::movesCounted() != before, s.counted);
+  }
+  // Transforms that do not count leave the count as it is, children included.
+  GameObject* loose = GameObject::Create("Loose");
+  GameObject::Create("LooseChild", loose);
+  const uint64_t before = Transform::movesCounted();
+  loose->transform().SetPosition({1, 2, 3});
+  loose->transform().SetEulerAngles({0, 30, 0});
+  EXPECT_EQ(Transform::movesCounted(), before);
+}
+
 // Children of an ancestor chain at rest take their local values as they are; the chain leaving
 // its rest (by any of its values) or coming back to it must show below.
 TEST(TransformTest, AnAncestorChainLeavingAndRegainingItsRestIsFollowed) {

@@ -2,6 +2,7 @@
 // nearest enemy and the health bar.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 
 #include "engine/anim/Animator.h"
@@ -188,6 +189,60 @@ TEST_F(UnitCombatTest, NearestEnemy) {
   UnitList copy = me->GetEnemies();
   enemies->clear();
   EXPECT_EQ(copy.size(), 2u);
+}
+
+TEST_F(UnitCombatTest, NearestEnemyFollowsEveryChangeWithinAFrame) {
+  // Two searchers share what they know of the list; between searches in one frame, each change
+  // below must show in the next answer.
+  Unit* me = MakeUnit(Race::Ranger, Team::Player, {0, 0, 0}, MakeStat(100, 10));
+  Unit* mate = MakeUnit(Race::Ranger, Team::Player, {20, 0, 0}, MakeStat(100, 10));
+  Unit* near = MakeUnit(Race::Melee, Team::Enemy, {2, 0, 0}, MakeStat(100, 10));
+  Unit* far = MakeUnit(Race::Melee, Team::Enemy, {18, 0, 0}, MakeStat(100, 10));
+  StartFight(false);
+  Settle();
+  EXPECT_EQ(me->FindNearestEnemy(), near);
+  EXPECT_EQ(mate->FindNearestEnemy(), far);
+
+  fc::GameObject* carrier = fc::GameObject::Create("Carrier");
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Unit* forMe;
+    Unit* forMate;
+  };
+  const Step steps[] = {
+      {"the near one walks past the far one",
+       [&] {
+         near->transform().SetPosition({21, 0, 0});
+       },
+       far, near},
+      {"the searcher walks",
+       [&] {
+         me->transform().SetPosition({22, 0, 0});
+       },
+       near, near},
+      {"a turn alone changes nothing",
+       [&] {
+         near->transform().SetEulerAngles({0, 90, 0});
+       },
+       near, near},
+      {"carried by a new parent", [&] { near->gameObject()->SetParent(carrier, true); }, near,
+       near},
+      {"the carrier moves",
+       [&] {
+         carrier->transform().SetPosition({-40, 0, 0});
+       },
+       far, far},
+      {"the far one loses its health", [&] { far->TakeDamage(me, 100); }, near, near},
+      {"the near one is gone at once",
+       [&] { fc::GameObject::DestroyImmediate(near->gameObject()); }, nullptr, nullptr},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    EXPECT_EQ(me->FindNearestEnemy(), s.forMe);
+    EXPECT_EQ(mate->FindNearestEnemy(), s.forMate);
+  }
 }
 
 TEST_F(UnitCombatTest, HealthBarPlacementAndReturn) {
