@@ -50,16 +50,18 @@ TaskStatus Task::Tick() {
     return TickKnown();
   if (!started_) {
     started_ = true;
-    OnStart();
-    // A stop or pause asked for from OnStart: the task counts as running, so a stop ends it.
-    if (run_->halted) return TaskStatus::Running;
+    if (callsStart_) {
+      OnStart();
+      // A stop or pause asked for from OnStart: the task counts as running, so a stop ends it.
+      if (run_->halted) return TaskStatus::Running;
+    }
   }
   const TaskStatus s = OnUpdate();
   if (s == TaskStatus::Running) return s;
   if (run_->ownerGone) return TaskStatus::Running;
   started_ = false;
   lastStatus_ = s;
-  OnEnd();
+  if (callsEnd_) OnEnd();
   // Cut short by a pause: the answer is kept for when the tree resumes, so the task is not run a
   // second time for the same work.
   if (run_->halted) [[unlikely]] {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/bt/Blackboard.h"
@@ -43,6 +44,11 @@ class Task {
   Task(const Task&) = delete;
   Task& operator=(const Task&) = delete;
   virtual ~Task();
+
+  // A new task of type T. Its ticks call only the OnStart and OnEnd that T (or a class between it
+  // and Task) defines; a task made otherwise has both called, empty or not.
+  template <class T, class... A>
+  static std::unique_ptr<T> New(A&&... args);
 
   // Runs the task for one tick: OnStart first if it is not running, then OnUpdate, and OnEnd once
   // it answers Success or Failure. Parents call this; the game does not.
@@ -122,6 +128,8 @@ class Task {
   // that the next Tick answers without running the task again.
   std::optional<TaskStatus> pending_;
   bool steady_ = false;
+  bool callsStart_ = true;
+  bool callsEnd_ = true;
   // A built-in Sequence or Selector (and not a type derived from one), or Repeater: the kinds
   // Composite::ResumePoint may pass through or start at.
   enum class Shape : uint8_t { Other, Ordered, Repeater };
@@ -147,7 +155,7 @@ class ParentTask : public Task {
   Task* AddChild(std::unique_ptr<Task> child);
   template <class T, class... A>
   T* Add(A&&... args) {
-    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    auto c = Task::New<T>(std::forward<A>(args)...);
     T* raw = c.get();
     return AddChild(std::move(c)) ? raw : nullptr;
   }
@@ -235,6 +243,28 @@ class Decorator : public ParentTask {
 }  // namespace fc
 
 namespace fc {
+
+namespace detail {
+// Names T's hooks from a class derived from it, the one place allowed to name protected ones; a
+// pointer to a member has the type of the class that declares it.
+template <class T>
+struct TaskHooks : T {
+  static constexpr bool start = !std::is_same_v<decltype(&TaskHooks::OnStart), void (Task::*)()>;
+  static constexpr bool end = !std::is_same_v<decltype(&TaskHooks::OnEnd), void (Task::*)()>;
+};
+}  // namespace detail
+
+template <class T, class... A>
+std::unique_ptr<T> Task::New(A&&... args) {
+  static_assert(std::is_base_of_v<Task, T>, "a task type derives from Task");
+  auto t = std::make_unique<T>(std::forward<A>(args)...);
+  if constexpr (!std::is_final_v<T>) {
+    Task& base = *t;
+    base.callsStart_ = detail::TaskHooks<T>::start;
+    base.callsEnd_ = detail::TaskHooks<T>::end;
+  }
+  return t;
+}
 
 template <class T>
 T* Task::GetComponent() const {

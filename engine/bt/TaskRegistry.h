@@ -112,7 +112,7 @@ class TaskRegistry {
     static_assert(std::is_default_constructible_v<T>, "a task type is default-constructible");
     auto type = std::make_shared<TaskType>();
     type->name = name;
-    type->make = [] { return std::unique_ptr<Task>(new T()); };
+    type->make = [] { return std::unique_ptr<Task>(Task::New<T>()); };
     if constexpr (requires(TaskFields<T> & f) { T::Describe(f); }) {
       TaskFields<T> fields(*type);
       T::Describe(fields);

@@ -167,5 +167,58 @@ TEST(Task, AbortEndsRunningChildrenInnermostFirst) {
   EXPECT_EQ(order.size(), 2u);
 }
 
+// A task type whose hooks come from a class between it and Task, and one that adds an end of
+// its own: however a task is made, a tick calls the hooks its type has.
+class Counted : public Action {
+ public:
+  Calls* calls = nullptr;
+
+ protected:
+  void OnStart() override { ++calls->starts; }
+  void OnEnd() override { ++calls->ends; }
+};
+class CountedAgain : public Counted {};
+class StartsQuietly : public Action {
+ public:
+  Calls* calls = nullptr;
+
+ protected:
+  TaskStatus OnUpdate() override {
+    ++calls->updates;
+    return TaskStatus::Success;
+  }
+  void OnEnd() override { ++calls->ends; }
+};
+
+TEST(Task, TicksCallTheHooksOfTheTaskTypeHoweverItIsMade) {
+  TaskRegistry::Register<CountedAgain>("CountedAgain");
+  TaskRegistry::Register<StartsQuietly>("StartsQuietly");
+  struct Way {
+    const char* name;
+    std::function<Task*(bt::Sequence&, const char* type)> make;
+  };
+  const Way ways[] = {
+      {"Add",
+       [](bt::Sequence& seq, const char* type) -> Task* {
+         if (std::string(type) == "CountedAgain") return seq.Add<CountedAgain>();
+         return seq.Add<StartsQuietly>();
+       }},
+      {"registry", [](bt::Sequence& seq,
+                      const char* type) { return seq.AddChild(TaskRegistry::Create(type)); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    bt::Sequence seq;
+    Calls counted, quiet;
+    static_cast<Counted*>(way.make(seq, "CountedAgain"))->calls = &counted;
+    static_cast<StartsQuietly*>(way.make(seq, "StartsQuietly"))->calls = &quiet;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(seq.Tick(), TaskStatus::Success);
+    EXPECT_EQ(counted.starts, 3);
+    EXPECT_EQ(counted.ends, 3);
+    EXPECT_EQ(quiet.updates, 3);
+    EXPECT_EQ(quiet.ends, 3);
+  }
+}
+
 }  // namespace
 }  // namespace fc
