@@ -240,42 +240,9 @@ int Composite::LowerPriorityRestart() {
 
 // ---- starting a tick below the root ----
 
-Task* Composite::ResumePoint(Task* root) {
-  Task* t = root;
-  while (t && !t->pending_ && t->started_) {
-    if (t->shape_ == Shape::Repeater) {
-      auto* r = static_cast<bt::Repeater*>(t);
-      return r->repeatForever && !r->endOnFailure && r->child() && t != root ? t : nullptr;
-    }
-    if (t->shape_ != Shape::Ordered) return nullptr;
-    auto* c = static_cast<Composite*>(t);
-    if (!c->ordered_ || c->current_ >= c->children_.size()) return nullptr;
-    Task* next = c->children_[c->current_].get();
-    if (!next->started_ || (c->current_ > 0 && !c->AbortsQuiet())) return nullptr;
-    t = next;
-  }
-  return nullptr;
-}
-
 // The same decisions as CheckAborts and LowerPriorityRestart, made from the answers steady
 // conditions would give again (their last ones), and without running anything.
-bool Composite::AbortsQuiet() const {
-  const bool watchesSelf = WatchesSelf();
-  for (size_t k = 0; k < current_; ++k) {
-    const Task* c = children_[k].get();
-    if (c->conditional_) {
-      if (!watchesSelf) continue;
-      if (!c->steady_ || c->started_ || c->pending_ || c->lastStatus_ == stopOn_) return false;
-      continue;
-    }
-    const Composite* earlier = c->composite_;
-    if (!earlier || !earlier->WatchesLower() || !earlier->ordered_ || earlier->started_) continue;
-    if (!earlier->LowerPriorityQuiet()) return false;
-  }
-  return true;
-}
-
-bool Composite::LowerPriorityQuiet() const {
+inline bool Composite::LowerPriorityQuiet() const {
   if (children_.empty()) return true;
   const TaskStatus result = lastStatus_;
   const size_t end = std::min(lastEnd_, children_.size() - 1);
@@ -291,6 +258,39 @@ bool Composite::LowerPriorityQuiet() const {
     return now == result;
   }
   return true;
+}
+
+inline bool Composite::AbortsQuiet() const {
+  const bool watchesSelf = WatchesSelf();
+  for (size_t k = 0; k < current_; ++k) {
+    const Task* c = children_[k].get();
+    if (c->conditional_) {
+      if (!watchesSelf) continue;
+      if (!c->steady_ || c->started_ || c->pending_ || c->lastStatus_ == stopOn_) return false;
+      continue;
+    }
+    const Composite* earlier = c->composite_;
+    if (!earlier || !earlier->WatchesLower() || !earlier->ordered_ || earlier->started_) continue;
+    if (!earlier->LowerPriorityQuiet()) return false;
+  }
+  return true;
+}
+
+Task* Composite::ResumePoint(Task* root) {
+  Task* t = root;
+  while (t && !t->pending_ && t->started_) {
+    if (t->shape_ == Shape::Repeater) {
+      auto* r = static_cast<bt::Repeater*>(t);
+      return r->repeatForever && !r->endOnFailure && r->child() && t != root ? t : nullptr;
+    }
+    if (t->shape_ != Shape::Ordered) return nullptr;
+    auto* c = static_cast<Composite*>(t);
+    if (!c->ordered_ || c->current_ >= c->children_.size()) return nullptr;
+    Task* next = c->children_[c->current_].get();
+    if (!next->started_ || (c->current_ > 0 && !c->AbortsQuiet())) return nullptr;
+    t = next;
+  }
+  return nullptr;
 }
 
 }  // namespace fc
