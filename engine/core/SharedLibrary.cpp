@@ -1,6 +1,9 @@
 #include "engine/core/SharedLibrary.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
 
 namespace fc {
 
@@ -19,6 +22,23 @@ void* SharedLibrary::Find(const char* symbol) {
   void* found = dlsym(handle_, symbol);
   if (!found && error_.empty()) error_ = soname_ + " has no " + symbol;
   return found;
+}
+
+std::string FindProgramModule(const char* file, const char* buildFolder, std::string* tried) {
+  std::string besideProgram;
+  char buf[PATH_MAX];
+  if (ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1); n > 0) {
+    besideProgram.assign(buf, size_t(n));
+    besideProgram.erase(besideProgram.rfind('/') + 1);
+  }
+  for (std::string folder : {besideProgram, std::string(buildFolder ? buildFolder : "")}) {
+    if (folder.empty()) continue;
+    if (folder.back() != '/') folder += '/';
+    const std::string path = folder + file;
+    if (access(path.c_str(), R_OK) == 0) return path;
+    if (tried) *tried += (tried->empty() ? "" : ", ") + path;
+  }
+  return {};
 }
 
 }  // namespace fc

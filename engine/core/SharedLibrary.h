@@ -57,4 +57,34 @@ const Api* LoadLibraryOnce(const char* soname, std::string (*bind)(SharedLibrary
   return nullptr;
 }
 
+// Where the module `file` of this program (a library built with it) is: beside the running
+// program, else in `buildFolder` (where the build wrote it; may be null). Empty when in neither,
+// with the paths looked at in `tried`.
+std::string FindProgramModule(const char* file, const char* buildFolder, std::string* tried);
+
+// A module of this program, opened once for the process: its `entry` function returns what it
+// hands out (a `T` of function pointers and a version the caller checks). Null with the reason.
+template <class T>
+const T* LoadProgramModule(const char* file, const char* entry, const char* buildFolder,
+                           std::string* error) {
+  static std::once_flag once;
+  static const T* module = nullptr;
+  static std::string failure;
+  std::call_once(once, [&] {
+    std::string tried;
+    const std::string path = FindProgramModule(file, buildFolder, &tried);
+    if (path.empty()) {
+      failure = std::string(file) + " is missing (looked for " + tried + ")";
+      return;
+    }
+    auto* lib = new SharedLibrary(path.c_str());
+    const T* (*get)() = nullptr;
+    lib->Bind(get, entry);
+    if (get) module = get();
+    failure = !lib->ok() ? lib->error() : module ? "" : path + " hands out nothing";
+  });
+  if (!module && error) *error = failure;
+  return module;
+}
+
 }  // namespace fc

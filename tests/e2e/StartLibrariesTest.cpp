@@ -28,10 +28,12 @@ TEST(StartLibraries, AHeadlessSessionMapsOnlyWhatItUses) {
     bool mapped;
   };
   const Case cases[] = {
-      {"libcurl", false},        // no service host: no request, no transfer library
-      {"libSDL2_mixer", false},  // headless: the null audio backend
-      {"libplplot", false},      // only the simulator's reports
-      {"libsqlite3", true},      // the records are open
+      {"libcurl", false},         // no service host: no request, no transfer library
+      {"libSDL2_mixer", false},   // headless: the null audio backend
+      {"libplplot", false},       // only the simulator's reports
+      {"libcpp-httplib", false},  // only `fusecraft serve`
+      {"libcrypto", false},       // only the cross-promotion downloads' file names
+      {"libsqlite3", true},       // the records are open
   };
   for (const Case& c : cases)
     EXPECT_EQ(maps.find(std::string("/") + c.library) != std::string::npos, c.mapped) << c.library;
