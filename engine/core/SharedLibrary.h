@@ -45,10 +45,11 @@ template <class Api>
 const Api* LoadLibraryOnce(const char* soname, std::string (*bind)(SharedLibrary&, Api&),
                            std::string* error) {
   static std::once_flag once;
+  static SharedLibrary* lib = nullptr;  // kept (reachable) until exit
   static Api api;
   static std::string failure;
   std::call_once(once, [&] {
-    auto* lib = new SharedLibrary(soname);
+    lib = new SharedLibrary(soname);
     std::string why = bind(*lib, api);
     failure = !lib->ok() ? lib->error() : why;
   });
@@ -68,6 +69,7 @@ template <class T>
 const T* LoadProgramModule(const char* file, const char* entry, const char* buildFolder,
                            std::string* error) {
   static std::once_flag once;
+  static SharedLibrary* lib = nullptr;  // kept (reachable) until exit
   static const T* module = nullptr;
   static std::string failure;
   std::call_once(once, [&] {
@@ -77,7 +79,7 @@ const T* LoadProgramModule(const char* file, const char* entry, const char* buil
       failure = std::string(file) + " is missing (looked for " + tried + ")";
       return;
     }
-    auto* lib = new SharedLibrary(path.c_str());
+    lib = new SharedLibrary(path.c_str());
     const T* (*get)() = nullptr;
     lib->Bind(get, entry);
     if (get) module = get();
