@@ -11,6 +11,7 @@
 
 #include "app/App.h"
 #include "app/Window.h"
+#include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/automation/Driver.h"
 #include "engine/core/Clock.h"
@@ -171,15 +172,30 @@ int RunPlay(const PlayOptions& opt) {
   // Automation runs windowed too unless --headless says otherwise (scripts can then take
   // screenshots of what a player sees).
   bool headless = opt.headless;
+  int width = 0, height = 0;
+  if (!headless && !ParseWindowSize(opt.window, &width, &height)) {
+    std::fprintf(stderr,
+                 "fusecraft: --window %s: expected WIDTHxHEIGHT, each 64 to 8192 (like 540x960)\n",
+                 opt.window.c_str());
+    return 2;
+  }
+  // A windowed run loads the sound library on a worker while the window opens (most of that
+  // time the main thread waits for the display server); the audio backend is made after the
+  // window and waits for the worker if it is not done. Joined when the run ends.
+  std::jthread audioLoad;
+  // The transfer library, when a service host is set, loads on a worker after the first
+  // picture; without one the first request (if any) loads it.
+  std::jthread netLoad;
+  // The records' store opens on a worker meanwhile too: a fresh install creates and syncs its
+  // file, a wait on the disk. Nothing reads the store before the join below.
+  std::unique_ptr<KeyValueStore> store;
+  std::string dbPath = (std::filesystem::path(dataDir) / "fusecraft.db").string();
+  StoreRecovery recovery;
+  std::string storeError;
+  std::jthread storeOpen([&] { store = OpenRecovering(dbPath, &recovery, &storeError); });
   std::unique_ptr<GameWindow> window;
+  if (!headless && HaveDisplay()) audioLoad = std::jthread([] { PreloadAudioBackend(); });
   if (!headless) {
-    int width = 0, height = 0;
-    if (!ParseWindowSize(opt.window, &width, &height)) {
-      std::fprintf(
-          stderr, "fusecraft: --window %s: expected WIDTHxHEIGHT, each 64 to 8192 (like 540x960)\n",
-          opt.window.c_str());
-      return 2;
-    }
     if (!HaveDisplay()) {
       Log::Warning("fusecraft: no display found: running headless");
     } else {
@@ -218,20 +234,17 @@ int RunPlay(const PlayOptions& opt) {
   }
   if (dataDir != givenDir)
     Log::Info("fusecraft: data folder '" + givenDir + "' is '" + dataDir + "'");
-  std::unique_ptr<KeyValueStore> store;
-  std::string dbPath = (std::filesystem::path(dataDir) / "fusecraft.db").string();
-  StoreRecovery recovery;
-  store = OpenRecovering(dbPath, &recovery, &error);
+  storeOpen.join();
   game::StoreStart storeStart;
   storeStart.replaced = recovery.damaged && store;
   storeStart.salvaged = recovery.salvaged;
   if (!store) {
     // The player's file is left untouched; this run keeps its records in memory, and the game
     // tells the player that progress is not saved.
-    Log::Error("fusecraft: cannot open " + dbPath + " (" + error +
+    Log::Error("fusecraft: cannot open " + dbPath + " (" + storeError +
                "): progress of this run will not be saved");
     store = std::make_unique<MemoryStore>();
-    storeStart.unsaved = "the save file " + dbPath + " cannot be opened (" + error + ")";
+    storeStart.unsaved = "the save file " + dbPath + " cannot be opened (" + storeError + ")";
   }
   auto http = std::make_unique<CurlHttpClient>();
   auto reachability = std::make_unique<DesktopReachability>();
@@ -248,6 +261,10 @@ int RunPlay(const PlayOptions& opt) {
     }
     game::ShellSettings::Current().ServicesUrl = opt.services;
   }
+  if (window && !game::ShellSettings::Current().ServicesUrl.empty())
+    window->afterFirstFrame = [&netLoad] {
+      netLoad = std::jthread([] { CurlHttpClient::Preload(); });
+    };
   std::string scene = opt.scene.empty() ? game::DefaultStartScene() : opt.scene;
   if (!engine.scenes().LoadScene(scene)) {
     std::fprintf(stderr, "fusecraft: no scene named \"%s\"\n", scene.c_str());

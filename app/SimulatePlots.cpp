@@ -9,10 +9,58 @@
 #include <vector>
 
 #include "app/Simulate.h"
+#include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 
 namespace fc::app {
 
 namespace {
+
+// The plotting library, reached at run time: only the simulator's reports draw plots, and the
+// game's start should not load it and the libraries it pulls in. (Its header names each call
+// after the library's c_-prefixed symbol, so these members carry the same names.)
+struct Plplot {
+  decltype(&::plsdev) plsdev = nullptr;
+  decltype(&::plsfnam) plsfnam = nullptr;
+  decltype(&::plsetopt) plsetopt = nullptr;
+  decltype(&::plscol0) plscol0 = nullptr;
+  decltype(&::plinit) plinit = nullptr;
+  decltype(&::plcol0) plcol0 = nullptr;
+  decltype(&::plschr) plschr = nullptr;
+  decltype(&::plenv) plenv = nullptr;
+  decltype(&::pllab) pllab = nullptr;
+  decltype(&::plwidth) plwidth = nullptr;
+  decltype(&::plline) plline = nullptr;
+  decltype(&::plpoin) plpoin = nullptr;
+  decltype(&::plptex) plptex = nullptr;
+  decltype(&::plend) plend = nullptr;
+};
+
+std::string BindPlplot(SharedLibrary& lib, Plplot& a) {
+  lib.Bind(a.plsdev, "c_plsdev");
+  lib.Bind(a.plsfnam, "c_plsfnam");
+  lib.Bind(a.plsetopt, "c_plsetopt");
+  lib.Bind(a.plscol0, "c_plscol0");
+  lib.Bind(a.plinit, "c_plinit");
+  lib.Bind(a.plcol0, "c_plcol0");
+  lib.Bind(a.plschr, "c_plschr");
+  lib.Bind(a.plenv, "c_plenv");
+  lib.Bind(a.pllab, "c_pllab");
+  lib.Bind(a.plwidth, "c_plwidth");
+  lib.Bind(a.plline, "c_plline");
+  lib.Bind(a.plpoin, "c_plpoin");
+  lib.Bind(a.plptex, "c_plptex");
+  lib.Bind(a.plend, "c_plend");
+  return {};
+}
+
+// Loaded on the first report; null (and one log line per plot) when it cannot be.
+const Plplot* LoadPlplot() {
+  std::string why;
+  const Plplot* api = LoadLibraryOnce<Plplot>("libplplot.so.17", &BindPlplot, &why);
+  if (!api) Log::Error("simulate: no plots: " + why);
+  return api;
+}
 
 struct Series {
   const char* label;
@@ -29,6 +77,9 @@ bool LinePlot(const std::string& file, const char* title, const char* yLabel,
     for (auto& s : series)
       for (PLFLT& v : s.y) v = std::log10(std::max<PLFLT>(v, 1));
   if (x.empty()) return false;
+  const Plplot* api = LoadPlplot();
+  if (!api) return false;
+  const Plplot& pl = *api;
   PLFLT yMax = yMaxAtLeast;
   for (const auto& s : series)
     for (PLFLT v : s.y) yMax = std::max(yMax, v);
@@ -36,38 +87,38 @@ bool LinePlot(const std::string& file, const char* title, const char* yLabel,
   yMax += (yMax - yMin) * 0.25;  // room for the legend above the lines
   const PLFLT xMin = x.front() - 0.5, xMax = x.back() + 0.5;
 
-  plsdev("pngcairo");
-  plsfnam(file.c_str());
-  plsetopt("geometry", "900x420");
+  pl.plsdev("pngcairo");
+  pl.plsfnam(file.c_str());
+  pl.plsetopt("geometry", "900x420");
   // White paper, dark ink, and a colour per series.
-  plscol0(0, 255, 255, 255);
-  plscol0(1, 40, 40, 40);
-  plscol0(2, 31, 119, 180);
-  plscol0(3, 214, 39, 40);
-  plscol0(4, 44, 160, 44);
-  plscol0(5, 148, 103, 189);
-  plinit();
-  plcol0(1);
-  plschr(0, 0.9);
-  plenv(xMin, xMax, yMin, yMax, 0, logY ? 22 : 2);
-  pllab("level", yLabel, title);
+  pl.plscol0(0, 255, 255, 255);
+  pl.plscol0(1, 40, 40, 40);
+  pl.plscol0(2, 31, 119, 180);
+  pl.plscol0(3, 214, 39, 40);
+  pl.plscol0(4, 44, 160, 44);
+  pl.plscol0(5, 148, 103, 189);
+  pl.plinit();
+  pl.plcol0(1);
+  pl.plschr(0, 0.9);
+  pl.plenv(xMin, xMax, yMin, yMax, 0, logY ? 22 : 2);
+  pl.pllab("level", yLabel, title);
   for (size_t i = 0; i < series.size(); ++i) {
     const Series& s = series[i];
-    plcol0(s.colour);
-    plwidth(2);
-    plline(static_cast<PLINT>(x.size()), x.data(), s.y.data());
-    plpoin(static_cast<PLINT>(x.size()), const_cast<PLFLT*>(x.data()),
-           const_cast<PLFLT*>(s.y.data()), 17);
+    pl.plcol0(s.colour);
+    pl.plwidth(2);
+    pl.plline(static_cast<PLINT>(x.size()), x.data(), s.y.data());
+    pl.plpoin(static_cast<PLINT>(x.size()), const_cast<PLFLT*>(x.data()),
+              const_cast<PLFLT*>(s.y.data()), 17);
     // The legend: a short stroke and the label in the top-left corner.
     const PLFLT ly = yMax - (yMax - yMin) * (0.07 + 0.07 * static_cast<PLFLT>(i));
     const PLFLT lx = xMin + (xMax - xMin) * 0.02;
     const PLFLT sx[2] = {lx, lx + (xMax - xMin) * 0.04};
     const PLFLT sy[2] = {ly, ly};
-    plline(2, sx, sy);
-    plcol0(1);
-    plptex(sx[1] + (xMax - xMin) * 0.01, ly, 1, 0, 0, s.label);
+    pl.plline(2, sx, sy);
+    pl.plcol0(1);
+    pl.plptex(sx[1] + (xMax - xMin) * 0.01, ly, 1, 0, 0, s.label);
   }
-  plend();
+  pl.plend();
   return std::filesystem::exists(file);
 }
 

@@ -122,6 +122,7 @@ void GameWindow::Draw(Engine& engine) {
   // The picture is read before the swap, from the buffer the swap shows, and reported after it.
   bool first = reportFirstPicture != FirstPicture::Off && IsFirstPicture(engine);
   s_->window->Swap();
+  FirstFrameShown();
   if (!first) return;
   reportFirstPicture = FirstPicture::Off;
   std::cout
@@ -129,6 +130,13 @@ void GameWindow::Draw(Engine& engine) {
       << "\n"
       << std::flush;
   if (!engine.quitRequested()) engine.Quit();
+}
+
+void GameWindow::FirstFrameShown() {
+  if (!afterFirstFrame) return;
+  auto run = std::move(afterFirstFrame);
+  afterFirstFrame = nullptr;
+  run();
 }
 
 bool GameWindow::IsFirstPicture(Engine& engine) {
@@ -223,6 +231,7 @@ int GameWindow::Automate(Engine& engine, AutomationDriver& driver, const std::at
   // A first picture of the scene as built, before any command steps a frame.
   s_->renderer->Render();
   s_->window->Swap();
+  FirstFrameShown();
   std::cout << AutomationDriver::Json{{"ready", true}}.dump() << "\n" << std::flush;
   return driver.Serve(*lines, std::cout, [this, &engine] {
     if (!PumpEvents(engine)) return false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,9 @@ class GameWindow {
   FirstPicture reportFirstPicture = FirstPicture::Off;
   // When set, only frames drawn while a scene of this name is loaded count.
   std::string firstPictureScene;
+  // Runs once, right after the first frame is presented: work the first picture does not need
+  // starts here.
+  std::function<void()> afterFirstFrame;
 
   struct State;
 
@@ -59,6 +63,7 @@ class GameWindow {
   // Runs the fixed steps a display frame of `seconds` is due, then draws; returns the steps.
   int Frame(Engine& engine, double seconds);
   void Draw(Engine& engine);
+  void FirstFrameShown();
 
   std::unique_ptr<State> s_;
 };

@@ -37,13 +37,14 @@ bool SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name,
-                                                             LoadSceneMode mode) {
+                                                             LoadSceneMode mode, int frames) {
   if (!IsRegistered(name)) {
     Log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");
     return nullptr;
   }
   auto op = std::make_shared<AsyncOperation>();
-  pending_.push_back({name, mode, op, std::max(1, loadFrames)});
+  const int total = std::max(1, frames < 0 ? loadFrames : frames);
+  pending_.push_back({name, mode, op, total, total});
   return op;
 }
 
@@ -57,8 +58,7 @@ void SceneManager::ProcessFrame() {
     if (p.op) {
       if (p.framesLeft > 0) {
         --p.framesLeft;
-        int total = std::max(1, loadFrames);
-        p.op->progress = 0.9f * float(total - p.framesLeft) / float(total);
+        p.op->progress = 0.9f * float(p.frames - p.framesLeft) / float(p.frames);
         keep.push_back(std::move(p));
         continue;
       }

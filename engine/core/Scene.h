@@ -54,9 +54,11 @@ class SceneManager {
   // Loads at the end of the current frame (objects never vanish under a running Update).
   // Returns false (and logs) for an unknown name.
   bool LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
-  // Loads over `loadFrames` frames in the background; null for an unknown name.
+  // Loads in the background over `frames` frames (`loadFrames` when negative; at least one, so
+  // the scene never arrives within the frame that asked for it); null for an unknown name.
   std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
-                                                 LoadSceneMode mode = LoadSceneMode::Single);
+                                                 LoadSceneMode mode = LoadSceneMode::Single,
+                                                 int frames = -1);
   void UnloadScene(const std::string& name);
 
   Scene* activeScene() const { return active_; }
@@ -83,6 +85,7 @@ class SceneManager {
     LoadSceneMode mode;
     std::shared_ptr<AsyncOperation> op;  // null for a plain load
     int framesLeft = 0;
+    int frames = 1;  // the whole background load, for its progress
   };
   void DoLoad(const std::string& name, LoadSceneMode mode);
   void DestroyScene(Scene* s);

@@ -1,19 +1,22 @@
 #include "engine/audio/sdl/SdlAudioBackend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/audio/null/NullAudioBackend.h"
+#include "engine/audio/sdl/MixerApi.h"
 #include "engine/core/Log.h"
 
 namespace fc {
 
 namespace {
 bool g_open = false;
+
+// The mixer's functions; only called once Open has loaded the library.
+const MixerApi& Mixer() { return *LoadMixer(); }
 
 // ALSA prints a screenful of its own lines to stderr when there is no sound card, before SDL
 // reports the failure; the run should say it in one line. While the device opens, the ALSA
@@ -65,11 +68,13 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
     return nullptr;
   };
   if (g_open) return fail("the audio mixer is already open");
+  std::string why;
+  if (!LoadMixer(&why)) return fail(why);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
   int opened;
   {
     QuietAlsa quiet;
-    opened = Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024);
+    opened = Mixer().OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024);
   }
   if (opened != 0) {
     // The audio subsystem stays initialised for the rest of the run: quitting it here
@@ -79,9 +84,9 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
   }
   g_open = true;
   std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());
-  b->channels_.resize(static_cast<size_t>(Mix_AllocateChannels(kMixerChannels)));
+  b->channels_.resize(static_cast<size_t>(Mixer().AllocateChannels(kMixerChannels)));
   Uint16 format = 0;
-  Mix_QuerySpec(&b->deviceRate_, &format, &b->deviceChannels_);
+  Mixer().QuerySpec(&b->deviceRate_, &format, &b->deviceChannels_);
   b->deviceFormat_ = FormatName(format);
   const char* driver = SDL_GetCurrentAudioDriver();
   Log::Info("audio: " + std::string(driver ? driver : "?") + " device at " +
@@ -92,10 +97,10 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
-  Mix_HaltChannel(-1);
-  for (auto& [id, c] : chunks_) Mix_FreeChunk(c.chunk);
+  Mixer().HaltChannel(-1);
+  for (auto& [id, c] : chunks_) Mixer().FreeChunk(c.chunk);
   chunks_.clear();
-  Mix_CloseAudio();
+  Mixer().CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   g_open = false;
 }
@@ -112,7 +117,7 @@ Mix_Chunk* SdlAudioBackend::ChunkFor(const AudioClipPtr& clip) {
   // Through a WAV image, so the mixer converts rate and channels to the device's own.
   std::vector<uint8_t> wav = EncodeWav(*clip);
   Mix_Chunk* chunk =
-      Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+      Mixer().LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
   if (!chunk) {
     Log::Warningf("audio: cannot prepare clip {}: {}", clip->name(), Mix_GetError());
     return nullptr;
@@ -121,7 +126,7 @@ Mix_Chunk* SdlAudioBackend::ChunkFor(const AudioClipPtr& clip) {
   return chunk;
 }
 
-bool SdlAudioBackend::Sounding(int channel) const { return Mix_Playing(channel) != 0; }
+bool SdlAudioBackend::Sounding(int channel) const { return Mixer().Playing(channel) != 0; }
 
 int SdlAudioBackend::Start(Mix_Chunk* chunk, bool loop, SourceId source, bool isClip, float scale) {
   int free = -1;
@@ -137,13 +142,13 @@ int SdlAudioBackend::Start(Mix_Chunk* chunk, bool loop, SourceId source, bool is
         free = i;
       }
     if (free < 0) return -1;
-    Mix_HaltChannel(free);
+    Mixer().HaltChannel(free);
   }
   // The volume goes first so the first mixed buffer is already at the right level.
   auto s = sources_.find(source);
   float volume = s == sources_.end() ? 0.f : s->second.volume;
-  Mix_Volume(free, MixerVolume(volume * scale));
-  if (Mix_PlayChannel(free, chunk, loop ? -1 : 0) < 0) {
+  Mixer().Volume(free, MixerVolume(volume * scale));
+  if (Mixer().PlayChannel(free, chunk, loop ? -1 : 0) < 0) {
     Log::Warningf("audio: cannot play on channel {}: {}", free, Mix_GetError());
     return -1;
   }
@@ -151,7 +156,7 @@ int SdlAudioBackend::Start(Mix_Chunk* chunk, bool loop, SourceId source, bool is
   if (outputPaused_) {
     // Only a source's clip starts in the background, held until the return (PlayOneShot drops
     // one-shots there).
-    Mix_Pause(free);
+    Mixer().Pause(free);
     channels_[free].held = true;
   }
   return free;
@@ -171,7 +176,7 @@ int SdlAudioBackend::ClipChannel(const Source& s) const {
 
 void SdlAudioBackend::DestroySource(SourceId source) {
   for (int i = 0; i < channelCount(); ++i)
-    if (channels_[i].source == source && Sounding(i)) Mix_HaltChannel(i);
+    if (channels_[i].source == source && Sounding(i)) Mixer().HaltChannel(i);
   for (Channel& c : channels_)
     if (c.source == source) c = Channel{};
   sources_.erase(source);
@@ -181,7 +186,7 @@ void SdlAudioBackend::Play(SourceId source, AudioClipPtr clip, bool loop) {
   auto it = sources_.find(source);
   if (it == sources_.end() || !clip) return;
   Source& s = it->second;
-  if (int ch = ClipChannel(s); ch >= 0) Mix_HaltChannel(ch);
+  if (int ch = ClipChannel(s); ch >= 0) Mixer().HaltChannel(ch);
   s.clipChannel = -1;
   Mix_Chunk* chunk = ChunkFor(clip);
   if (!chunk) return;
@@ -197,7 +202,7 @@ void SdlAudioBackend::Play(SourceId source, AudioClipPtr clip, bool loop) {
 void SdlAudioBackend::Stop(SourceId source) {
   auto it = sources_.find(source);
   if (it == sources_.end()) return;
-  if (int ch = ClipChannel(it->second); ch >= 0) Mix_HaltChannel(ch);
+  if (int ch = ClipChannel(it->second); ch >= 0) Mixer().HaltChannel(ch);
   it->second.clipChannel = -1;
   it->second.clipTime = 0;
 }
@@ -206,7 +211,7 @@ void SdlAudioBackend::Pause(SourceId source) {
   auto it = sources_.find(source);
   if (it == sources_.end()) return;
   if (int ch = ClipChannel(it->second); ch >= 0) {
-    Mix_Pause(ch);
+    Mixer().Pause(ch);
     channels_[ch].held = false;  // stays paused on the return from the background
   }
 }
@@ -217,16 +222,16 @@ void SdlAudioBackend::Resume(SourceId source) {
   int ch = ClipChannel(it->second);
   if (ch < 0) return;
   if (outputPaused_)
-    channels_[ch].held = Mix_Paused(ch) != 0;  // goes on with the rest on the return
+    channels_[ch].held = Mixer().Paused(ch) != 0;  // goes on with the rest on the return
   else
-    Mix_Resume(ch);
+    Mixer().Resume(ch);
 }
 
 bool SdlAudioBackend::IsPlaying(SourceId source) const {
   auto it = sources_.find(source);
   if (it == sources_.end()) return false;
   int ch = ClipChannel(it->second);
-  return ch >= 0 && (Mix_Paused(ch) == 0 || channels_[ch].held);
+  return ch >= 0 && (Mixer().Paused(ch) == 0 || channels_[ch].held);
 }
 
 double SdlAudioBackend::ClipTime(SourceId source) const {
@@ -245,14 +250,14 @@ void SdlAudioBackend::SetVolume(SourceId source, float volume) {
   it->second.volume = volume;
   for (int i = 0; i < channelCount(); ++i)
     if (channels_[i].source == source && Sounding(i))
-      Mix_Volume(i, MixerVolume(volume * channels_[i].scale));
+      Mixer().Volume(i, MixerVolume(volume * channels_[i].scale));
 }
 
 void SdlAudioBackend::Update(double seconds) {
   // The clip's position is kept from frame time: the mixer does not report one.
   for (auto& [id, s] : sources_) {
     int ch = ClipChannel(s);
-    if (ch < 0 || Mix_Paused(ch) || !(seconds > 0)) continue;
+    if (ch < 0 || Mixer().Paused(ch) || !(seconds > 0)) continue;
     s.clipTime += seconds;
     if (s.loop && s.clipLength > 0) s.clipTime = std::fmod(s.clipTime, s.clipLength);
   }
@@ -261,10 +266,10 @@ void SdlAudioBackend::Update(double seconds) {
     bool inUse = false;
     if (it->second.clip.expired()) {
       for (int i = 0; i < channelCount() && !inUse; ++i)
-        inUse = Sounding(i) && Mix_GetChunk(i) == it->second.chunk;
+        inUse = Sounding(i) && Mixer().GetChunk(i) == it->second.chunk;
     }
     if (it->second.clip.expired() && !inUse) {
-      Mix_FreeChunk(it->second.chunk);
+      Mixer().FreeChunk(it->second.chunk);
       it = chunks_.erase(it);
     } else {
       ++it;
@@ -277,12 +282,12 @@ void SdlAudioBackend::SetOutputPaused(bool paused) {
   outputPaused_ = paused;
   for (int i = 0; i < channelCount(); ++i) {
     Channel& c = channels_[i];
-    if (paused && Sounding(i) && !Mix_Paused(i)) {
-      Mix_Pause(i);
+    if (paused && Sounding(i) && !Mixer().Paused(i)) {
+      Mixer().Pause(i);
       c.held = true;
     } else if (!paused && c.held) {
       c.held = false;
-      if (Sounding(i)) Mix_Resume(i);
+      if (Sounding(i)) Mixer().Resume(i);
     }
   }
 }
@@ -291,7 +296,7 @@ int SdlAudioBackend::ClipChannelVolume(SourceId source) const {
   auto it = sources_.find(source);
   if (it == sources_.end()) return -1;
   int ch = ClipChannel(it->second);
-  return ch < 0 ? -1 : Mix_Volume(ch, -1);
+  return ch < 0 ? -1 : Mixer().Volume(ch, -1);
 }
 
 int SdlAudioBackend::OneShotsPlaying(SourceId source) const {
@@ -300,6 +305,8 @@ int SdlAudioBackend::OneShotsPlaying(SourceId source) const {
     if (channels_[i].source == source && !channels_[i].isClip && Sounding(i)) ++n;
   return n;
 }
+
+void PreloadAudioBackend() { LoadMixer(); }
 
 std::unique_ptr<IAudioBackend> MakeAudioBackend(bool headless) {
   if (headless) return std::make_unique<NullAudioBackend>();

@@ -1,7 +1,5 @@
 #include "engine/net/curl/CurlHttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/DownloadFile.h"
+#include "engine/net/curl/CurlApi.h"
 
 namespace fc {
 
@@ -32,18 +31,8 @@ struct PollBudget {
   size_t taken = 0;
 };
 
-// libcurl's global state is set up once for the process and never torn down: other clients may
-// still be alive at exit, and cleanup is not safe while any handle exists.
-bool GlobalInit() {
-  static std::once_flag once;
-  static bool ok = false;
-  std::call_once(once, [] {
-    CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
-    ok = code == CURLE_OK;
-    if (!ok) Log::Errorf("http: the network library failed to start: {}", curl_easy_strerror(code));
-  });
-  return ok;
-}
+// The library's functions; only called once a transfer set exists, so the library is loaded.
+const CurlApi& Curl() { return *LoadCurl(); }
 
 bool Is2xx(long status) { return status >= 200 && status <= 299; }
 
@@ -73,8 +62,8 @@ struct Transfer {
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
-    if (headerList) curl_slist_free_all(headerList);
+    if (easy) Curl().easy_cleanup(easy);
+    if (headerList) Curl().slist_free_all(headerList);
   }
   bool downloading() const { return !request.downloadPath.empty(); }
 };
@@ -142,6 +131,7 @@ struct CurlHttpClient::Impl {
 
   Options options;
   CURLM* multi = nullptr;
+  bool unavailable = false;  // the library or the transfer set could not be had: said once
   std::unordered_map<uint64_t, std::unique_ptr<Transfer>> transfers;
   std::deque<Event> events;
   uint64_t nextId = 1;
@@ -174,46 +164,46 @@ struct CurlHttpClient::Impl {
     auto set = [&c](CURLcode result) {
       if (c == CURLE_OK) c = result;
     };
-    set(curl_easy_setopt(e, CURLOPT_URL, r.url.c_str()));
-    set(curl_easy_setopt(e, CURLOPT_PRIVATE, &t));
-    set(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer));
-    set(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
-    set(curl_easy_setopt(e, CURLOPT_USERAGENT, options.userAgent.c_str()));
-    set(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
-    set(curl_easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects));
+    set(Curl().easy_setopt(e, CURLOPT_URL, r.url.c_str()));
+    set(Curl().easy_setopt(e, CURLOPT_PRIVATE, &t));
+    set(Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer));
+    set(Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
+    set(Curl().easy_setopt(e, CURLOPT_USERAGENT, options.userAgent.c_str()));
+    set(Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
+    set(Curl().easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects));
     // A redirect must not lead a request off the web either (file://, smb://, …).
-    set(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
-    set(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
-    set(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs));
-    set(curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader));
-    set(curl_easy_setopt(e, CURLOPT_HEADERDATA, &t));
-    set(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody));
-    set(curl_easy_setopt(e, CURLOPT_WRITEDATA, &t));
+    set(Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
+    set(Curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+    set(Curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs));
+    set(Curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader));
+    set(Curl().easy_setopt(e, CURLOPT_HEADERDATA, &t));
+    set(Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody));
+    set(Curl().easy_setopt(e, CURLOPT_WRITEDATA, &t));
     // Compressed answers are welcome in memory; a download stores exactly what was sent and
     // its progress total matches the Content-Length.
     if (!t.downloading()) {
-      set(curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""));
-      set(curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kCompressedReadBytes));
+      set(Curl().easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""));
+      set(Curl().easy_setopt(e, CURLOPT_BUFFERSIZE, kCompressedReadBytes));
     } else {
       // A declared length over the limit fails before any byte is written.
-      set(curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes)));
+      set(Curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes)));
     }
 
     if (r.method == "GET") {
-      set(curl_easy_setopt(e, CURLOPT_HTTPGET, 1L));
+      set(Curl().easy_setopt(e, CURLOPT_HTTPGET, 1L));
     } else if (r.method == "HEAD") {
-      set(curl_easy_setopt(e, CURLOPT_NOBODY, 1L));
+      set(Curl().easy_setopt(e, CURLOPT_NOBODY, 1L));
     } else {
       if (r.method == "POST") {
-        set(curl_easy_setopt(e, CURLOPT_POST, 1L));
+        set(Curl().easy_setopt(e, CURLOPT_POST, 1L));
       } else {
-        set(curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str()));
+        set(Curl().easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str()));
       }
       if (r.method == "POST" || !r.body.empty()) {
         // The body lives in the transfer, which outlives the easy handle's use of it.
-        set(curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(r.body.size())));
-        set(curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data()));
+        set(Curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                               static_cast<curl_off_t>(r.body.size())));
+        set(Curl().easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data()));
       }
     }
 
@@ -222,13 +212,13 @@ struct CurlHttpClient::Impl {
       if (LowerAscii(name) == "expect") hasExpect = true;
       // "Name:" alone would delete a header in libcurl; "Name;" sends it empty.
       std::string line = value.empty() ? name + ";" : name + ": " + value;
-      t.headerList = curl_slist_append(t.headerList, line.c_str());
+      t.headerList = Curl().slist_append(t.headerList, line.c_str());
     }
     // No 100-continue round trip before a body: servers answer it inconsistently and it only
     // adds latency for the small bodies the game sends.
-    if (!hasExpect) t.headerList = curl_slist_append(t.headerList, "Expect:");
-    set(curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList));
-    return c == CURLE_OK ? std::string() : curl_easy_strerror(c);
+    if (!hasExpect) t.headerList = Curl().slist_append(t.headerList, "Expect:");
+    set(Curl().easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList));
+    return c == CURLE_OK ? std::string() : Curl().easy_strerror(c);
   }
 
   // Builds the answer of a finished transfer and queues its completion.
@@ -238,7 +228,7 @@ struct CurlHttpClient::Impl {
     if (code == CURLE_OK && !t->writeError.empty()) code = CURLE_WRITE_ERROR;
     if (code == CURLE_OK) {
       long status = 0;
-      curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+      Curl().easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
       response.status = static_cast<int>(status);
       if (t->downloading()) {
         if (Is2xx(status)) {
@@ -257,7 +247,7 @@ struct CurlHttpClient::Impl {
       if (!t->writeError.empty()) {
         response.error = t->writeError;
       } else {
-        response.error = curl_easy_strerror(code);
+        response.error = Curl().easy_strerror(code);
         if (t->errorBuffer[0] != '\0') response.error += std::string(": ") + t->errorBuffer;
       }
       t->file.Discard();
@@ -275,33 +265,48 @@ struct CurlHttpClient::Impl {
     if (received == t.reported) return;
     t.reported = received;
     curl_off_t length = -1;
-    if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+    if (Curl().easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
       length = -1;
     int64_t total = length < 0 ? -1 : static_cast<int64_t>(length);
     Queue(t.id, false, [cb = t.progress, received, total] { cb(received, total); });
   }
 
-  void Remove(Transfer& t) { curl_multi_remove_handle(multi, t.easy); }
+  void Remove(Transfer& t) { Curl().multi_remove_handle(multi, t.easy); }
+
+  // The transfer set, made with the library on the first request.
+  bool EnsureMulti() {
+    if (multi || unavailable) return multi != nullptr;
+    std::string why;
+    if (!LoadCurl(&why)) {
+      Log::Errorf("http: {}; every request will fail", why);
+    } else if (!(multi = Curl().multi_init())) {
+      Log::Error("http: cannot create the transfer set; every request will fail");
+    }
+    unavailable = !multi;
+    return multi != nullptr;
+  }
 };
 
 CurlHttpClient::CurlHttpClient() : CurlHttpClient(Options{}) {}
 
 CurlHttpClient::CurlHttpClient(Options options) : impl_(std::make_unique<Impl>()) {
+  // The library is loaded by the first request (or by Preload), not here: the client is made
+  // at start-up, before the first picture, and many runs never send anything.
   impl_->options = std::move(options);
-  if (GlobalInit()) impl_->multi = curl_multi_init();
-  if (!impl_->multi) Log::Error("http: cannot create the transfer set; every request will fail");
 }
+
+void CurlHttpClient::Preload() { LoadCurl(); }
 
 CurlHttpClient::~CurlHttpClient() {
   for (auto& [id, t] : impl_->transfers) impl_->Remove(*t);
   impl_->transfers.clear();
-  if (impl_->multi) curl_multi_cleanup(impl_->multi);
+  if (impl_->multi) Curl().multi_cleanup(impl_->multi);
 }
 
 uint64_t CurlHttpClient::Start(HttpRequest request, Callback callback, ProgressCallback progress) {
   Impl& m = *impl_;
   uint64_t id = m.nextId++;
-  if (!m.multi) {
+  if (!m.EnsureMulti()) {
     m.Reject(id, request, std::move(callback), "the network library is not available");
     return id;
   }
@@ -319,14 +324,14 @@ uint64_t CurlHttpClient::Start(HttpRequest request, Callback callback, ProgressC
                 : t->downloading()  ? m.options.maxDownloadBytes
                                     : m.options.maxBodyBytes;
   t->budget = &m.budget;
-  t->easy = curl_easy_init();
+  t->easy = Curl().easy_init();
   std::string reason;
   if (!t->easy) reason = "cannot create a transfer";
   if (reason.empty()) reason = m.Configure(*t);
   if (reason.empty() && t->downloading()) t->file.Open(t->request.downloadPath, &reason);
   if (reason.empty()) {
-    CURLMcode mc = curl_multi_add_handle(m.multi, t->easy);
-    if (mc != CURLM_OK) reason = curl_multi_strerror(mc);
+    CURLMcode mc = Curl().multi_add_handle(m.multi, t->easy);
+    if (mc != CURLM_OK) reason = Curl().multi_strerror(mc);
   }
   if (!reason.empty()) {
     m.Reject(id, t->request, std::move(t->callback), reason);
@@ -363,7 +368,7 @@ void CurlHttpClient::Poll() {
       if (!t->paused) continue;
       t->paused = false;
       // What libcurl hands over here may already break a limit; the transfer then ends.
-      CURLcode code = curl_easy_pause(t->easy, CURLPAUSE_CONT);
+      CURLcode code = Curl().easy_pause(t->easy, CURLPAUSE_CONT);
       if (code != CURLE_OK || !t->writeError.empty())
         failed.emplace_back(id, code != CURLE_OK ? code : CURLE_WRITE_ERROR);
     }
@@ -375,21 +380,21 @@ void CurlHttpClient::Poll() {
       m.Finish(std::move(t), code);
     }
     int running = 0;
-    CURLMcode mc = curl_multi_perform(m.multi, &running);
-    if (mc != CURLM_OK) Log::Errorf("http: transfer step failed: {}", curl_multi_strerror(mc));
+    CURLMcode mc = Curl().multi_perform(m.multi, &running);
+    if (mc != CURLM_OK) Log::Errorf("http: transfer step failed: {}", Curl().multi_strerror(mc));
 
     // Progress first, so a finished download reports its last bytes before it completes.
     for (auto& [id, t] : m.transfers) m.QueueProgress(*t);
 
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(m.multi, &left)) {
+    while (CURLMsg* msg = Curl().multi_info_read(m.multi, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
       Transfer* raw = nullptr;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&raw));
+      Curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&raw));
       CURLcode code = msg->data.result;  // msg is invalid once the handle is removed
       auto it = raw ? m.transfers.find(raw->id) : m.transfers.end();
       if (it == m.transfers.end()) {
-        curl_multi_remove_handle(m.multi, msg->easy_handle);
+        Curl().multi_remove_handle(m.multi, msg->easy_handle);
         continue;
       }
       std::unique_ptr<Transfer> t = std::move(it->second);
@@ -431,7 +436,7 @@ void CurlHttpClient::WaitForActivity(int timeoutMs) {
   for (auto& [id, t] : m.transfers)
     if (t->paused) return;  // waits for the next Poll, not for the network
   int fds = 0;
-  curl_multi_poll(m.multi, nullptr, 0, std::max(0, timeoutMs), &fds);
+  Curl().multi_poll(m.multi, nullptr, 0, std::max(0, timeoutMs), &fds);
 }
 
 }  // namespace fc

@@ -34,6 +34,10 @@ class CurlHttpClient : public HttpClient {
   CurlHttpClient(const CurlHttpClient&) = delete;
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
+  // Loads the transfer library now, on the calling thread (a worker after the first picture),
+  // so the first request does not wait for it; the first request loads it otherwise.
+  static void Preload();
+
   void Cancel(uint64_t id) override;
   void Poll() override;
   size_t pending() const override;

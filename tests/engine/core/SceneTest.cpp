@@ -74,6 +74,28 @@ TEST_F(SceneFixture, BackgroundLoadHoldsAtTheActivationGate) {
   EXPECT_NE(GameObject::Find("LevelRoot"), nullptr);
 }
 
+TEST_F(SceneFixture, BackgroundLoadTakesTheFramesItAsksFor) {
+  auto& sm = world.engine().scenes();
+  sm.loadFrames = 6;
+  struct Case {
+    int frames;     // asked for (negative: the manager's loadFrames)
+    int doneAfter;  // frames until the scene is there: the load's frames, then the load itself
+  };
+  const Case cases[] = {{-1, 7}, {3, 4}, {1, 2}, {0, 2}};
+  for (const Case& c : cases) {
+    sm.LoadScene("Overlay");
+    world.Frames(1);
+    auto op = sm.LoadSceneAsync("Level", LoadSceneMode::Single, c.frames);
+    ASSERT_TRUE(op);
+    world.Frames(c.doneAfter - 1);
+    EXPECT_FALSE(op->isDone) << c.frames;
+    EXPECT_FLOAT_EQ(op->progress, 0.9f) << c.frames;  // every load frame counted
+    world.Frames(1);
+    EXPECT_TRUE(op->isDone) << c.frames;
+    EXPECT_NE(GameObject::Find("LevelRoot"), nullptr) << c.frames;
+  }
+}
+
 TEST_F(SceneFixture, PoolReusesDespawnedObjectsAndSurvivesSceneLoads) {
   world.engine().scenes().LoadScene("Level");
   world.Frames(1);

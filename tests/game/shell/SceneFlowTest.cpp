@@ -27,9 +27,10 @@ TEST(SceneFlow, BootLoadsLoadingWhichLoadsGameWhileTheMainControllerStays) {
   EXPECT_TRUE(run.SceneLoaded("Boot"));
   run.Frames(1);
   EXPECT_FALSE(run.SceneLoaded("Loading"));  // the boot scene waits for its first frame
-  run.Frames(12);
-  EXPECT_TRUE(run.SceneLoaded("Loading"));
+  run.Frames(1);
+  EXPECT_TRUE(run.SceneLoaded("Loading"));  // and loads the small loading screen in one
   EXPECT_FALSE(run.SceneLoaded("Boot"));
+  run.Frames(1);  // the main controller's Start keeps it for the run
   MainController* main = run.Main();
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(main->gameObject()->scene(), &run.engine().scenes().persistentScene());
