@@ -228,31 +228,32 @@ void GLRenderer::Impl::FreeTargets() {
   targetW = targetH = 0;
 }
 
-bool GLRenderer::Impl::EnsureTargets(int w, int h) {
-  if (fbo && targetW == w && targetH == h) return true;
-  FreeTargets();
-  auto make = [&](GLuint& f, GLuint& color, GLuint& depth, int s, bool withDepth) {
-    GenFramebuffers(1, &f);
-    BindFramebuffer(GL_FRAMEBUFFER, f);
-    GenRenderbuffers(1, &color);
-    BindRenderbuffer(GL_RENDERBUFFER, color);
+bool GLRenderer::Impl::MakeTarget(GLuint& f, GLuint& color, GLuint& depth, int s, bool withDepth) {
+  GenFramebuffers(1, &f);
+  BindFramebuffer(GL_FRAMEBUFFER, f);
+  auto attach = [&](GLuint& id, GLenum format, GLenum point) {
+    GenRenderbuffers(1, &id);
+    BindRenderbuffer(GL_RENDERBUFFER, id);
     if (s > 1)
-      RenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+      RenderbufferStorageMultisample(GL_RENDERBUFFER, s, format, targetW, targetH);
     else
-      RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    if (!withDepth) return CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    GenRenderbuffers(1, &depth);
-    BindRenderbuffer(GL_RENDERBUFFER, depth);
-    if (s > 1)
-      RenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
-    else
-      RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    return CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      RenderbufferStorage(GL_RENDERBUFFER, format, targetW, targetH);
+    FramebufferRenderbuffer(GL_FRAMEBUFFER, point, GL_RENDERBUFFER, id);
   };
+  attach(color, GL_RGBA8, GL_COLOR_ATTACHMENT0);
+  if (withDepth) attach(depth, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+  bool complete = CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  BindFramebuffer(GL_FRAMEBUFFER, 0);
+  return complete;
+}
+
+bool GLRenderer::Impl::EnsureTargets(int w, int h) {
+  if ((fbo || msFbo) && targetW == w && targetH == h) return true;
+  FreeTargets();
+  targetW = w;
+  targetH = h;
   samples = std::min(4, maxSamples);
-  if (samples > 1 && !make(msFbo, msColor, msDepth, samples, true)) {
+  if (samples > 1 && !MakeTarget(msFbo, msColor, msDepth, samples, true)) {
     // Multisampling is a nicety: without it edges are just less smooth.
     if (msFbo) DeleteFramebuffers(1, &msFbo);
     if (msColor) DeleteRenderbuffers(1, &msColor);
@@ -261,27 +262,34 @@ bool GLRenderer::Impl::EnsureTargets(int w, int h) {
     samples = 0;
   }
   if (samples <= 1) samples = 0;
-  // Drawn into only without multisampling; otherwise it takes resolved colour alone, and a depth
-  // buffer there would be memory never read.
-  if (!make(fbo, fboColor, fboDepth, 0, samples == 0)) {
+  // With multisampling the frame goes straight from `msFbo` into the window, and the
+  // single-sample picture (resolved colour alone: a depth buffer there would never be read) is
+  // made only when a screenshot or a scaled copy first needs it: most runs never do, and it
+  // would be a screen's worth of memory held for nothing.
+  if (samples == 0 && !MakeTarget(fbo, fboColor, fboDepth, 0, true)) {
     Log::Error("GLRenderer: cannot make the off-screen picture");
     FreeTargets();
-    BindFramebuffer(GL_FRAMEBUFFER, 0);
     return false;
   }
-  targetW = w;
-  targetH = h;
-  BindFramebuffer(GL_FRAMEBUFFER, 0);
   return true;
 }
 
-void GLRenderer::Impl::Resolve() {
-  if (!msFbo || resolved) return;
+bool GLRenderer::Impl::Resolve() {
+  if (!msFbo) return fbo != 0;
+  if (!fbo && !MakeTarget(fbo, fboColor, fboDepth, 0, false)) {
+    Log::Error("GLRenderer: cannot make the single-sample picture");
+    if (fbo) DeleteFramebuffers(1, &fbo);
+    if (fboColor) DeleteRenderbuffers(1, &fboColor);
+    fbo = fboColor = 0;
+    return false;
+  }
+  if (resolved) return true;
   BindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
   BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
   BlitFramebuffer(0, 0, targetW, targetH, 0, 0, targetW, targetH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   BindFramebuffer(GL_FRAMEBUFFER, 0);
   resolved = true;
+  return true;
 }
 
 void GLRenderer::Impl::ClearWindow(bool pictureFollows) {
@@ -297,9 +305,11 @@ void GLRenderer::Impl::ClearWindow(bool pictureFollows) {
 }
 
 void GLRenderer::Impl::Present() {
-  ClearWindow(haveFrame && fbo);
-  if (!haveFrame || !fbo) return;
-  Resolve();
+  // The multisampled picture is shown again the way it was first shown, when that works.
+  if (haveFrame && PresentResolving()) return;
+  const bool picture = haveFrame && (fbo || msFbo);
+  ClearWindow(picture);
+  if (!picture || !Resolve()) return;
   const bool same = viewport.width == targetW && viewport.height == targetH;
   BlitToWindow(fbo, same ? GL_NEAREST : GL_LINEAR);
 }
@@ -367,7 +377,7 @@ void GLRenderer::Render() {
   // screenshots and re-presenting read is made only when one of them asks.
   m.resolved = false;
   m.haveFrame = true;
-  if (!m.PresentResolving()) m.Present();
+  m.Present();
   m.text.EndFrame();
   if (++m.frames % 120 == 0) {
     m.meshes.Collect();
@@ -401,11 +411,14 @@ bool ReadBound(GLenum buffer, int w, int h, Image8& out, std::string* error) {
 
 bool GLRenderer::ReadPixels(Image8& out, std::string* error) {
   Impl& m = *impl_;
-  if (!m.haveFrame || !m.fbo) {
+  if (!m.haveFrame || !(m.fbo || m.msFbo)) {
     if (error) *error = "nothing rendered yet";
     return false;
   }
-  m.Resolve();
+  if (!m.Resolve()) {
+    if (error) *error = "no single-sample picture to read";
+    return false;
+  }
   BindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
   return ReadBound(GL_COLOR_ATTACHMENT0, m.targetW, m.targetH, out, error);
 }

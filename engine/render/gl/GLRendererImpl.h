@@ -132,7 +132,8 @@ struct GLRenderer::Impl {
   bool textReady = false;
 
   // Off-screen targets: drawn into `msFbo` (multisampled) when available, resolved into
-  // `fbo` (whose colour screenshots read and a letterboxed window shows) when needed.
+  // `fbo` (whose colour screenshots read and a letterboxed window shows) when needed; with
+  // multisampling `fbo` is made on the first such need.
   GLuint fbo = 0, fboColor = 0, fboDepth = 0;
   GLuint msFbo = 0, msColor = 0, msDepth = 0;
   int targetW = 0, targetH = 0;
@@ -149,13 +150,16 @@ struct GLRenderer::Impl {
   Vec4 barColor{0.f};
 
   bool EnsureTargets(int w, int h);
+  // A framebuffer of the target's size with a colour (and a depth) renderbuffer of `samples`
+  // samples (0: single); false when incomplete (what was made is left for FreeTargets).
+  bool MakeTarget(GLuint& f, GLuint& color, GLuint& depth, int samples, bool withDepth);
   void FreeTargets();
   void DrawBackground(const Camera* camera);
   void DrawWorld(Camera& camera);
   void DrawUi();
   void DrawUiItem(const UIDrawItem& item);
-  // Makes `fbo` hold the last frame (once a frame, when asked).
-  void Resolve();
+  // Makes `fbo` hold the last frame (once a frame, when asked); false when it cannot be made.
+  bool Resolve();
   // Binds the window for drawing and paints the letterbox bars; `pictureFollows`: a picture is
   // copied over it next.
   void ClearWindow(bool pictureFollows);
