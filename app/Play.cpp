@@ -200,7 +200,9 @@ int RunPlay(const PlayOptions& opt) {
       Log::Warning("fusecraft: no display found: running headless");
     } else {
       std::string why;
-      window = GameWindow::Open(width, height, &why);
+      // Linked shader programs are kept in the data folder: a later start links none.
+      window = GameWindow::Open(width, height, &why,
+                                (std::filesystem::path(dataDir) / "program-cache").string());
       if (!window)
         Log::Error("fusecraft: cannot open the game window (" + why + "): running headless");
     }

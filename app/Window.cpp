@@ -52,7 +52,8 @@ struct GameWindow::State {
 GameWindow::GameWindow() : s_(std::make_unique<State>()) {}
 GameWindow::~GameWindow() = default;
 
-std::unique_ptr<GameWindow> GameWindow::Open(int width, int height, std::string* error) {
+std::unique_ptr<GameWindow> GameWindow::Open(int width, int height, std::string* error,
+                                             const std::string& programCache) {
   std::unique_ptr<GameWindow> gw(new GameWindow());
   WindowOptions o;
   o.width = width;
@@ -60,11 +61,12 @@ std::unique_ptr<GameWindow> GameWindow::Open(int width, int height, std::string*
   gw->s_->window = GLWindow::Open(o, error);
   if (!gw->s_->window) return nullptr;
   gw->s_->owned = std::make_unique<GLRenderer>();
-  if (!gw->s_->owned->Init(error)) return nullptr;
+  if (!gw->s_->owned->Init(error, programCache)) return nullptr;
   gw->s_->renderer = gw->s_->owned.get();
   gw->ApplyLayout();
   Log::Info("fusecraft: window " + std::to_string(width) + "x" + std::to_string(height) + " (" +
-            gw->s_->window->glDescription() + ")");
+            gw->s_->window->glDescription() + ", " +
+            std::to_string(gw->s_->owned->programsFromCache()) + " programs from the cache)");
   return gw;
 }
 

@@ -25,7 +25,9 @@ bool ParseSafeArea(const std::string& text, float* top, float* bottom);
 class GameWindow {
  public:
   // Opens the window and its renderer; null with the reason (the caller runs headless).
-  static std::unique_ptr<GameWindow> Open(int width, int height, std::string* error);
+  // `programCache`: the folder where the renderer keeps its linked programs between runs.
+  static std::unique_ptr<GameWindow> Open(int width, int height, std::string* error,
+                                          const std::string& programCache = {});
   ~GameWindow();
 
   // Hands the renderer to the engine; call once, before the first frame.

@@ -40,4 +40,18 @@ std::string Md5UpperHex(std::string_view bytes) {
   return out;
 }
 
+uint64_t HashParts(std::initializer_list<std::string_view> parts) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  auto mix = [&h](const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  };
+  for (std::string_view part : parts) {
+    const uint64_t size = part.size();
+    mix(&size, sizeof size);
+    mix(part.data(), part.size());
+  }
+  return h;
+}
+
 }  // namespace fc

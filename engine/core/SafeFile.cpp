@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 namespace fc {
 
@@ -27,6 +30,36 @@ std::FILE* OpenForAppend(const std::string& path, std::string* error) {
     close(fd);
   }
   return f;
+}
+
+bool WriteFileWhole(const std::string& folder, const std::string& path,
+                    const std::function<void(std::ostream&)>& write, std::string* error) {
+  namespace fs = std::filesystem;
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  std::error_code ec;
+  if (fs::is_symlink(folder, ec)) return fail(folder + " is a symbolic link");
+  fs::create_directories(folder, ec);
+  if (ec) return fail("cannot make " + folder + " (" + ec.message() + ")");
+  const std::string part = path + ".part";
+  fs::remove(part, ec);  // a link left there goes, not what it points to
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    write(out);
+    out.close();
+    if (!out) {
+      fs::remove(part, ec);
+      return fail("cannot write " + part);
+    }
+  }
+  fs::rename(part, path, ec);
+  if (ec) {
+    fs::remove(part, ec);
+    return fail("cannot replace " + path);
+  }
+  return true;
 }
 
 }  // namespace fc

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
+#include <ostream>
 #include <string>
 
 namespace fc {
@@ -15,5 +17,12 @@ int OpenNoFollow(const std::string& path, int flags, int mode, std::string* erro
 // A file opened for appending (created when missing), never through a symbolic link; null
 // with the reason.
 std::FILE* OpenForAppend(const std::string& path, std::string* error);
+
+// Writes `path` in `folder` whole or not at all: `write` fills `path` + ".part" (a link left
+// there is removed, not followed), which is renamed over `path` once complete, so a reader sees
+// the old file or the new one. The folder is made when missing; one that is a symbolic link is
+// refused. False with the reason.
+bool WriteFileWhole(const std::string& folder, const std::string& path,
+                    const std::function<void(std::ostream&)>& write, std::string* error);
 
 }  // namespace fc

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/Digest.h"
 #include "engine/core/Log.h"
+#include "engine/core/SafeFile.h"
 
 namespace game::art {
 
@@ -75,15 +77,7 @@ int FindBuildId(dl_phdr_info* info, size_t, void* out) {
 }
 }  // namespace
 
-uint64_t ArtKey(std::initializer_list<std::string_view> parts) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (std::string_view part : parts) {
-    const uint64_t size = part.size();
-    h = Fnv1a(h, &size, sizeof size);
-    h = Fnv1a(h, part.data(), part.size());
-  }
-  return h;
-}
+uint64_t ArtKey(std::initializer_list<std::string_view> parts) { return fc::HashParts(parts); }
 
 std::string BuildIdentity() {
   static const std::string identity = [] {
@@ -144,34 +138,22 @@ bool ArtCache::Store(const std::string& name, uint64_t key, const std::vector<fl
     warned_ = true;
     return false;
   };
-  std::error_code ec;
   // Like the game's other files, nothing is written through a symbolic link put in their place.
-  if (fs::is_symlink(folder_, ec)) return fail(folder_ + " is a symbolic link");
-  fs::create_directories(folder_, ec);
-  if (ec) return fail("cannot make " + folder_ + " (" + ec.message() + ")");
-  const std::string path = PathOf(name), part = path + ".part";
-  fs::remove(part, ec);  // a link left there goes, not what it points to
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    const uint64_t count = data.size(), sum = Checksum(data);
-    out.write(kMagic, 8);
-    out.write(reinterpret_cast<const char*>(&key), 8);
-    out.write(reinterpret_cast<const char*>(&count), 8);
-    out.write(reinterpret_cast<const char*>(&sum), 8);
-    out.write(reinterpret_cast<const char*>(data.data()),
-              std::streamsize(data.size() * sizeof(float)));
-    out.close();
-    if (!out) {
-      fs::remove(part, ec);
-      return fail("cannot write " + part);
-    }
-  }
-  // A reader sees the old entry or the new one, never half of one.
-  fs::rename(part, path, ec);
-  if (ec) {
-    fs::remove(part, ec);
-    return fail("cannot replace " + path);
-  }
+  const std::string path = PathOf(name);
+  std::string why;
+  const bool written = fc::WriteFileWhole(
+      folder_, path,
+      [&](std::ostream& out) {
+        const uint64_t count = data.size(), sum = Checksum(data);
+        out.write(kMagic, 8);
+        out.write(reinterpret_cast<const char*>(&key), 8);
+        out.write(reinterpret_cast<const char*>(&count), 8);
+        out.write(reinterpret_cast<const char*>(&sum), 8);
+        out.write(reinterpret_cast<const char*>(data.data()),
+                  std::streamsize(data.size() * sizeof(float)));
+      },
+      &why);
+  if (!written) return fail(why);
   Evict(path);
   return true;
 }

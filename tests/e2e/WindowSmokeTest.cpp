@@ -131,6 +131,47 @@ TEST_P(WindowSmoke, TheScreenshotShowsAPicture) {
   EXPECT_LT(double(dark) / double(total), 0.5) << "mostly black: nothing was drawn";
 }
 
+// Linked programs are kept in the data folder: a second start links none and draws the same
+// picture; damaged files only mean the programs are compiled again, and rewritten.
+TEST(WindowProgramCache, ALaterStartTakesItsProgramsFromTheCacheAndDrawsTheSame) {
+  std::string xvfb = FindOnPath("xvfb-run");
+  if (xvfb.empty()) {
+    if (InCi()) FAIL() << "xvfb-run is not installed, and CI=true asks for it";
+    GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+  }
+  TempDir dir;
+  const std::string data = dir.path() + "/data", cache = data + "/program-cache";
+  auto run = [&](const std::string& name, const std::string& fromCache) {
+    const std::string png = dir.path() + "/" + name + ".png";
+    RunResult r = Spawn(
+        {xvfb, "-a", "-s", "-screen 0 1080x1920x24", FUSECRAFT_BINARY, "play", "--scene",
+         "LevelBase", "--screenshot", png, "--frames", "10", "--data-dir", data, "--seed", "5"},
+        dir.path() + "/stderr.txt", 90);
+    EXPECT_EQ(r.status, 0) << name << "\n" << r.stderrText;
+    EXPECT_NE(r.stderrText.find(", " + fromCache + " programs from the cache)"), std::string::npos)
+        << name << "\n"
+        << r.stderrText;
+    std::string error;
+    auto image = Texture::LoadFile(png, &error);
+    EXPECT_TRUE(image) << name << ": " << error;
+    return image ? image->pixels() : std::vector<uint8_t>{};
+  };
+  auto files = [&] {
+    std::vector<std::filesystem::path> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(cache, ec)) out.push_back(e.path());
+    return out;
+  };
+  const std::vector<uint8_t> first = run("first", "0");
+  ASSERT_FALSE(first.empty());
+  const auto stored = files();
+  ASSERT_EQ(stored.size(), 3u) << "one file per program";
+  EXPECT_EQ(run("second", "3"), first);
+  for (const auto& f : stored) std::ofstream(f, std::ios::trunc) << "not a program";
+  EXPECT_EQ(run("damaged", "0"), first);
+  for (const auto& f : files()) EXPECT_GT(std::filesystem::file_size(f), 64u) << f;
+}
+
 // Where a display is announced but no window can be made, the game says why in one line and
 // plays headless; a window size it cannot use is refused before anything starts.
 TEST(WindowFallback, BadDisplaysFallBackToHeadlessAndBadSizesAreRefused) {

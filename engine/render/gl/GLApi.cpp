@@ -4,6 +4,7 @@ namespace fc::gl {
 
 #define FC_GL_DEFINE(type, name) type name = nullptr;
 FC_GL_FUNCTIONS(FC_GL_DEFINE)
+FC_GL_OPTIONAL_FUNCTIONS(FC_GL_DEFINE)
 #undef FC_GL_DEFINE
 
 namespace {
@@ -17,6 +18,10 @@ bool Load(ProcLoader loader, std::string* missing) {
   if (!name) absent += std::string(absent.empty() ? "" : ", ") + "gl" #name;
   FC_GL_FUNCTIONS(FC_GL_LOAD)
 #undef FC_GL_LOAD
+#define FC_GL_LOAD_OPTIONAL(type, name) \
+  name = reinterpret_cast<type>(loader ? loader("gl" #name) : nullptr);
+  FC_GL_OPTIONAL_FUNCTIONS(FC_GL_LOAD_OPTIONAL)
+#undef FC_GL_LOAD_OPTIONAL
   if (missing) *missing = absent;
   g_loaded = absent.empty();
   return g_loaded;

@@ -88,12 +88,18 @@ namespace fc::gl {
   X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, RenderbufferStorageMultisample) \
   X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
 
+// Entry points a driver may lack (null then); the renderer works without them.
+#define FC_GL_OPTIONAL_FUNCTIONS(X)              \
+  X(PFNGLGETPROGRAMBINARYPROC, GetProgramBinary) \
+  X(PFNGLPROGRAMBINARYPROC, ProgramBinary)
+
 #define FC_GL_DECLARE(type, name) extern type name;
 FC_GL_FUNCTIONS(FC_GL_DECLARE)
+FC_GL_OPTIONAL_FUNCTIONS(FC_GL_DECLARE)
 #undef FC_GL_DECLARE
 
 using ProcLoader = void* (*)(const char* name);
-// Loads every entry point; false with the names that are missing.
+// Loads every entry point; false with the names that are missing (optional ones do not count).
 bool Load(ProcLoader loader, std::string* missing);
 bool Loaded();
 

@@ -1,6 +1,7 @@
 #include "engine/render/gl/GLRenderer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -170,19 +171,22 @@ GLRenderer::~GLRenderer() {
   }
 }
 
-bool GLRenderer::Init(std::string* error) {
+bool GLRenderer::Init(std::string* error, const std::string& programCache) {
   if (!Loaded()) {
     if (error) *error = "no OpenGL context";
     return false;
   }
   Impl& m = *impl_;
   std::string why;
+  std::optional<ProgramCache> cache;
+  if (!programCache.empty()) cache.emplace(programCache);
+  ProgramCache* c = cache ? &*cache : nullptr;
   if (!m.meshProgram.Build(shaders::kMeshVertex, shaders::kMeshFragment,
-                           {"aPos", "aNormal", "aUV", "aColor"}, &why) ||
+                           {"aPos", "aNormal", "aUV", "aColor"}, &why, c) ||
       !m.spriteProgram.Build(shaders::kSpriteVertex, shaders::kSpriteFragment,
-                             {"aPos", "aUV", "aColor"}, &why) ||
+                             {"aPos", "aUV", "aColor"}, &why, c) ||
       !m.uiProgram.Build(shaders::kUiVertex, shaders::kUiFragment,
-                         {"aPos", "aUV", "aColor", "aLocal", "aShape", "aMode"}, &why)) {
+                         {"aPos", "aUV", "aColor", "aLocal", "aShape", "aMode"}, &why, c)) {
     if (error) *error = "shader: " + why;
     return false;
   }
@@ -214,6 +218,13 @@ void GLRenderer::SetDrawableSize(int w, int h) {
 const fc::Viewport& GLRenderer::viewport() const { return impl_->viewport; }
 int64_t GLRenderer::framesRendered() const { return impl_->frames; }
 int GLRenderer::msaaSamples() const { return impl_->samples; }
+
+int GLRenderer::programsFromCache() const {
+  int n = 0;
+  for (const Program* p : {&impl_->meshProgram, &impl_->spriteProgram, &impl_->uiProgram})
+    n += p->fromCache() ? 1 : 0;
+  return n;
+}
 
 GLuint GLRenderer::Impl::White() { return textures.Get(kWhiteTexture); }
 

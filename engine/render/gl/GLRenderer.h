@@ -19,7 +19,10 @@ class GLRenderer : public IRenderer {
   ~GLRenderer() override;
 
   // Builds the programs and buffers in the current GL context; false with the reason.
-  bool Init(std::string* error);
+  // `programCache`: a folder where linked programs are kept between runs (empty: none).
+  bool Init(std::string* error, const std::string& programCache = {});
+  // How many of the programs Init took from the program cache.
+  int programsFromCache() const;
 
   const char* name() const override { return "gl"; }
   // The window's drawable size; the game picture is letterboxed into it (see viewport()).

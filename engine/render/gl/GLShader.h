@@ -6,6 +6,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/gl/GLApi.h"
+#include "engine/render/gl/GLProgramCache.h"
 
 namespace fc::gl {
 
@@ -17,9 +18,14 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   // Compiles and links; false with the compiler's log. Attribute names bind to locations in the
-  // order given.
+  // order given. With a cache, a program linked in an earlier run is taken from it instead, and
+  // one linked here is stored in it (where the driver hands out program binaries). Uniforms
+  // start at their defaults either way.
   bool Build(const char* vertexSource, const char* fragmentSource,
-             std::initializer_list<const char*> attributes, std::string* error);
+             std::initializer_list<const char*> attributes, std::string* error,
+             ProgramCache* cache = nullptr);
+  // Whether the last Build took its program from the cache.
+  bool fromCache() const { return fromCache_; }
   void Use() const { UseProgram(id_); }
   GLuint id() const { return id_; }
 
@@ -34,6 +40,7 @@ class Program {
 
  private:
   GLuint id_ = 0;
+  bool fromCache_ = false;
   std::unordered_map<std::string, GLint> locations_;
 };
 
