@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -110,6 +112,13 @@ std::optional<double> ParseSeconds(const std::string& text, std::string* why) {
 }
 
 int RunPlay(const PlayOptions& opt) {
+  // One malloc arena for every thread, set before any thread starts. The GL driver's own thread
+  // allocates a frame's worth of binned geometry and frees it again each frame; in an arena of
+  // its own that memory could never serve the game's thread (nor the game's the driver's), and
+  // the process held both high-water marks at once, several MiB more at its peak. The two
+  // threads hand work to each other rather than allocate side by side, so sharing one arena's
+  // lock costs them nothing measurable.
+  mallopt(M_ARENA_MAX, 1);
   InstallStopSignals();
   // In automation runs stdout carries the protocol, so the log goes to stderr and the data folder.
   Log::AddSink(std::make_shared<StderrSink>(opt.automation ? LogLevel::Warning : LogLevel::Info));
