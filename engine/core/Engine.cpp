@@ -8,10 +8,6 @@
 
 namespace fc {
 
-namespace {
-Engine* g_current = nullptr;
-}
-
 size_t detail::NextServiceSlot() {
   static size_t next = 0;
   return next++;
@@ -22,12 +18,15 @@ void Engine::SetSlot(size_t slot, EngineService* service) {
   slots_[slot] = service;
 }
 
-Engine* Engine::Current() { return g_current; }
+void Engine::MakeCurrent(Engine* engine) {
+  detail::g_currentEngine = engine;
+  detail::g_time = engine ? &engine->time_ : &detail::kNoTime;
+}
 
-Engine::Engine() : previous_(g_current) { g_current = this; }
+Engine::Engine() : previous_(detail::g_currentEngine) { MakeCurrent(this); }
 
 Engine::~Engine() {
-  g_current = this;
+  MakeCurrent(this);
   RunDestroys();
   scenes_.Clear();
   RunDestroys();
@@ -39,7 +38,7 @@ Engine::~Engine() {
   for (auto& r : routines_)
     if (r->root) r->root.destroy();
   routines_.clear();
-  g_current = previous_;
+  MakeCurrent(previous_);
 }
 
 int Engine::AddSystem(Phase phase, std::function<void()> fn) {
@@ -124,7 +123,10 @@ void Engine::RunUpdates(bool late) {
   const size_t n = list.items.size();
   for (size_t i = 0; i < n && i < list.items.size(); ++i) {
     Component* c = list.items[i];
-    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    // Started and isActiveAndEnabled, written out: this runs for every entry of every frame.
+    if (!c || !c->started_ || !c->enabled_ || c->destroyQueued_ || !c->owner_ ||
+        !c->owner_->activeInHierarchy_)
+      continue;
     // A hook may destroy its own component: the entry then reads null and `c` is not read again.
     if (late) {
       c->LateUpdate();
@@ -139,7 +141,7 @@ void Engine::RunUpdates(bool late) {
 void Engine::ForEachComponent(const std::function<void(Component*)>& fn) { ForEachRegistered(fn); }
 
 void Engine::Step(double unscaledDt) {
-  g_current = this;
+  MakeCurrent(this);
   inFrame_ = true;
   RunSystems(Phase::Input);
 
