@@ -37,6 +37,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   fromState_.clear();
   ++values_;
   current_ = -1;
+  state_ = nullptr;
   time_ = 0;
   if (!controller_) return;
   for (auto& p : controller_->parameters())
@@ -111,11 +112,6 @@ bool Animator::HasState(std::string_view stateName) const {
   return controller_ && controller_->FindState(StringToHash(stateName)) >= 0;
 }
 
-const AnimatorState* Animator::CurrentState() const {
-  if (!controller_ || current_ < 0) return nullptr;
-  return &controller_->states()[static_cast<size_t>(current_)];
-}
-
 AnimatorStateInfo Animator::GetCurrentStateInfo(int /*layer*/) const {
   AnimatorStateInfo info;
   if (const AnimatorState* s = CurrentState()) {
@@ -140,6 +136,7 @@ void Animator::Play(int stateHash, float normalizedTime, std::string_view name) 
 
 bool Animator::Enter(int state, double normalizedTime) {
   current_ = state;
+  state_ = &controller_->states()[static_cast<size_t>(state)];
   time_ = normalizedTime;
   uint64_t entry = ++entries_;
   Ref<Animator> self(this);
@@ -240,6 +237,7 @@ void Animator::Advance(double dt) {
   }
   // One transition a frame: a state entered now plays from the next frame. Without events the
   // state is still the one found above.
+  if (s->isFinal || StillQuiet()) return;
   if (const AnimatorTransition* t = FindTransition(s)) {
     for (auto& c : t->conditions)
       for (auto& p : params_)
@@ -251,11 +249,7 @@ void Animator::Advance(double dt) {
 const AnimatorTransition* Animator::FindTransition(const AnimatorState* s) const {
   if (!s || s->isFinal) return nullptr;
   if (indexedRevision_ != controller_->revision()) IndexTransitions();
-  // A search that found nothing finds nothing again while the state, its entry and the values
-  // stay as they were, until the earliest exit time that held a transition back.
-  if (quiet_.state == current_ && quiet_.entry == entries_ && quiet_.values == values_ &&
-      time_ + kSlack < quiet_.until)
-    return nullptr;
+  if (StillQuiet()) return nullptr;
   // Transitions from any state come first, then the current state's, each in the order added.
   double until = std::numeric_limits<double>::infinity();
   auto holds = [&](const AnimatorTransition& t) {
@@ -271,6 +265,13 @@ const AnimatorTransition* Animator::FindTransition(const AnimatorState* s) const
     if (holds(*t)) return t;
   quiet_ = {current_, entries_, values_, until};
   return nullptr;
+}
+
+// A search that found nothing finds nothing again while the controller, the state, its entry and
+// the values stay as they were, until the earliest exit time that held a transition back.
+bool Animator::StillQuiet() const {
+  return quiet_.state == current_ && quiet_.entry == entries_ && quiet_.values == values_ &&
+         time_ + kSlack < quiet_.until && indexedRevision_ == controller_->revision();
 }
 
 bool Animator::Holds(const AnimatorTransition& t) const {

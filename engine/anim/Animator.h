@@ -116,7 +116,9 @@ class Animator : public Component {
   bool FireEvents(const AnimatorState* s, double from, double to);
   const AnimatorTransition* FindTransition(const AnimatorState* s) const;
   bool Holds(const AnimatorTransition& t) const;
-  const AnimatorState* CurrentState() const;
+  const AnimatorState* CurrentState() const { return state_; }
+  // Whether the last search that found no transition still holds (see Quiet).
+  bool StillQuiet() const;
 
   std::shared_ptr<const AnimatorController> controller_;
   // The controller's transitions sorted once for the per-frame search: those from any state,
@@ -129,6 +131,8 @@ class Animator : public Component {
   std::vector<Event> events_;
   int nextEvent_ = 1;
   int current_ = -1;
+  // The controller's entry for current_ (its states never move), or null.
+  const AnimatorState* state_ = nullptr;
   double time_ = 0;  // normalized time in the current state
   uint64_t entries_ =
       0;  // counts state entries, so callbacks can tell the state changed under them
