@@ -15,6 +15,13 @@ Component::~Component() {
 Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::name() const { return owner_->name(); }
 
+void Component::DropFromWalk(bool late) {
+  if (Engine* e = Engine::Current())
+    e->DropFromWalks(this, late);
+  else
+    (late ? noLateUpdate_ : noUpdate_) = true;
+}
+
 bool Component::isActiveAndEnabled() const {
   return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyQueued_;
 }

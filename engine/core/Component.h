@@ -48,8 +48,8 @@ class Component : public Object {
   virtual void Start() {}
   // The engine calls these every frame. A component without its own learns so from the first
   // call of these empty ones, and is not called again; overrides therefore never chain to them.
-  virtual void Update() { noUpdate_ = true; }
-  virtual void LateUpdate() { noLateUpdate_ = true; }
+  virtual void Update() { DropFromWalk(false); }
+  virtual void LateUpdate() { DropFromWalk(true); }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -62,6 +62,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
 
+  void DropFromWalk(bool late);
   void DoAwake();
   void DoEnable();
   void DoDisable();

@@ -91,6 +91,11 @@ void Engine::Unregister(Component* c) {
   std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
 }
 
+void Engine::DropFromWalks(Component* c, bool late) {
+  (late ? c->noLateUpdate_ : c->noUpdate_) = true;
+  (late ? lateUpdates_ : updates_).stale = true;
+}
+
 void Engine::SetVisuals(bool on) {
   if (visuals_ == on) return;
   visuals_ = on;
@@ -123,18 +128,16 @@ void Engine::RunUpdates(bool late) {
   const size_t n = list.items.size();
   for (size_t i = 0; i < n && i < list.items.size(); ++i) {
     Component* c = list.items[i];
-    // Started and isActiveAndEnabled, written out: this runs for every entry of every frame.
-    if (!c || !c->started_ || !c->enabled_ || c->destroyQueued_ || !c->owner_ ||
-        !c->owner_->activeInHierarchy_)
-      continue;
-    // A hook may destroy its own component: the entry then reads null and `c` is not read again.
-    if (late) {
+    // Started and active and enabled. A started component is enabled on an object active in the
+    // hierarchy exactly while OnEnable has run and OnDisable has not (the hooks between them run
+    // before the walk goes on), so its own flags tell without a look at its object.
+    if (!c || !c->onEnableCalled_ || !c->started_ || c->destroyQueued_) continue;
+    // A hook may destroy its own component, so `c` is not read after it; the empty hooks of a
+    // class without its own mark the lists for their rebuild (see Component).
+    if (late)
       c->LateUpdate();
-      if (list.items[i] == c && c->noLateUpdate_) list.stale = true;
-    } else {
+    else
       c->Update();
-      if (list.items[i] == c && c->noUpdate_) list.stale = true;
-    }
   }
 }
 

@@ -121,6 +121,8 @@ class Engine {
   void Register(Component* c);
   void Unregister(Component* c);
   void QueueStart(Component* c) { pendingStart_.push_back(c); }
+  // `c` has no Update (LateUpdate) of its own: it leaves that walk at its next rebuild.
+  void DropFromWalks(Component* c, bool late);
   void QueueDestroy(GameObject* g);
   void QueueDestroy(Component* c);
   bool inFrame() const { return inFrame_; }
