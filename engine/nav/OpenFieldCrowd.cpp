@@ -339,6 +339,8 @@ void OpenFieldCrowd::Choose(int slot) {
 
 void OpenFieldCrowd::ResolveOverlaps() {
   for (int iteration = 0; iteration < kResolveIterations; ++iteration) {
+    // A round that finds no overlap moves nobody, and neither would the rounds after it.
+    bool overlap = false;
     push_.assign(active_.size(), V2(0.f));
     for (size_t slot = 0; slot < active_.size(); ++slot) {
       int i = active_[slot];
@@ -366,8 +368,12 @@ void OpenFieldCrowd::ResolveOverlaps() {
         disp += diff * pen;
         w += 1.f;
       }
-      if (w > 0.f) push_[slot] = disp / w;
+      if (w > 0.f) {
+        push_[slot] = disp / w;
+        overlap = true;
+      }
     }
+    if (!overlap) break;
     for (size_t slot = 0; slot < active_.size(); ++slot) agents_[active_[slot]].pos += push_[slot];
   }
 }
