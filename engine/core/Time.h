@@ -25,11 +25,11 @@ inline const TimeState* g_time = &kNoTime;
 // Static view of the current engine's frame time, as game code reads it.
 struct Time {
   static float deltaTime() { return static_cast<float>(detail::g_time->deltaTime); }
-  static float unscaledDeltaTime();
+  static float unscaledDeltaTime() { return static_cast<float>(detail::g_time->unscaledDeltaTime); }
   static float time();
   static float unscaledTime();
-  static double timeAsDouble();
-  static double unscaledTimeAsDouble();
+  static double timeAsDouble() { return detail::g_time->time; }
+  static double unscaledTimeAsDouble() { return detail::g_time->unscaledTime; }
   static float realtimeSinceStartup();
   static double realtimeSinceStartupAsDouble();
   static float timeScale();
