@@ -47,6 +47,7 @@ void Component::DoAwake() {
 void Component::DoEnable() {
   if (onEnableCalled_ || !awoken_) return;
   onEnableCalled_ = true;
+  Relive();
   OnEnable();
   if (!started_)
     if (Engine* e = Engine::Current()) e->QueueStart(this);
@@ -55,6 +56,7 @@ void Component::DoEnable() {
 void Component::DoDisable() {
   if (!onEnableCalled_) return;
   onEnableCalled_ = false;
+  Relive();
   OnDisable();
 }
 

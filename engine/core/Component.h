@@ -76,6 +76,10 @@ class Component : public Object {
   bool noUpdate_ = false;      // the class has no Update of its own
   bool noLateUpdate_ = false;  // nor a LateUpdate
   bool visualOnly_ = false;
+  // Started, OnEnable run and OnDisable not, not queued for destruction: what the frame walks
+  // call. Kept by Relive whenever one of the three changes.
+  bool live_ = false;
+  void Relive() { live_ = started_ && onEnableCalled_ && !destroyQueued_; }
   size_t registryIndex_ = static_cast<size_t>(-1);
   // Where the component sits in the engine's Update and LateUpdate walks (-1: not in them).
   size_t updateIndex_ = static_cast<size_t>(-1);

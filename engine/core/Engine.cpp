@@ -131,7 +131,7 @@ void Engine::RunUpdates(bool late) {
     // Started and active and enabled. A started component is enabled on an object active in the
     // hierarchy exactly while OnEnable has run and OnDisable has not (the hooks between them run
     // before the walk goes on), so its own flags tell without a look at its object.
-    if (!c || !c->onEnableCalled_ || !c->started_ || c->destroyQueued_) continue;
+    if (!c || !c->live_) continue;
     // A hook may destroy its own component, so `c` is not read after it; the empty hooks of a
     // class without its own mark the lists for their rebuild (see Component).
     if (late)
@@ -162,6 +162,7 @@ void Engine::Step(double unscaledDt) {
     if (!c || c->started_) continue;
     if (!c->isActiveAndEnabled()) continue;
     c->started_ = true;
+    c->Relive();
     c->Start();
   }
   std::erase_if(pendingStart_, [](Component* c) { return !c || c->started_; });
@@ -294,6 +295,7 @@ void Engine::QueueDestroy(GameObject* g) {
 
 void Engine::QueueDestroy(Component* c) {
   c->destroyQueued_ = true;
+  c->Relive();
   destroyComponents_.emplace_back(c);
 }
 

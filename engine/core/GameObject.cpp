@@ -222,6 +222,7 @@ void GameObject::RunDestroyHooks() {
   for (auto& ch : children_) ch->RunDestroyHooks();
   for (auto& c : components_) {
     c->destroyQueued_ = true;
+    c->Relive();
     c->DoDisable();
     if (Engine* e = Engine::Current()) e->StopRoutinesOf(c.get());
     if (c->awoken_) c->OnDestroy();
