@@ -36,7 +36,9 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   fromAny_.clear();
   fromState_.clear();
   ++values_;
+  doze_.on = false;
   current_ = -1;
+  state_ = nullptr;
   time_ = 0;
   if (!controller_) return;
   for (auto& p : controller_->parameters())
@@ -111,17 +113,12 @@ bool Animator::HasState(std::string_view stateName) const {
   return controller_ && controller_->FindState(StringToHash(stateName)) >= 0;
 }
 
-const AnimatorState* Animator::CurrentState() const {
-  if (!controller_ || current_ < 0) return nullptr;
-  return &controller_->states()[static_cast<size_t>(current_)];
-}
-
 AnimatorStateInfo Animator::GetCurrentStateInfo(int /*layer*/) const {
   AnimatorStateInfo info;
   if (const AnimatorState* s = CurrentState()) {
     info.name = s->name;
     info.nameHash = s->nameHash;
-    info.normalizedTime = static_cast<float>(time_);
+    info.normalizedTime = static_cast<float>(Now());
     info.length = s->length;
     info.speed = s->speed;
     info.loop = s->loop;
@@ -139,7 +136,9 @@ void Animator::Play(int stateHash, float normalizedTime, std::string_view name) 
 }
 
 bool Animator::Enter(int state, double normalizedTime) {
+  doze_.on = false;
   current_ = state;
+  state_ = &controller_->states()[static_cast<size_t>(state)];
   time_ = normalizedTime;
   uint64_t entry = ++entries_;
   Ref<Animator> self(this);
@@ -171,6 +170,7 @@ bool Animator::Enter(int state, double normalizedTime) {
 // ---- events ----
 
 int Animator::AddEvent(std::string_view stateName, float normalizedTime, std::function<void()> fn) {
+  Wake();
   int id = nextEvent_++;
   events_.push_back({id, StringToHash(stateName), std::max(0.f, normalizedTime), std::move(fn)});
   return id;
@@ -220,7 +220,29 @@ bool Animator::FireEvents(const AnimatorState* s, double from, double to) {
 
 // ---- the frame ----
 
+double Animator::Clock(bool unscaled) {
+  return unscaled ? Time::unscaledTimeAsDouble() : Time::timeAsDouble();
+}
+
+void Animator::MaybeDoze(const AnimatorState* s, double rate) {
+  // Only while nothing but a change of value (or a call) can move it on: a final state, or a
+  // quiet search that no exit time will end; and only at a time proportional to the clock.
+  if (!events_.empty() || !(s->length > 0)) return;
+  if (!s->isFinal && quiet_.until != std::numeric_limits<double>::infinity()) return;
+  doze_ = {true, Clock(useUnscaledTime), time_, rate / s->length, speed, useUnscaledTime};
+}
+
 void Animator::Update() {
+  if (doze_.on) {
+    if (speed == doze_.speed && useUnscaledTime == doze_.unscaled &&
+        indexedRevision_ == controller_->revision())
+      return;
+    // Changed since the last frame: the time up to it at the old rate, this frame at the new.
+    const TimeState& t = *detail::g_time;
+    const double frame = doze_.unscaled ? t.unscaledDeltaTime : t.deltaTime;
+    time_ = doze_.base + (Clock(doze_.unscaled) - frame - doze_.clock) * doze_.rate;
+    doze_.on = false;
+  }
   double dt = useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
   Advance(dt);
 }
@@ -240,6 +262,10 @@ void Animator::Advance(double dt) {
   }
   // One transition a frame: a state entered now plays from the next frame. Without events the
   // state is still the one found above.
+  if (s->isFinal || StillQuiet()) {
+    MaybeDoze(s, rate);
+    return;
+  }
   if (const AnimatorTransition* t = FindTransition(s)) {
     for (auto& c : t->conditions)
       for (auto& p : params_)
@@ -251,11 +277,7 @@ void Animator::Advance(double dt) {
 const AnimatorTransition* Animator::FindTransition(const AnimatorState* s) const {
   if (!s || s->isFinal) return nullptr;
   if (indexedRevision_ != controller_->revision()) IndexTransitions();
-  // A search that found nothing finds nothing again while the state, its entry and the values
-  // stay as they were, until the earliest exit time that held a transition back.
-  if (quiet_.state == current_ && quiet_.entry == entries_ && quiet_.values == values_ &&
-      time_ + kSlack < quiet_.until)
-    return nullptr;
+  if (StillQuiet()) return nullptr;
   // Transitions from any state come first, then the current state's, each in the order added.
   double until = std::numeric_limits<double>::infinity();
   auto holds = [&](const AnimatorTransition& t) {
@@ -271,6 +293,13 @@ const AnimatorTransition* Animator::FindTransition(const AnimatorState* s) const
     if (holds(*t)) return t;
   quiet_ = {current_, entries_, values_, until};
   return nullptr;
+}
+
+// A search that found nothing finds nothing again while the controller, the state, its entry and
+// the values stay as they were, until the earliest exit time that held a transition back.
+bool Animator::StillQuiet() const {
+  return quiet_.state == current_ && quiet_.entry == entries_ && quiet_.values == values_ &&
+         time_ + kSlack < quiet_.until && indexedRevision_ == controller_->revision();
 }
 
 bool Animator::Holds(const AnimatorTransition& t) const {

@@ -80,6 +80,7 @@ class Animator : public Component {
 
  protected:
   void Update() override;
+  void OnDisable() override { Wake(); }
 
  private:
   struct Param {
@@ -116,7 +117,9 @@ class Animator : public Component {
   bool FireEvents(const AnimatorState* s, double from, double to);
   const AnimatorTransition* FindTransition(const AnimatorState* s) const;
   bool Holds(const AnimatorTransition& t) const;
-  const AnimatorState* CurrentState() const;
+  const AnimatorState* CurrentState() const { return state_; }
+  // Whether the last search that found no transition still holds (see Quiet).
+  bool StillQuiet() const;
 
   std::shared_ptr<const AnimatorController> controller_;
   // The controller's transitions sorted once for the per-frame search: those from any state,
@@ -129,6 +132,8 @@ class Animator : public Component {
   std::vector<Event> events_;
   int nextEvent_ = 1;
   int current_ = -1;
+  // The controller's entry for current_ (its states never move), or null.
+  const AnimatorState* state_ = nullptr;
   double time_ = 0;  // normalized time in the current state
   uint64_t entries_ =
       0;  // counts state entries, so callbacks can tell the state changed under them
@@ -136,9 +141,36 @@ class Animator : public Component {
   uint64_t values_ = 0;
   template <class T>
   void Change(T& slot, T value) {
-    if (slot != value) ++values_;
+    if (slot != value) {
+      ++values_;
+      Wake();
+    }
     slot = value;
   }
+  // Dozing: in a state that no transition can leave until a value changes, and with no events,
+  // the animator stops advancing frame by frame; its time follows from its clock when it is read
+  // and when it wakes (a value changes, a state is played, an event added, `speed` or the clock
+  // changed, it is disabled). The time so computed may differ from the frame-by-frame sum in its
+  // last bits; what the state machine decides does not depend on it.
+  struct Doze {
+    bool on = false;
+    double clock = 0;  // the clock when it dozed off
+    double base = 0;   // the normalized time then
+    double rate = 0;   // normalized time per second of the clock
+    float speed = 1;
+    bool unscaled = false;
+  };
+  Doze doze_;
+  static double Clock(bool unscaled);
+  double Now() const {
+    return doze_.on ? doze_.base + (Clock(doze_.unscaled) - doze_.clock) * doze_.rate : time_;
+  }
+  void Wake() {
+    if (!doze_.on) return;
+    time_ = Now();
+    doze_.on = false;
+  }
+  void MaybeDoze(const AnimatorState* s, double rate);
   // The last transition search that found nothing: its state, entry and values, and the
   // normalized time from which an exit time may let a transition through.
   struct Quiet {

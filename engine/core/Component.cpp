@@ -15,6 +15,13 @@ Component::~Component() {
 Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::name() const { return owner_->name(); }
 
+void Component::DropFromWalk(bool late) {
+  if (Engine* e = Engine::Current())
+    e->DropFromWalks(this, late);
+  else
+    (late ? noLateUpdate_ : noUpdate_) = true;
+}
+
 bool Component::isActiveAndEnabled() const {
   return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyQueued_;
 }
@@ -40,6 +47,7 @@ void Component::DoAwake() {
 void Component::DoEnable() {
   if (onEnableCalled_ || !awoken_) return;
   onEnableCalled_ = true;
+  Relive();
   OnEnable();
   if (!started_)
     if (Engine* e = Engine::Current()) e->QueueStart(this);
@@ -48,6 +56,7 @@ void Component::DoEnable() {
 void Component::DoDisable() {
   if (!onEnableCalled_) return;
   onEnableCalled_ = false;
+  Relive();
   OnDisable();
 }
 

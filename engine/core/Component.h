@@ -48,8 +48,8 @@ class Component : public Object {
   virtual void Start() {}
   // The engine calls these every frame. A component without its own learns so from the first
   // call of these empty ones, and is not called again; overrides therefore never chain to them.
-  virtual void Update() { noUpdate_ = true; }
-  virtual void LateUpdate() { noLateUpdate_ = true; }
+  virtual void Update() { DropFromWalk(false); }
+  virtual void LateUpdate() { DropFromWalk(true); }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -62,6 +62,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
 
+  void DropFromWalk(bool late);
   void DoAwake();
   void DoEnable();
   void DoDisable();
@@ -75,6 +76,10 @@ class Component : public Object {
   bool noUpdate_ = false;      // the class has no Update of its own
   bool noLateUpdate_ = false;  // nor a LateUpdate
   bool visualOnly_ = false;
+  // Started, OnEnable run and OnDisable not, not queued for destruction: what the frame walks
+  // call. Kept by Relive whenever one of the three changes.
+  bool live_ = false;
+  void Relive() { live_ = started_ && onEnableCalled_ && !destroyQueued_; }
   size_t registryIndex_ = static_cast<size_t>(-1);
   // Where the component sits in the engine's Update and LateUpdate walks (-1: not in them).
   size_t updateIndex_ = static_cast<size_t>(-1);

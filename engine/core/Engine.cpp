@@ -8,10 +8,6 @@
 
 namespace fc {
 
-namespace {
-Engine* g_current = nullptr;
-}
-
 size_t detail::NextServiceSlot() {
   static size_t next = 0;
   return next++;
@@ -22,12 +18,15 @@ void Engine::SetSlot(size_t slot, EngineService* service) {
   slots_[slot] = service;
 }
 
-Engine* Engine::Current() { return g_current; }
+void Engine::MakeCurrent(Engine* engine) {
+  detail::g_currentEngine = engine;
+  detail::g_time = engine ? &engine->time_ : &detail::kNoTime;
+}
 
-Engine::Engine() : previous_(g_current) { g_current = this; }
+Engine::Engine() : previous_(detail::g_currentEngine) { MakeCurrent(this); }
 
 Engine::~Engine() {
-  g_current = this;
+  MakeCurrent(this);
   RunDestroys();
   scenes_.Clear();
   RunDestroys();
@@ -39,7 +38,7 @@ Engine::~Engine() {
   for (auto& r : routines_)
     if (r->root) r->root.destroy();
   routines_.clear();
-  g_current = previous_;
+  MakeCurrent(previous_);
 }
 
 int Engine::AddSystem(Phase phase, std::function<void()> fn) {
@@ -92,6 +91,11 @@ void Engine::Unregister(Component* c) {
   std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
 }
 
+void Engine::DropFromWalks(Component* c, bool late) {
+  (late ? c->noLateUpdate_ : c->noUpdate_) = true;
+  (late ? lateUpdates_ : updates_).stale = true;
+}
+
 void Engine::SetVisuals(bool on) {
   if (visuals_ == on) return;
   visuals_ = on;
@@ -124,22 +128,23 @@ void Engine::RunUpdates(bool late) {
   const size_t n = list.items.size();
   for (size_t i = 0; i < n && i < list.items.size(); ++i) {
     Component* c = list.items[i];
-    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-    // A hook may destroy its own component: the entry then reads null and `c` is not read again.
-    if (late) {
+    // Started and active and enabled. A started component is enabled on an object active in the
+    // hierarchy exactly while OnEnable has run and OnDisable has not (the hooks between them run
+    // before the walk goes on), so its own flags tell without a look at its object.
+    if (!c || !c->live_) continue;
+    // A hook may destroy its own component, so `c` is not read after it; the empty hooks of a
+    // class without its own mark the lists for their rebuild (see Component).
+    if (late)
       c->LateUpdate();
-      if (list.items[i] == c && c->noLateUpdate_) list.stale = true;
-    } else {
+    else
       c->Update();
-      if (list.items[i] == c && c->noUpdate_) list.stale = true;
-    }
   }
 }
 
 void Engine::ForEachComponent(const std::function<void(Component*)>& fn) { ForEachRegistered(fn); }
 
 void Engine::Step(double unscaledDt) {
-  g_current = this;
+  MakeCurrent(this);
   inFrame_ = true;
   RunSystems(Phase::Input);
 
@@ -157,6 +162,7 @@ void Engine::Step(double unscaledDt) {
     if (!c || c->started_) continue;
     if (!c->isActiveAndEnabled()) continue;
     c->started_ = true;
+    c->Relive();
     c->Start();
   }
   std::erase_if(pendingStart_, [](Component* c) { return !c || c->started_; });
@@ -289,6 +295,7 @@ void Engine::QueueDestroy(GameObject* g) {
 
 void Engine::QueueDestroy(Component* c) {
   c->destroyQueued_ = true;
+  c->Relive();
   destroyComponents_.emplace_back(c);
 }
 

@@ -22,10 +22,14 @@ namespace fc {
 class Component;
 class GameObject;
 
+class Engine;
+
 namespace detail {
 // Each service type gets a small number the first time it is looked up, so an engine finds its
 // services by index instead of hashing the type on every call.
 size_t NextServiceSlot();
+// The engine the game runs in (see Engine::Current).
+inline Engine* g_currentEngine = nullptr;
 template <class T>
 size_t ServiceSlot() {
   static const size_t slot = NextServiceSlot();
@@ -59,7 +63,7 @@ class Engine {
   Engine(const Engine&) = delete;
 
   // The engine the game runs in (the last one constructed and not yet destroyed).
-  static Engine* Current();
+  static Engine* Current() { return detail::g_currentEngine; }
 
   // Runs one frame of `unscaledDt` seconds.
   void Step(double unscaledDt);
@@ -117,12 +121,16 @@ class Engine {
   void Register(Component* c);
   void Unregister(Component* c);
   void QueueStart(Component* c) { pendingStart_.push_back(c); }
+  // `c` has no Update (LateUpdate) of its own: it leaves that walk at its next rebuild.
+  void DropFromWalks(Component* c, bool late);
   void QueueDestroy(GameObject* g);
   void QueueDestroy(Component* c);
   bool inFrame() const { return inFrame_; }
 
  private:
   void SetSlot(size_t slot, EngineService* service);
+  // Makes `engine` (may be null) the current one, with its frame time.
+  static void MakeCurrent(Engine* engine);
   void RunSystems(Phase p);
   void ResumeRoutines(bool endOfFrame);
   void Resume(RoutineEntry& e);

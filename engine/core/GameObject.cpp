@@ -23,6 +23,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent, Scene* scen
   GameObject* raw = obj.get();
   if (parent) {
     raw->parent_ = parent;
+    raw->transform_.parent_ = &parent->transform_;
     parent->children_.push_back(std::move(obj));
     raw->activeInHierarchy_ = parent->activeInHierarchy_;
   } else {
@@ -102,10 +103,12 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (!self) return;
   if (newParent) {
     parent_ = newParent;
+    transform_.parent_ = &newParent->transform_;
     scene_ = nullptr;
     newParent->children_.push_back(std::move(self));
   } else {
     parent_ = nullptr;
+    transform_.parent_ = nullptr;
     scene_ = oldScene;
     oldScene->roots_.push_back(std::move(self));
   }
@@ -219,6 +222,7 @@ void GameObject::RunDestroyHooks() {
   for (auto& ch : children_) ch->RunDestroyHooks();
   for (auto& c : components_) {
     c->destroyQueued_ = true;
+    c->Relive();
     c->DoDisable();
     if (Engine* e = Engine::Current()) e->StopRoutinesOf(c.get());
     if (c->awoken_) c->OnDestroy();

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -38,8 +39,14 @@ class ObjectPool : public EngineService {
     Ref<GameObject> object;
     bool spawned = false;
   };
+  // Drops the entries whose object was destroyed and renumbers the indexes.
   void Prune();
-  std::vector<Entry> entries_;
+  std::vector<Entry> entries_;  // in the order made
+  // By prefab name, the places of its idle entries as a min-heap: a spawn reuses the oldest idle
+  // object, as a scan of the entries in order would. Entries destroyed while idle are skipped.
+  std::unordered_map<std::string, std::vector<size_t>> idle_;
+  std::unordered_map<const GameObject*, size_t> where_;  // an object's place in entries_
+  size_t prunedAt_ = 0;                                  // entries_.size() after the last Prune
 };
 
 }  // namespace fc

@@ -5,19 +5,11 @@
 namespace fc {
 
 namespace {
-const TimeState& T() {
-  static TimeState empty;
-  Engine* e = Engine::Current();
-  return e ? e->time() : empty;
-}
+const TimeState& T() { return *detail::g_time; }
 }  // namespace
 
-float Time::deltaTime() { return static_cast<float>(T().deltaTime); }
-float Time::unscaledDeltaTime() { return static_cast<float>(T().unscaledDeltaTime); }
 float Time::time() { return static_cast<float>(T().time); }
 float Time::unscaledTime() { return static_cast<float>(T().unscaledTime); }
-double Time::timeAsDouble() { return T().time; }
-double Time::unscaledTimeAsDouble() { return T().unscaledTime; }
 float Time::realtimeSinceStartup() { return static_cast<float>(T().realtimeSinceStartup); }
 double Time::realtimeSinceStartupAsDouble() { return T().realtimeSinceStartup; }
 float Time::timeScale() { return static_cast<float>(T().timeScale); }

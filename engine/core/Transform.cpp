@@ -6,11 +6,6 @@
 
 namespace fc {
 
-Transform* Transform::parent() const {
-  GameObject* p = owner_ ? owner_->parent() : nullptr;
-  return p ? &p->transform() : nullptr;
-}
-
 namespace {
 
 // A parent's matrix applied to a direction (w = 0) as the affine map it is.

@@ -16,7 +16,7 @@ class Transform {
   explicit Transform(GameObject* owner) : owner_(owner) {}
 
   GameObject* gameObject() const { return owner_; }
-  Transform* parent() const;
+  Transform* parent() const { return parent_; }
 
   Vec3 localPosition() const { return localPosition_; }
   // Setting the value a transform already has changes nothing: its world values (and what
@@ -112,6 +112,7 @@ class Transform {
   }
 
   GameObject* owner_;
+  Transform* parent_ = nullptr;  // the parent object's transform, kept by GameObject
   mutable WorldValues world_;
   mutable bool stale_ = true;
   mutable bool inverseStale_ = true;

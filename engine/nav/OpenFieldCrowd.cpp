@@ -299,6 +299,24 @@ void OpenFieldCrowd::Choose(int slot) {
   a.scale = 1.f;
   float vmax = a.params.maxSpeed;
   if (!a.params.avoid || !(vmax > 0.f) || glm::dot(a.desired, a.desired) < 1e-8f) return;
+  // The neighbours near enough to matter to any of the velocities tried.
+  struct Near {
+    V2 rel, vel;
+    float reach, relSq;
+  };
+  std::array<Near, kMaxNeighbours> near;
+  int nearCount = 0;
+  for (int n = neighbourStart_[slot]; n < neighbourStart_[slot + 1]; ++n) {
+    const Agent& b = agents_[neighbours_[n]];
+    V2 rel = b.pos - a.pos;
+    float reach = a.params.radius + b.params.radius;
+    float relSq = glm::dot(rel, rel);
+    if (relSq > (reach + kAvoidanceGap) * (reach + kAvoidanceGap)) continue;
+    near[static_cast<size_t>(nearCount++)] = {rel, b.vel, reach, relSq};
+  }
+  // With nobody near, every velocity meets the same (no) impact and the desired one, which
+  // strays from itself by nothing, scores best: the choice is the straight walk set above.
+  if (nearCount == 0) return;
   float best = std::numeric_limits<float>::infinity();
   for (const Candidate& c : Candidates()) {
     V2 v = Rotate(a.desired, c.turn) * c.scale;
@@ -306,14 +324,10 @@ void OpenFieldCrowd::Choose(int slot) {
         (kWeightDesired * glm::length(v - a.desired) + kWeightCurrent * glm::length(v - a.vel)) /
         vmax;
     float impact = kHorizon;
-    for (int n = neighbourStart_[slot]; n < neighbourStart_[slot + 1]; ++n) {
-      const Agent& b = agents_[neighbours_[n]];
-      V2 rel = b.pos - a.pos;
-      float reach = a.params.radius + b.params.radius;
-      float relSq = glm::dot(rel, rel);
-      if (relSq > (reach + kAvoidanceGap) * (reach + kAvoidanceGap)) continue;
+    for (int n = 0; n < nearCount; ++n) {
+      const auto& [rel, bVel, reach, relSq] = near[static_cast<size_t>(n)];
       // Each side takes half the avoiding: the closing velocity is 2v - v_a - v_b.
-      V2 closing = 2.f * v - a.vel - b.vel;
+      V2 closing = 2.f * v - a.vel - bVel;
       float along = glm::dot(rel, closing);
       float c2 = relSq - reach * reach;
       float t;
@@ -339,6 +353,8 @@ void OpenFieldCrowd::Choose(int slot) {
 
 void OpenFieldCrowd::ResolveOverlaps() {
   for (int iteration = 0; iteration < kResolveIterations; ++iteration) {
+    // A round that finds no overlap moves nobody, and neither would the rounds after it.
+    bool overlap = false;
     push_.assign(active_.size(), V2(0.f));
     for (size_t slot = 0; slot < active_.size(); ++slot) {
       int i = active_[slot];
@@ -366,8 +382,12 @@ void OpenFieldCrowd::ResolveOverlaps() {
         disp += diff * pen;
         w += 1.f;
       }
-      if (w > 0.f) push_[slot] = disp / w;
+      if (w > 0.f) {
+        push_[slot] = disp / w;
+        overlap = true;
+      }
     }
+    if (!overlap) break;
     for (size_t slot = 0; slot < active_.size(); ++slot) agents_[active_[slot]].pos += push_[slot];
   }
 }

@@ -123,6 +123,42 @@ TEST(AnimatorController, TransitionsAddedAfterTheControllerWasSetAreTaken) {
   EXPECT_EQ(a->GetCurrentStateInfo().name, "A");
 }
 
+// In a state that only a changed value can leave, an Animator stops advancing frame by frame:
+// its time still reads as played, a new speed counts from the next frame, a disabled one stands
+// still, and a changed value is taken on the very next frame.
+TEST(AnimatorController, AnAnimatorAtRestKeepsItsTimeAndWakesOnAChange) {
+  test::TestWorld world;
+  world.OpenScene();
+  auto c = std::make_shared<AnimatorController>("Rest");
+  c->AddBool("Go");
+  c->AddState("Idle", 2.f);  // two seconds a play: a frame is 1/120 of normalized time
+  c->AddState("Run");
+  c->AddTransition("Idle", "Run").If("Go");
+  auto* a = GameObject::Create("G")->AddComponent<Animator>();
+  a->SetController(c);
+  auto time = [&] { return a->GetCurrentStateInfo().normalizedTime; };
+
+  world.Frames(60);
+  EXPECT_NEAR(time(), 0.5f, 1e-5f);
+  a->speed = 2.f;
+  world.Frames(30);
+  EXPECT_NEAR(time(), 1.f, 1e-5f);
+  a->SetEnabled(false);
+  world.Frames(60);
+  EXPECT_NEAR(time(), 1.f, 1e-5f);
+  a->SetEnabled(true);
+  a->speed = 1.f;
+  world.Frames(30);
+  EXPECT_NEAR(time(), 1.25f, 1e-5f);
+  a->SetBool("Go", false);  // the value it has: no change
+  world.Frames(1);
+  EXPECT_EQ(a->GetCurrentStateInfo().name, "Idle");
+  a->SetBool("Go", true);
+  world.Frames(1);
+  EXPECT_EQ(a->GetCurrentStateInfo().name, "Run");
+  EXPECT_FLOAT_EQ(time(), 0.f);
+}
+
 TEST(AnimatorController, BadNamesAreLoggedAndChangeNothing) {
   test::TestWorld world;
   world.OpenScene();
