@@ -3,22 +3,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TriggerListener.h"
 
 namespace fc {
-
-namespace {
-
-struct Placement {
-  Vec3 origin;
-  glm::mat3 axes;
-  Vec3 scale;  // absolute
-};
-
-Placement Place(const Transform& t, Vec3 center) {
-  return {t.TransformPoint(center), glm::mat3_cast(t.rotation()), glm::abs(t.lossyScale())};
-}
-
-}  // namespace
 
 Collider::~Collider() {
   if (world_) world_->Remove(this);
@@ -32,41 +19,148 @@ void Collider::OnDisable() {
   if (world_) world_->Remove(this);
 }
 
-const Collider::Placed& Collider::placed() const {
-  const uint32_t version = transform().version();
-  ShapeInputs inputs = Inputs();
-  if (!shapeKept_ || version != shapeVersion_ || inputs != inputs_) {
-    placed_.shape = WorldShape();
-    placed_.box = ShapeBounds(placed_.shape);
-    // Read after the shape: reading a changed transform brings it up to date, not its version.
-    shapeVersion_ = transform().version();
-    inputs_ = inputs;
+Collider::ShapeInputs Collider::Inputs() const {
+  switch (kind_) {
+    case Kind::Sphere: {
+      const auto& s = static_cast<const SphereCollider&>(*this);
+      return {s.center.x, s.center.y, s.center.z, s.radius};
+    }
+    case Kind::Box: {
+      const auto& b = static_cast<const BoxCollider&>(*this);
+      return {b.center.x, b.center.y, b.center.z, b.size.x, b.size.y, b.size.z};
+    }
+    case Kind::Capsule: {
+      const auto& c = static_cast<const CapsuleCollider&>(*this);
+      return {c.center.x, c.center.y, c.center.z,
+              c.radius,   c.height,   static_cast<float>(c.direction)};
+    }
+  }
+  return {};
+}
+
+Collider::Parts Collider::MakeParts(const Mat4& m, Quat rotation, Vec3 scale) const {
+  const ShapeInputs in = Inputs();
+  Parts p;
+  // The centre's share of the point transform, in that product's order of sums, so that the
+  // shape of a moved collider is the very shape made from scratch.
+  p.xy = m[0] * in[0] + m[1] * in[1];
+  p.z = m[2] * in[2];
+  scale = glm::abs(scale);
+  switch (kind_) {
+    case Kind::Sphere:
+      // A sphere needs no axes.
+      p.radius = std::abs(in[3]) * std::max({scale.x, scale.y, scale.z});
+      break;
+    case Kind::Box:
+      p.axes = glm::mat3_cast(rotation);
+      p.half = glm::abs(Vec3(in[3], in[4], in[5])) * 0.5f * scale;
+      for (int i = 0; i < 3; ++i) p.reach += glm::abs(p.axes[i]) * p.half[i];
+      break;
+    case Kind::Capsule: {
+      const int direction = static_cast<const CapsuleCollider&>(*this).direction;
+      const int axis = direction >= CapsuleCollider::X && direction <= CapsuleCollider::Z
+                           ? direction
+                           : CapsuleCollider::Y;
+      const int o1 = (axis + 1) % 3, o2 = (axis + 2) % 3;
+      p.radius = std::abs(in[3]) * std::max(scale[o1], scale[o2]);
+      const float half = std::max(0.f, std::abs(in[4]) * scale[axis] * 0.5f - p.radius);
+      p.along = glm::mat3_cast(rotation)[axis] * half;
+      break;
+    }
+  }
+  return p;
+}
+
+Shape Collider::ShapeAt(const Parts& p, Vec3 origin) const {
+  switch (kind_) {
+    case Kind::Sphere: return Shape::Sphere(origin, p.radius);
+    case Kind::Box: return Shape::Box(origin, p.axes, p.half);
+    case Kind::Capsule: return Shape::Capsule(origin - p.along, origin + p.along, p.radius);
+  }
+  return {};
+}
+
+Shape Collider::WorldShape() const {
+  const Transform& t = transform();
+  const Mat4 m = t.localToWorld();
+  const Parts parts = MakeParts(m, t.rotation(), t.lossyScale());
+  return ShapeAt(parts, Origin(parts, m[3]));
+}
+
+void Collider::Follow(const Transform& t, uint32_t version) const {
+  const Mat4 m = t.localToWorld();
+  const Quat rotation = t.rotation();
+  const Vec3 scale = t.lossyScale();
+  // Turned, scaled or reshaped: every part again. Only moved: the kept parts at the new place.
+  // Compared bit for bit, as the collider's own values are.
+  if (!shapeKept_ || !SameInputs() || std::memcmp(&m[0], columns_, sizeof columns_) != 0 ||
+      std::memcmp(&rotation, &rotation_, sizeof rotation) != 0 ||
+      std::memcmp(&scale, &scale_, sizeof scale) != 0) {
+    parts_ = MakeParts(m, rotation, scale);
+    std::memcpy(columns_, &m[0], sizeof columns_);
+    rotation_ = rotation;
+    scale_ = scale;
+    inputs_ = Inputs();
     shapeKept_ = true;
   }
-  return placed_;
+  origin_ = Origin(parts_, m[3]);
+  Vec3 lo, hi;
+  switch (kind_) {
+    case Kind::Sphere:
+      lo = origin_ - Vec3(parts_.radius);
+      hi = origin_ + Vec3(parts_.radius);
+      break;
+    case Kind::Box:
+      lo = origin_ - parts_.reach;
+      hi = origin_ + parts_.reach;
+      break;
+    case Kind::Capsule: {
+      const Vec3 a = origin_ - parts_.along, b = origin_ + parts_.along;
+      lo = glm::min(a, b) - Vec3(parts_.radius);
+      hi = glm::max(a, b) + Vec3(parts_.radius);
+      break;
+    }
+  }
+  boxLo_ = lo - Vec3(kContactSlop);
+  boxHi_ = hi + Vec3(kContactSlop);
+  boxFinite_ = IsFinite(boxLo_) && IsFinite(boxHi_);
+  shapeMade_ = false;
+  shapeVersion_ = version;
 }
 
-Shape SphereCollider::WorldShape() const {
-  // A sphere needs no axes.
+const Shape& Collider::Made() const {
+  if (!shapeMade_) {
+    shape_ = ShapeAt(parts_, origin_);
+    shapeMade_ = true;
+  }
+  return shape_;
+}
+
+const Shape& Collider::placedShape() const {
   const Transform& t = transform();
-  Vec3 scale = glm::abs(t.lossyScale());
-  float s = std::max({scale.x, scale.y, scale.z});
-  return Shape::Sphere(t.TransformPoint(center), std::abs(radius) * s);
+  const uint32_t version = t.version();
+  if (!Unchanged(version)) Follow(t, version);
+  return Made();
 }
 
-Shape BoxCollider::WorldShape() const {
-  Placement p = Place(transform(), center);
-  return Shape::Box(p.origin, p.axes, glm::abs(size) * 0.5f * p.scale);
-}
-
-Shape CapsuleCollider::WorldShape() const {
-  Placement p = Place(transform(), center);
-  int axis = direction >= X && direction <= Z ? direction : Y;
-  int o1 = (axis + 1) % 3, o2 = (axis + 2) % 3;
-  float r = std::abs(radius) * std::max(p.scale[o1], p.scale[o2]);
-  float half = std::max(0.f, std::abs(height) * p.scale[axis] * 0.5f - r);
-  Vec3 dir = p.axes[axis];
-  return Shape::Capsule(p.origin - dir * half, p.origin + dir * half, r);
+const std::vector<std::pair<Ref<Component>, ITriggerListener*>>& Collider::Listeners() const {
+  // Whether a component listens depends on its class alone, and a cast is dear: the list is
+  // made again only when the object's components are no longer the ones it was made from (a
+  // component that is still alive is still the one at its address).
+  const auto& components = gameObject()->components();
+  bool same = componentsSeen_.size() == components.size();
+  for (size_t i = 0; same && i < components.size(); ++i)
+    same = componentsSeen_[i].Get() == components[i].get();
+  if (!same) {
+    componentsSeen_.clear();
+    listeners_.clear();
+    for (const auto& comp : components) {
+      componentsSeen_.emplace_back(comp.get());
+      if (auto* l = dynamic_cast<ITriggerListener*>(comp.get()))
+        listeners_.emplace_back(comp.get(), l);
+    }
+  }
+  return listeners_;
 }
 
 }  // namespace fc
