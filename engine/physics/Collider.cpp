@@ -43,13 +43,14 @@ Collider::Parts Collider::MakeParts(const Mat4& m, Quat rotation, Vec3 scale) co
   Parts p;
   // The centre's share of the point transform, in that product's order of sums, so that the
   // shape of a moved collider is the very shape made from scratch.
-  p.xy = m[0] * in[0] + m[1] * in[1];
-  p.z = m[2] * in[2];
+  p.xy = Vec3(m[0] * in[0] + m[1] * in[1]);
+  p.z = Vec3(m[2] * in[2]);
   scale = glm::abs(scale);
   switch (kind_) {
     case Kind::Sphere:
       // A sphere needs no axes.
       p.radius = std::abs(in[3]) * std::max({scale.x, scale.y, scale.z});
+      p.reach = Vec3(p.radius);
       break;
     case Kind::Box:
       p.axes = glm::mat3_cast(rotation);
@@ -65,9 +66,13 @@ Collider::Parts Collider::MakeParts(const Mat4& m, Quat rotation, Vec3 scale) co
       p.radius = std::abs(in[3]) * std::max(scale[o1], scale[o2]);
       const float half = std::max(0.f, std::abs(in[4]) * scale[axis] * 0.5f - p.radius);
       p.along = glm::mat3_cast(rotation)[axis] * half;
+      p.reach = glm::abs(p.along) + Vec3(p.radius);
       break;
     }
   }
+  p.reach += Vec3(kContactSlop);
+  // The reach carries every size and axis of the shape: a number that is not finite makes it so.
+  p.finite = IsFinite(p.xy) && IsFinite(p.z) && IsFinite(p.reach);
   return p;
 }
 
@@ -82,50 +87,15 @@ Shape Collider::ShapeAt(const Parts& p, Vec3 origin) const {
 
 Shape Collider::WorldShape() const {
   const Transform& t = transform();
-  const Mat4 m = t.localToWorld();
-  const Parts parts = MakeParts(m, t.rotation(), t.lossyScale());
-  return ShapeAt(parts, Origin(parts, m[3]));
+  const Parts parts = MakeParts(t.localToWorld(), t.rotation(), t.lossyScale());
+  return ShapeAt(parts, Origin(parts, t.position()));
 }
 
-void Collider::Follow(const Transform& t, uint32_t version) const {
-  const Mat4 m = t.localToWorld();
-  const Quat rotation = t.rotation();
-  const Vec3 scale = t.lossyScale();
-  // Turned, scaled or reshaped: every part again. Only moved: the kept parts at the new place.
-  // Compared bit for bit, as the collider's own values are.
-  if (!shapeKept_ || !SameInputs() || std::memcmp(&m[0], columns_, sizeof columns_) != 0 ||
-      std::memcmp(&rotation, &rotation_, sizeof rotation) != 0 ||
-      std::memcmp(&scale, &scale_, sizeof scale) != 0) {
-    parts_ = MakeParts(m, rotation, scale);
-    std::memcpy(columns_, &m[0], sizeof columns_);
-    rotation_ = rotation;
-    scale_ = scale;
-    inputs_ = Inputs();
-    shapeKept_ = true;
-  }
-  origin_ = Origin(parts_, m[3]);
-  Vec3 lo, hi;
-  switch (kind_) {
-    case Kind::Sphere:
-      lo = origin_ - Vec3(parts_.radius);
-      hi = origin_ + Vec3(parts_.radius);
-      break;
-    case Kind::Box:
-      lo = origin_ - parts_.reach;
-      hi = origin_ + parts_.reach;
-      break;
-    case Kind::Capsule: {
-      const Vec3 a = origin_ - parts_.along, b = origin_ + parts_.along;
-      lo = glm::min(a, b) - Vec3(parts_.radius);
-      hi = glm::max(a, b) + Vec3(parts_.radius);
-      break;
-    }
-  }
-  boxLo_ = lo - Vec3(kContactSlop);
-  boxHi_ = hi + Vec3(kContactSlop);
-  boxFinite_ = IsFinite(boxLo_) && IsFinite(boxHi_);
-  shapeMade_ = false;
-  shapeVersion_ = version;
+void Collider::Rebuild(const Transform& t, uint32_t turns) const {
+  parts_ = MakeParts(t.localToWorld(), t.rotation(), t.lossyScale());
+  inputs_ = Inputs();
+  turns_ = turns;
+  shapeKept_ = true;
 }
 
 const Shape& Collider::Made() const {
@@ -139,7 +109,8 @@ const Shape& Collider::Made() const {
 const Shape& Collider::placedShape() const {
   const Transform& t = transform();
   const uint32_t version = t.version();
-  if (!Unchanged(version)) Follow(t, version);
+  Vec3 lo, hi;
+  if (!Unchanged(version)) Follow(t, version, lo, hi);
   return Made();
 }
 

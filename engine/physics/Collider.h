@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Bounds.h"
 #include "engine/physics/Shape.h"
 
@@ -52,17 +53,20 @@ class Collider : public Component {
   struct Parts {
     // The local centre through the transform's first three columns, summed as a point's
     // transform sums them: m0·x + m1·y, and m2·z (the translation is added to the latter).
-    Vec4 xy{0.f}, z{0.f};
+    Vec3 xy{0.f}, z{0.f};
     float radius = 0.f;   // sphere and capsule
     Vec3 along{0.f};      // capsule: from its centre to one end of its segment
     glm::mat3 axes{1.f};  // box
     Vec3 half{0.f};       // box
-    Vec3 reach{0.f};      // box: half the size of the axis-aligned box around it
+    // From the centre to the corners of the axis-aligned box around the shape, widened by the
+    // contact slop.
+    Vec3 reach{0.f};
+    bool finite = false;  // every number that places the shape is
   };
   Parts MakeParts(const Mat4& m, Quat rotation, Vec3 scale) const;
   Shape ShapeAt(const Parts& parts, Vec3 origin) const;
-  static Vec3 Origin(const Parts& parts, Vec4 translation) {
-    return Vec3(parts.xy + (parts.z + translation));
+  static Vec3 Origin(const Parts& parts, Vec3 translation) {
+    return parts.xy + (parts.z + translation);
   }
   // Whether the kept shape still stands for a transform at `version` (and the collider's own
   // values as they are now).
@@ -70,9 +74,23 @@ class Collider : public Component {
     return shapeKept_ && version == shapeVersion_ && SameInputs();
   }
   bool SameInputs() const;
-  // Places the shape again for the transform as it is at `version`. The box around the shape,
-  // widened by the contact slop, is then in boxLo_/boxHi_.
-  void Follow(const Transform& t, uint32_t version) const;
+  // Places the shape for the transform as it is at `version` and gives the box around it,
+  // widened by the contact slop; false when the shape is not a finite number.
+  bool Follow(const Transform& t, uint32_t version, Vec3& lo, Vec3& hi) const {
+    // The position first: reading it brings the transform up to date. Turned, scaled or
+    // reshaped: every part again; only moved: the kept parts at the new place.
+    const Vec3 position = t.position();
+    const uint32_t turns = t.turns();
+    if (!shapeKept_ || turns != turns_ || !SameInputs()) Rebuild(t, turns);
+    origin_ = Origin(parts_, position);
+    lo = origin_ - parts_.reach;
+    hi = origin_ + parts_.reach;
+    shapeMade_ = false;
+    shapeVersion_ = version;
+    return parts_.finite && IsFinite(origin_);
+  }
+  // Makes the parts again from the transform's values and the collider's own.
+  void Rebuild(const Transform& t, uint32_t turns) const;
   // The shape as the last Follow placed it.
   const Shape& Made() const;
   // The listeners on the collider's object, kept while its components stay the same ones.
@@ -81,15 +99,11 @@ class Collider : public Component {
   const Kind kind_;
   // What the kept shape was made from: the collider's own values and the transform's.
   mutable ShapeInputs inputs_{};
-  mutable Vec4 columns_[3];
-  mutable Quat rotation_;
-  mutable Vec3 scale_{0.f};
+  mutable uint32_t turns_ = 0;
   mutable uint32_t shapeVersion_ = 0;
   mutable bool shapeKept_ = false;
   mutable Parts parts_;
   mutable Vec3 origin_{0.f};
-  mutable Vec3 boxLo_{0.f}, boxHi_{0.f};
-  mutable bool boxFinite_ = false;
   // The shape itself is made on demand: the contact search needs only the boxes of most.
   mutable Shape shape_;
   mutable bool shapeMade_ = false;

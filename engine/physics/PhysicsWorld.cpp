@@ -100,14 +100,6 @@ void PhysicsWorld::ChooseAxes() {
   longest_ = (hi[axis_] - lo[axis_]) * 0.25f;
 }
 
-void PhysicsWorld::File(Entry& e) const {
-  e.keyHi = e.hi[axis_];
-  e.large = e.keyHi - e.lo[axis_] > longest_;
-  e.key = e.large ? kInfinity : e.lo[axis_];
-  e.crossLo = e.lo[cross_];
-  e.crossHi = e.hi[cross_];
-}
-
 void PhysicsWorld::Gather() {
   const bool axesDue = stepsToChoose_ == 0;
   if (!axesDue) --stepsToChoose_;
@@ -118,19 +110,15 @@ void PhysicsWorld::Gather() {
       continue;
     }
     e.trigger = c.isTrigger;
-    const uint32_t version = e.transform->version();
-    if (!c.Unchanged(version))
-      c.Follow(*e.transform, version);
-    else if (e.counted)
-      continue;  // the same box in the same place of the sweep
+    const Transform& t = *e.transform;
+    const uint32_t version = t.version();
+    if (e.counted && c.Unchanged(version)) continue;  // the same box in the same place
     // A shape that is not a finite number touches nothing.
-    if (!c.boxFinite_) {
+    if (!c.Follow(t, version, e.lo, e.hi)) {
       Leave(e);
       continue;
     }
     e.counted = true;
-    e.lo = c.boxLo_;
-    e.hi = c.boxHi_;
     if (!axesDue) File(e);
   }
   if (axesDue) {
@@ -138,8 +126,21 @@ void PhysicsWorld::Gather() {
     for (Entry& e : entries_)
       if (e.counted) File(e);
   }
-  // Insertion sort: the colliders moved little since the last step, so few entries move.
+  // Insertion sort: the colliders moved little since the last step, so few entries move. The
+  // same walk counts the entries in the sweep (they come first once sorted) and the range they
+  // take across it, and that of the triggers among them (all a solid collider can meet): a
+  // large entry outside that range meets none of them.
+  swept_ = 0;
+  acrossAll_ = acrossTriggers_ = {kInfinity, -kInfinity};
+  auto note = [this](const Entry& e) {
+    if (e.key == kInfinity) return;
+    ++swept_;
+    Widen(acrossAll_, e);
+    if (e.trigger) Widen(acrossTriggers_, e);
+  };
+  if (!entries_.empty()) note(entries_[0]);
   for (size_t i = 1; i < entries_.size(); ++i) {
+    note(entries_[i]);
     if (!(entries_[i].key < entries_[i - 1].key)) continue;
     Entry e = entries_[i];
     size_t j = i;
@@ -152,8 +153,7 @@ void PhysicsWorld::FindTouching() {
   touching_.clear();
   large_.clear();
   const size_t n = entries_.size();
-  size_t swept = 0;  // the entries in the sweep come first
-  while (swept < n && entries_[swept].key != kInfinity) ++swept;
+  const size_t swept = swept_;
   for (size_t l = swept; l < n; ++l)
     if (entries_[l].large) large_.push_back(static_cast<uint32_t>(l));
   auto across = [](const Entry& x, const Entry& y) {
@@ -166,8 +166,10 @@ void PhysicsWorld::FindTouching() {
   }
   for (size_t k = 0; k < large_.size(); ++k) {
     const Entry& big = entries_[large_[k]];
-    for (size_t i = 0; i < swept; ++i)
-      if (across(big, entries_[i])) TestPair(big, entries_[i]);
+    const auto& [lo, hi] = big.trigger ? acrossAll_ : acrossTriggers_;
+    if (big.crossLo <= hi && lo <= big.crossHi)
+      for (size_t i = 0; i < swept; ++i)
+        if (across(big, entries_[i])) TestPair(big, entries_[i]);
     for (size_t o = k + 1; o < large_.size(); ++o)
       if (across(big, entries_[large_[o]])) TestPair(big, entries_[large_[o]]);
   }

@@ -9,7 +9,9 @@
 // enter (the other side left during it) hears no exit either.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <glm/gtc/type_ptr.hpp>
 #include <utility>
 #include <vector>
 
@@ -90,7 +92,20 @@ class PhysicsWorld : public EngineService {
   // Places every collider that counts and sorts the entries along the sweep's axis.
   void Gather();
   // Its ranges on the sweep's axes.
-  void File(Entry& e) const;
+  void File(Entry& e) const {
+    const float* lo = glm::value_ptr(e.lo);
+    const float* hi = glm::value_ptr(e.hi);
+    e.keyHi = hi[axis_];
+    e.large = e.keyHi - lo[axis_] > longest_;
+    e.key = e.large ? kInfinity : lo[axis_];
+    e.crossLo = lo[cross_];
+    e.crossHi = hi[cross_];
+  }
+  using Range = std::pair<float, float>;
+  static void Widen(Range& r, const Entry& e) {
+    r.first = std::min(r.first, e.crossLo);
+    r.second = std::max(r.second, e.crossHi);
+  }
   // Picks the sweep's axes from where the colliders are.
   void ChooseAxes();
   // Fills touching_ with the overlapping pairs.
@@ -115,6 +130,8 @@ class PhysicsWorld : public EngineService {
   uint32_t stepsToChoose_ = 0;  // steps left before the axes are chosen again
   // Scratch of Step, kept between frames so a step allocates nothing once it has warmed up.
   std::vector<uint32_t> large_;  // indices of the large entries
+  size_t swept_ = 0;             // entries in the sweep, at the front once sorted
+  Range acrossAll_, acrossTriggers_;
   std::vector<Touch> touching_;
   // The last step's pairs in the order the search found them: the same list again means
   // nothing started or ended.
