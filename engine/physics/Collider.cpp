@@ -38,11 +38,11 @@ Collider::ShapeInputs Collider::Inputs() const {
   return {};
 }
 
-Collider::Parts Collider::MakeParts(const Mat4& m, Quat rotation, Vec3 scale) const {
-  const ShapeInputs in = Inputs();
-  Parts p;
-  // The centre's share of the point transform, in that product's order of sums, so that the
-  // shape of a moved collider is the very shape made from scratch.
+void Collider::MakeParts(const Mat4& m, Quat rotation, Vec3 scale, const ShapeInputs& in,
+                         Parts& p) const {
+  // Only the parts of the collider's kind are written. The centre's share of the point
+  // transform is summed in that product's order, so that the shape of a moved collider is the
+  // very shape made from scratch.
   p.xy = Vec3(m[0] * in[0] + m[1] * in[1]);
   p.z = Vec3(m[2] * in[2]);
   scale = glm::abs(scale);
@@ -55,6 +55,7 @@ Collider::Parts Collider::MakeParts(const Mat4& m, Quat rotation, Vec3 scale) co
     case Kind::Box:
       p.axes = glm::mat3_cast(rotation);
       p.half = glm::abs(Vec3(in[3], in[4], in[5])) * 0.5f * scale;
+      p.reach = Vec3(0.f);
       for (int i = 0; i < 3; ++i) p.reach += glm::abs(p.axes[i]) * p.half[i];
       break;
     case Kind::Capsule: {
@@ -73,7 +74,6 @@ Collider::Parts Collider::MakeParts(const Mat4& m, Quat rotation, Vec3 scale) co
   p.reach += Vec3(kContactSlop);
   // The reach carries every size and axis of the shape: a number that is not finite makes it so.
   p.finite = IsFinite(p.xy) && IsFinite(p.z) && IsFinite(p.reach);
-  return p;
 }
 
 Shape Collider::ShapeAt(const Parts& p, Vec3 origin) const {
@@ -87,13 +87,14 @@ Shape Collider::ShapeAt(const Parts& p, Vec3 origin) const {
 
 Shape Collider::WorldShape() const {
   const Transform& t = transform();
-  const Parts parts = MakeParts(t.localToWorld(), t.rotation(), t.lossyScale());
+  Parts parts;
+  MakeParts(t.localToWorld(), t.rotation(), t.lossyScale(), Inputs(), parts);
   return ShapeAt(parts, Origin(parts, t.position()));
 }
 
 void Collider::Rebuild(const Transform& t, uint32_t turns) const {
-  parts_ = MakeParts(t.localToWorld(), t.rotation(), t.lossyScale());
   inputs_ = Inputs();
+  MakeParts(t.localToWorld(), t.rotation(), t.lossyScale(), inputs_, parts_);
   turns_ = turns;
   shapeKept_ = true;
 }

@@ -63,7 +63,8 @@ class Collider : public Component {
     Vec3 reach{0.f};
     bool finite = false;  // every number that places the shape is
   };
-  Parts MakeParts(const Mat4& m, Quat rotation, Vec3 scale) const;
+  void MakeParts(const Mat4& m, Quat rotation, Vec3 scale, const ShapeInputs& inputs,
+                 Parts& parts) const;
   Shape ShapeAt(const Parts& parts, Vec3 origin) const;
   static Vec3 Origin(const Parts& parts, Vec3 translation) {
     return parts.xy + (parts.z + translation);
