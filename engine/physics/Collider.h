@@ -88,6 +88,7 @@ class Collider : public Component {
     hi = origin_ + parts_.reach;
     shapeMade_ = false;
     shapeVersion_ = version;
+    ++placings_;
     return parts_.finite && IsFinite(origin_);
   }
   // Makes the parts again from the transform's values and the collider's own.
@@ -102,6 +103,9 @@ class Collider : public Component {
   mutable ShapeInputs inputs_{};
   mutable uint32_t turns_ = 0;
   mutable uint32_t shapeVersion_ = 0;
+  // Counts the calls of Follow: a reader that kept a box (the physics world's sweep) knows
+  // from it whether someone else (a query) placed the shape since.
+  mutable uint32_t placings_ = 0;
   mutable bool shapeKept_ = false;
   mutable Parts parts_;
   mutable Vec3 origin_{0.f};

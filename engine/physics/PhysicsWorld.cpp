@@ -112,13 +112,16 @@ void PhysicsWorld::Gather() {
     e.trigger = c.isTrigger;
     const Transform& t = *e.transform;
     const uint32_t version = t.version();
-    if (e.counted && c.Unchanged(version)) continue;  // the same box in the same place
+    // The same box in the same place, unless a query placed the collider since this step's
+    // last look at it.
+    if (e.counted && e.placings == c.placings_ && c.Unchanged(version)) continue;
     // A shape that is not a finite number touches nothing.
     if (!c.Follow(t, version, e.lo, e.hi)) {
       Leave(e);
       continue;
     }
     e.counted = true;
+    e.placings = c.placings_;
     if (!axesDue) File(e);
   }
   if (axesDue) {

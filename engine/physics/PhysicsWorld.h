@@ -69,7 +69,8 @@ class PhysicsWorld : public EngineService {
     Collider* c;
     GameObject* object;
     const Transform* transform;
-    bool counted;  // takes part in this step
+    uint32_t placings;  // the collider's count of placings when the box was taken
+    bool counted;       // takes part in this step
     bool trigger;
     bool large;  // tested against every other entry instead of swept
   };
