@@ -154,6 +154,7 @@ void PhysicsWorld::Gather() {
 
 void PhysicsWorld::FindTouching() {
   touching_.clear();
+  testedNow_.clear();
   large_.clear();
   const size_t n = entries_.size();
   const size_t swept = swept_;
@@ -176,6 +177,9 @@ void PhysicsWorld::FindTouching() {
     for (size_t o = k + 1; o < large_.size(); ++o)
       if (across(big, entries_[large_[o]])) TestPair(big, entries_[large_[o]]);
   }
+  std::sort(testedNow_.begin(), testedNow_.end(),
+            [](const Tested& l, const Tested& r) { return l.key < r.key; });
+  tested_.swap(testedNow_);
 }
 
 void PhysicsWorld::TestPair(const Entry& x, const Entry& y) {
@@ -184,11 +188,29 @@ void PhysicsWorld::TestPair(const Entry& x, const Entry& y) {
   if (x.lo.x > y.hi.x || y.lo.x > x.hi.x || x.lo.y > y.hi.y || y.lo.y > x.hi.y || x.lo.z > y.hi.z ||
       y.lo.z > x.hi.z)
     return;
-  if (!ShapesOverlap(x.c->Made(), y.c->Made())) return;
   Collider* a = x.c;
   Collider* b = y.c;
   if (a->enableId_ > b->enableId_) std::swap(a, b);
-  touching_.push_back({Key{a->enableId_, b->enableId_}, a, b});
+  const Key key{a->enableId_, b->enableId_};
+  bool overlap;
+  if (a->kind_ == Collider::Kind::Box || b->kind_ == Collider::Kind::Box) {
+    // Two shapes that were not placed again since the last step's test of the pair (a unit at
+    // rest by a wall) overlap as they did then: the exact test, dear for a box, is not made
+    // again. The tests of the other shapes cost less than looking them up.
+    Tested now{key, a->placings_, b->placings_, false};
+    auto kept = std::lower_bound(tested_.begin(), tested_.end(), key,
+                                 [](const Tested& t, const Key& k) { return t.key < k; });
+    if (kept != tested_.end() && kept->key == key && kept->placingsA == now.placingsA &&
+        kept->placingsB == now.placingsB)
+      now.overlap = kept->overlap;
+    else
+      now.overlap = ShapesOverlap(a->Made(), b->Made());
+    testedNow_.push_back(now);
+    overlap = now.overlap;
+  } else {
+    overlap = ShapesOverlap(a->Made(), b->Made());
+  }
+  if (overlap) touching_.push_back({key, a, b});
 }
 
 void PhysicsWorld::Step() {

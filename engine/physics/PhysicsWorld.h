@@ -134,6 +134,14 @@ class PhysicsWorld : public EngineService {
   size_t swept_ = 0;             // entries in the sweep, at the front once sorted
   Range acrossAll_, acrossTriggers_;
   std::vector<Touch> touching_;
+  // The pairs with a box given the exact test, with the placings of both sides then: the last
+  // step's sorted by key, and this step's.
+  struct Tested {
+    Key key;
+    uint32_t placingsA, placingsB;
+    bool overlap;
+  };
+  std::vector<Tested> tested_, testedNow_;
   // The last step's pairs in the order the search found them: the same list again means
   // nothing started or ended.
   std::vector<Key> found_;
