@@ -42,6 +42,7 @@ void Transform::Refresh() const {
   }
   world_.identity = (!pw || pw->identity) && localPosition_ == Vec3(0.f) &&
                     localRotation_ == QuatIdentity() && localScale_ == Vec3(1.f);
+  ++turns_;
   stale_ = false;
   inverseStale_ = true;
 }

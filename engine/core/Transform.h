@@ -72,6 +72,12 @@ class Transform {
   // Changes each time the world values change (its own or a parent's), so a reader can keep
   // what it derived from them until then.
   uint32_t version() const { return version_; }
+  // Changes each time the world rotation, scale and the matrix's other columns are computed
+  // again; a refresh that only moves the transform leaves them, and this, as they were.
+  uint32_t turns() const {
+    World();
+    return turns_;
+  }
 
   // A transform that counts its moves adds one to movesCounted() (of its thread) whenever its
   // world position may change: its own position, a change of a parent, a new parent; not its own
@@ -122,6 +128,7 @@ class Transform {
   uint32_t version_ = 0;
   bool countsMoves_ = false;
   static inline thread_local uint64_t movesCounted_ = 0;
+  mutable uint32_t turns_ = 0;
   Vec3 localPosition_{0.f};
   Quat localRotation_ = QuatIdentity();
   Vec3 localScale_{1.f};

@@ -3,22 +3,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TriggerListener.h"
 
 namespace fc {
-
-namespace {
-
-struct Placement {
-  Vec3 origin;
-  glm::mat3 axes;
-  Vec3 scale;  // absolute
-};
-
-Placement Place(const Transform& t, Vec3 center) {
-  return {t.TransformPoint(center), glm::mat3_cast(t.rotation()), glm::abs(t.lossyScale())};
-}
-
-}  // namespace
 
 Collider::~Collider() {
   if (world_) world_->Remove(this);
@@ -32,41 +19,120 @@ void Collider::OnDisable() {
   if (world_) world_->Remove(this);
 }
 
-const Collider::Placed& Collider::placed() const {
-  const uint32_t version = transform().version();
-  ShapeInputs inputs = Inputs();
-  if (!shapeKept_ || version != shapeVersion_ || inputs != inputs_) {
-    placed_.shape = WorldShape();
-    placed_.box = ShapeBounds(placed_.shape);
-    // Read after the shape: reading a changed transform brings it up to date, not its version.
-    shapeVersion_ = transform().version();
-    inputs_ = inputs;
-    shapeKept_ = true;
+Collider::ShapeInputs Collider::Inputs() const {
+  switch (kind_) {
+    case Kind::Sphere: {
+      const auto& s = static_cast<const SphereCollider&>(*this);
+      return {s.center.x, s.center.y, s.center.z, s.radius};
+    }
+    case Kind::Box: {
+      const auto& b = static_cast<const BoxCollider&>(*this);
+      return {b.center.x, b.center.y, b.center.z, b.size.x, b.size.y, b.size.z};
+    }
+    case Kind::Capsule: {
+      const auto& c = static_cast<const CapsuleCollider&>(*this);
+      return {c.center.x, c.center.y, c.center.z,
+              c.radius,   c.height,   static_cast<float>(c.direction)};
+    }
   }
-  return placed_;
+  return {};
 }
 
-Shape SphereCollider::WorldShape() const {
-  // A sphere needs no axes.
+void Collider::MakeParts(const Mat4& m, Quat rotation, Vec3 scale, const ShapeInputs& in,
+                         Parts& p) const {
+  // Only the parts of the collider's kind are written. The centre's share of the point
+  // transform is summed in that product's order, so that the shape of a moved collider is the
+  // very shape made from scratch.
+  p.xy = Vec3(m[0] * in[0] + m[1] * in[1]);
+  p.z = Vec3(m[2] * in[2]);
+  scale = glm::abs(scale);
+  switch (kind_) {
+    case Kind::Sphere:
+      // A sphere needs no axes.
+      p.radius = std::abs(in[3]) * std::max({scale.x, scale.y, scale.z});
+      p.reach = Vec3(p.radius);
+      break;
+    case Kind::Box:
+      p.axes = glm::mat3_cast(rotation);
+      p.half = glm::abs(Vec3(in[3], in[4], in[5])) * 0.5f * scale;
+      p.reach = Vec3(0.f);
+      for (int i = 0; i < 3; ++i) p.reach += glm::abs(p.axes[i]) * p.half[i];
+      break;
+    case Kind::Capsule: {
+      const int direction = static_cast<const CapsuleCollider&>(*this).direction;
+      const int axis = direction >= CapsuleCollider::X && direction <= CapsuleCollider::Z
+                           ? direction
+                           : CapsuleCollider::Y;
+      const int o1 = (axis + 1) % 3, o2 = (axis + 2) % 3;
+      p.radius = std::abs(in[3]) * std::max(scale[o1], scale[o2]);
+      const float half = std::max(0.f, std::abs(in[4]) * scale[axis] * 0.5f - p.radius);
+      p.along = glm::mat3_cast(rotation)[axis] * half;
+      p.reach = glm::abs(p.along) + Vec3(p.radius);
+      break;
+    }
+  }
+  p.reach += Vec3(kContactSlop);
+  // The reach carries every size and axis of the shape: a number that is not finite makes it so.
+  p.finite = IsFinite(p.xy) && IsFinite(p.z) && IsFinite(p.reach);
+}
+
+Shape Collider::ShapeAt(const Parts& p, Vec3 origin) const {
+  switch (kind_) {
+    case Kind::Sphere: return Shape::Sphere(origin, p.radius);
+    case Kind::Box: return Shape::Box(origin, p.axes, p.half);
+    case Kind::Capsule: return Shape::Capsule(origin - p.along, origin + p.along, p.radius);
+  }
+  return {};
+}
+
+Shape Collider::WorldShape() const {
   const Transform& t = transform();
-  Vec3 scale = glm::abs(t.lossyScale());
-  float s = std::max({scale.x, scale.y, scale.z});
-  return Shape::Sphere(t.TransformPoint(center), std::abs(radius) * s);
+  Parts parts;
+  MakeParts(t.localToWorld(), t.rotation(), t.lossyScale(), Inputs(), parts);
+  return ShapeAt(parts, Origin(parts, t.position()));
 }
 
-Shape BoxCollider::WorldShape() const {
-  Placement p = Place(transform(), center);
-  return Shape::Box(p.origin, p.axes, glm::abs(size) * 0.5f * p.scale);
+void Collider::Rebuild(const Transform& t, uint32_t turns) const {
+  inputs_ = Inputs();
+  MakeParts(t.localToWorld(), t.rotation(), t.lossyScale(), inputs_, parts_);
+  turns_ = turns;
+  shapeKept_ = true;
 }
 
-Shape CapsuleCollider::WorldShape() const {
-  Placement p = Place(transform(), center);
-  int axis = direction >= X && direction <= Z ? direction : Y;
-  int o1 = (axis + 1) % 3, o2 = (axis + 2) % 3;
-  float r = std::abs(radius) * std::max(p.scale[o1], p.scale[o2]);
-  float half = std::max(0.f, std::abs(height) * p.scale[axis] * 0.5f - r);
-  Vec3 dir = p.axes[axis];
-  return Shape::Capsule(p.origin - dir * half, p.origin + dir * half, r);
+const Shape& Collider::Made() const {
+  if (!shapeMade_) {
+    shape_ = ShapeAt(parts_, origin_);
+    shapeMade_ = true;
+  }
+  return shape_;
+}
+
+const Shape& Collider::placedShape() const {
+  const Transform& t = transform();
+  const uint32_t version = t.version();
+  Vec3 lo, hi;
+  if (!Unchanged(version)) Follow(t, version, lo, hi);
+  return Made();
+}
+
+const std::vector<std::pair<Ref<Component>, ITriggerListener*>>& Collider::Listeners() const {
+  // Whether a component listens depends on its class alone, and a cast is dear: the list is
+  // made again only when the object's components are no longer the ones it was made from (a
+  // component that is still alive is still the one at its address).
+  const auto& components = gameObject()->components();
+  bool same = componentsSeen_.size() == components.size();
+  for (size_t i = 0; same && i < components.size(); ++i)
+    same = componentsSeen_[i].Get() == components[i].get();
+  if (!same) {
+    componentsSeen_.clear();
+    listeners_.clear();
+    for (const auto& comp : components) {
+      componentsSeen_.emplace_back(comp.get());
+      if (auto* l = dynamic_cast<ITriggerListener*>(comp.get()))
+        listeners_.emplace_back(comp.get(), l);
+    }
+  }
+  return listeners_;
 }
 
 }  // namespace fc

@@ -5,13 +5,18 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Bounds.h"
 #include "engine/physics/Shape.h"
 
 namespace fc {
 
+class ITriggerListener;
 class PhysicsWorld;
 
 class Collider : public Component {
@@ -24,30 +29,91 @@ class Collider : public Component {
   // The world-space axis-aligned box around the collider.
   Bounds bounds() const { return ShapeBounds(WorldShape()); }
   // The collider's volume in world space, from the transform as it is now.
-  virtual Shape WorldShape() const = 0;
-  // The same and its box, kept from the last call while neither the transform nor the
-  // collider's own values changed: a collider that stands still costs a step nothing to place.
-  struct Placed {
-    Shape shape;
-    Bounds box;
-  };
-  const Placed& placed() const;
+  Shape WorldShape() const;
+  // The same, kept from the last call while neither the transform nor the collider's own values
+  // changed: a collider that stands still costs nothing to place, and one that only moved costs
+  // a few additions. Always equal to WorldShape().
+  const Shape& placedShape() const;
   // Whether the physics world currently counts this collider.
   bool registered() const { return world_ != nullptr; }
 
  protected:
+  enum class Kind : uint8_t { Sphere, Box, Capsule };
+  explicit Collider(Kind kind) : kind_(kind) {}
   void OnEnable() override;
   void OnDisable() override;
-  // The collider's own values that shape it (centre, sizes, axis), as numbers to compare.
-  using ShapeInputs = std::array<float, 7>;
-  virtual ShapeInputs Inputs() const = 0;
 
  private:
   friend class PhysicsWorld;
-  mutable Placed placed_;
+  // The collider's own values that shape it (centre, sizes, axis), as numbers to compare.
+  using ShapeInputs = std::array<float, 7>;
+  ShapeInputs Inputs() const;
+  // What places the shape but the transform's translation: the shape of a collider whose
+  // object only moved is made again from these and the new translation alone.
+  struct Parts {
+    // The local centre through the transform's first three columns, summed as a point's
+    // transform sums them: m0·x + m1·y, and m2·z (the translation is added to the latter).
+    Vec3 xy{0.f}, z{0.f};
+    float radius = 0.f;   // sphere and capsule
+    Vec3 along{0.f};      // capsule: from its centre to one end of its segment
+    glm::mat3 axes{1.f};  // box
+    Vec3 half{0.f};       // box
+    // From the centre to the corners of the axis-aligned box around the shape, widened by the
+    // contact slop.
+    Vec3 reach{0.f};
+    bool finite = false;  // every number that places the shape is
+  };
+  void MakeParts(const Mat4& m, Quat rotation, Vec3 scale, const ShapeInputs& inputs,
+                 Parts& parts) const;
+  Shape ShapeAt(const Parts& parts, Vec3 origin) const;
+  static Vec3 Origin(const Parts& parts, Vec3 translation) {
+    return parts.xy + (parts.z + translation);
+  }
+  // Whether the kept shape still stands for a transform at `version` (and the collider's own
+  // values as they are now).
+  bool Unchanged(uint32_t version) const {
+    return shapeKept_ && version == shapeVersion_ && SameInputs();
+  }
+  bool SameInputs() const;
+  // Places the shape for the transform as it is at `version` and gives the box around it,
+  // widened by the contact slop; false when the shape is not a finite number.
+  bool Follow(const Transform& t, uint32_t version, Vec3& lo, Vec3& hi) const {
+    // The position first: reading it brings the transform up to date. Turned, scaled or
+    // reshaped: every part again; only moved: the kept parts at the new place.
+    const Vec3 position = t.position();
+    const uint32_t turns = t.turns();
+    if (!shapeKept_ || turns != turns_ || !SameInputs()) Rebuild(t, turns);
+    origin_ = Origin(parts_, position);
+    lo = origin_ - parts_.reach;
+    hi = origin_ + parts_.reach;
+    shapeMade_ = false;
+    shapeVersion_ = version;
+    ++placings_;
+    return parts_.finite && IsFinite(origin_);
+  }
+  // Makes the parts again from the transform's values and the collider's own.
+  void Rebuild(const Transform& t, uint32_t turns) const;
+  // The shape as the last Follow placed it.
+  const Shape& Made() const;
+  // The listeners on the collider's object, kept while its components stay the same ones.
+  const std::vector<std::pair<Ref<Component>, ITriggerListener*>>& Listeners() const;
+
+  const Kind kind_;
+  // What the kept shape was made from: the collider's own values and the transform's.
   mutable ShapeInputs inputs_{};
+  mutable uint32_t turns_ = 0;
   mutable uint32_t shapeVersion_ = 0;
+  // Counts the calls of Follow: a reader that kept a box (the physics world's sweep) knows
+  // from it whether someone else (a query) placed the shape since.
+  mutable uint32_t placings_ = 0;
   mutable bool shapeKept_ = false;
+  mutable Parts parts_;
+  mutable Vec3 origin_{0.f};
+  // The shape itself is made on demand: the contact search needs only the boxes of most.
+  mutable Shape shape_;
+  mutable bool shapeMade_ = false;
+  mutable std::vector<Ref<Component>> componentsSeen_;
+  mutable std::vector<std::pair<Ref<Component>, ITriggerListener*>> listeners_;
   PhysicsWorld* world_ = nullptr;
   // A new number each time the collider joins the world, so a collider switched off and on
   // again between two physics steps starts fresh contacts.
@@ -56,43 +122,56 @@ class Collider : public Component {
 
 class SphereCollider : public Collider {
  public:
+  SphereCollider() : Collider(Kind::Sphere) {}
   Vec3 center{0.f};  // local
-  float radius = 0.5f;
   // The radius grows with the largest axis of the object's scale.
-  Shape WorldShape() const override;
-
- protected:
-  ShapeInputs Inputs() const override { return {center.x, center.y, center.z, radius}; }
+  float radius = 0.5f;
 };
 
 class BoxCollider : public Collider {
  public:
+  BoxCollider() : Collider(Kind::Box) {}
   Vec3 center{0.f};  // local
-  Vec3 size{1.f};    // local
   // Scaled per axis and turned with the object. A parent scaled unevenly under a rotated child
   // would shear the box; the box stays a box with the object's own rotation.
-  Shape WorldShape() const override;
-
- protected:
-  ShapeInputs Inputs() const override {
-    return {center.x, center.y, center.z, size.x, size.y, size.z};
-  }
+  Vec3 size{1.f};  // local
 };
 
 class CapsuleCollider : public Collider {
  public:
   enum Axis { X = 0, Y = 1, Z = 2 };
+  CapsuleCollider() : Collider(Kind::Capsule) {}
   Vec3 center{0.f};  // local
   float radius = 0.5f;
-  float height = 2.f;  // end to end, caps included; never less than the diameter
-  int direction = Y;   // the local axis the capsule runs along
-  // The height scales with the axis's scale, the radius with the larger of the other two.
-  Shape WorldShape() const override;
-
- protected:
-  ShapeInputs Inputs() const override {
-    return {center.x, center.y, center.z, radius, height, static_cast<float>(direction)};
-  }
+  // End to end, caps included; never less than the diameter. The height scales with the axis's
+  // scale, the radius with the larger of the other two.
+  float height = 2.f;
+  int direction = Y;  // the local axis the capsule runs along
 };
+
+// Bit for bit: equal bits make equal shapes, and anything else (a zero's sign) only makes the
+// shape again.
+inline bool Collider::SameInputs() const {
+  auto same = [](const auto& value, const float* kept) {
+    return std::memcmp(&value, kept, sizeof value) == 0;
+  };
+  const float* in = inputs_.data();
+  switch (kind_) {
+    case Kind::Sphere: {
+      const auto& s = static_cast<const SphereCollider&>(*this);
+      return same(s.center, in) && same(s.radius, in + 3);
+    }
+    case Kind::Box: {
+      const auto& b = static_cast<const BoxCollider&>(*this);
+      return same(b.center, in) && same(b.size, in + 3);
+    }
+    case Kind::Capsule: {
+      const auto& c = static_cast<const CapsuleCollider&>(*this);
+      return same(c.center, in) && same(c.radius, in + 3) && same(c.height, in + 4) &&
+             static_cast<float>(c.direction) == in[5];
+    }
+  }
+  return false;
+}
 
 }  // namespace fc

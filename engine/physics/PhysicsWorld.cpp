@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -13,10 +12,8 @@ namespace fc {
 
 namespace {
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 bool ValidRay(const Ray& ray, float maxDistance) {
-  if (!Finite(ray.origin) || !Finite(ray.direction) || glm::length(ray.direction) < 1e-6f ||
+  if (!IsFinite(ray.origin) || !IsFinite(ray.direction) || glm::length(ray.direction) < 1e-6f ||
       std::isnan(maxDistance)) {
     Log::Warning("Physics: ray cast with an invalid ray or distance ignored");
     return false;
@@ -32,7 +29,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
 
 PhysicsWorld::~PhysicsWorld() {
   engine_.RemoveSystem(system_);
-  for (Collider* c : colliders_) c->world_ = nullptr;
+  for (Entry& e : entries_) e.c->world_ = nullptr;
 }
 
 void PhysicsWorld::Add(Collider* c) {
@@ -40,19 +37,32 @@ void PhysicsWorld::Add(Collider* c) {
   if (c->world_) c->world_->Remove(c);
   c->world_ = this;
   c->enableId_ = nextEnableId_++;
-  colliders_.push_back(c);
+  // Placed by the next step; until then it is out of the sweep.
+  Entry e{};
+  e.key = kInfinity;
+  e.keyHi = -kInfinity;
+  e.c = c;
+  e.object = c->gameObject();
+  e.transform = &e.object->transform();
+  entries_.push_back(e);
 }
 
 void PhysicsWorld::Remove(Collider* c) {
   if (c->world_ != this) return;
   c->world_ = nullptr;
   c->enableId_ = 0;
-  std::erase(colliders_, c);
+  // Erased in place: the others keep their sorted order.
+  std::erase_if(entries_, [c](const Entry& e) { return e.c == c; });
 }
 
 bool PhysicsWorld::Counts(const Collider* c) {
-  // An object already queued for destruction starts no contacts and answers no queries.
-  return c && c->world_ && c->isActiveAndEnabled() && !c->gameObject()->destroyQueued();
+  return c && c->world_ && Counts(*c, *c->gameObject());
+}
+
+void PhysicsWorld::Leave(Entry& e) {
+  e.counted = e.large = false;
+  e.key = kInfinity;
+  e.keyHi = -kInfinity;
 }
 
 bool PhysicsWorld::StillIn(const Ref<Collider>& c, uint64_t id) {
@@ -60,106 +70,162 @@ bool PhysicsWorld::StillIn(const Ref<Collider>& c, uint64_t id) {
   return raw && raw->enableId_ == id && Counts(raw);
 }
 
+void PhysicsWorld::ChooseAxes() {
+  // The sweep runs along the axis on which the colliders' centres spread most (on a
+  // battlefield, from one army to the other), so only colliders whose ranges on it meet are
+  // paired; candidates are then held to the axis of the next largest spread. Colliders longer
+  // than a quarter of the whole span (the ground, walls along the axis) would meet nearly every
+  // range: they stay out of the sweep and meet every other collider by their boxes. Where the
+  // colliders are changes slowly, so this is redone only every so many steps; the pairs found
+  // do not depend on it.
+  constexpr uint32_t kStepsBetween = 30;
+  stepsToChoose_ = kStepsBetween;
+  Vec3 sum(0.f), sumSq(0.f), lo(kInfinity), hi(-kInfinity);
+  size_t n = 0;
+  for (const Entry& e : entries_) {
+    if (!e.counted) continue;
+    Vec3 c = (e.lo + e.hi) * 0.5f;
+    sum += c;
+    sumSq += c * c;
+    lo = glm::min(lo, e.lo);
+    hi = glm::max(hi, e.hi);
+    ++n;
+  }
+  if (n == 0) return;
+  const float count = static_cast<float>(n);
+  const Vec3 spread = sumSq / count - (sum / count) * (sum / count);
+  axis_ = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
+  const int a1 = (axis_ + 1) % 3, a2 = (axis_ + 2) % 3;
+  cross_ = spread[a1] >= spread[a2] ? a1 : a2;
+  longest_ = (hi[axis_] - lo[axis_]) * 0.25f;
+}
+
 void PhysicsWorld::Gather() {
-  items_.clear();
-  for (Collider* c : colliders_) {
-    if (!Counts(c)) continue;
-    Item it;
-    it.c = c;
-    it.object = c->gameObject();
-    const Collider::Placed& placed = c->placed();
-    it.shape = &placed.shape;
-    const Bounds& box = placed.box;
-    it.lo = box.min() - Vec3(kContactSlop);
-    it.hi = box.max() + Vec3(kContactSlop);
-    // A shape that is not a finite number touches nothing (and would spoil the grid).
-    if (!Finite(it.lo) || !Finite(it.hi)) continue;
-    it.trigger = c->isTrigger;
-    it.large = false;
-    items_.push_back(it);
+  const bool axesDue = stepsToChoose_ == 0;
+  if (!axesDue) --stepsToChoose_;
+  for (Entry& e : entries_) {
+    const Collider& c = *e.c;
+    if (!Counts(c, *e.object)) {
+      Leave(e);
+      continue;
+    }
+    e.trigger = c.isTrigger;
+    const Transform& t = *e.transform;
+    const uint32_t version = t.version();
+    // The same box in the same place, unless a query placed the collider since this step's
+    // last look at it.
+    if (e.counted && e.placings == c.placings_ && c.Unchanged(version)) continue;
+    // A shape that is not a finite number touches nothing.
+    if (!c.Follow(t, version, e.lo, e.hi)) {
+      Leave(e);
+      continue;
+    }
+    e.counted = true;
+    e.placings = c.placings_;
+    if (!axesDue) File(e);
+  }
+  if (axesDue) {
+    ChooseAxes();
+    for (Entry& e : entries_)
+      if (e.counted) File(e);
+  }
+  // Insertion sort: the colliders moved little since the last step, so few entries move. The
+  // same walk counts the entries in the sweep (they come first once sorted) and the range they
+  // take across it, and that of the triggers among them (all a solid collider can meet): a
+  // large entry outside that range meets none of them.
+  swept_ = 0;
+  acrossAll_ = acrossTriggers_ = {kInfinity, -kInfinity};
+  auto note = [this](const Entry& e) {
+    if (e.key == kInfinity) return;
+    ++swept_;
+    Widen(acrossAll_, e);
+    if (e.trigger) Widen(acrossTriggers_, e);
+  };
+  if (!entries_.empty()) note(entries_[0]);
+  for (size_t i = 1; i < entries_.size(); ++i) {
+    note(entries_[i]);
+    if (!(entries_[i].key < entries_[i - 1].key)) continue;
+    Entry e = entries_[i];
+    size_t j = i;
+    for (; j > 0 && e.key < entries_[j - 1].key; --j) entries_[j] = entries_[j - 1];
+    entries_[j] = e;
   }
 }
 
 void PhysicsWorld::FindTouching() {
   touching_.clear();
-  const size_t n = items_.size();
-  if (n < 2) return;
-  // Broad phase: sort and sweep along the axis on which the colliders' centres spread most (on
-  // a battlefield, from one army to the other), so only colliders whose ranges on it meet are
-  // paired. Colliders longer than a quarter of the whole span (the ground, walls along the
-  // axis) would meet nearly every range: they stay out of the sweep and meet every other
-  // collider by their boxes.
-  Vec3 sum(0.f), sumSq(0.f), lo = items_[0].lo, hi = items_[0].hi;
-  for (const Item& it : items_) {
-    Vec3 c = (it.lo + it.hi) * 0.5f;
-    sum += c;
-    sumSq += c * c;
-    lo = glm::min(lo, it.lo);
-    hi = glm::max(hi, it.hi);
-  }
-  const float count = static_cast<float>(n);
-  const Vec3 spread = sumSq / count - (sum / count) * (sum / count);
-  const int axis =
-      spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
-  // The candidates of the sweep are first held to the axis of the next largest spread, from a
-  // compact list, before the whole boxes and shapes are read.
-  const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
-  const int cross = spread[a1] >= spread[a2] ? a1 : a2;
-  const float longest = (hi[axis] - lo[axis]) * 0.25f;
-
+  testedNow_.clear();
   large_.clear();
-  sweep_.clear();
-  for (uint32_t i = 0; i < n; ++i) {
-    Item& it = items_[i];
-    it.large = it.hi[axis] - it.lo[axis] > longest;
-    if (it.large)
-      large_.push_back(i);
-    else
-      sweep_.push_back({it.lo[axis], it.hi[axis], it.lo[cross], it.hi[cross], i, it.trigger});
+  const size_t n = entries_.size();
+  const size_t swept = swept_;
+  for (size_t l = swept; l < n; ++l)
+    if (entries_[l].large) large_.push_back(static_cast<uint32_t>(l));
+  auto across = [](const Entry& x, const Entry& y) {
+    return (x.trigger || y.trigger) && y.crossLo <= x.crossHi && x.crossLo <= y.crossHi;
+  };
+  for (size_t a = 0; a < swept; ++a) {
+    const Entry& sa = entries_[a];
+    for (size_t b = a + 1; b < swept && entries_[b].key <= sa.keyHi; ++b)
+      if (across(sa, entries_[b])) TestPair(sa, entries_[b]);
   }
-  std::sort(sweep_.begin(), sweep_.end(), [](const Sweep& l, const Sweep& r) {
-    return l.lo < r.lo || (l.lo == r.lo && l.index < r.index);
-  });
-  for (size_t a = 0; a < sweep_.size(); ++a) {
-    const Sweep& sa = sweep_[a];
-    for (size_t b = a + 1; b < sweep_.size() && sweep_[b].lo <= sa.hi; ++b) {
-      const Sweep& sb = sweep_[b];
-      if ((sa.trigger || sb.trigger) && sb.crossLo <= sa.crossHi && sa.crossLo <= sb.crossHi)
-        TestPair(sa.index, sb.index);
-    }
+  for (size_t k = 0; k < large_.size(); ++k) {
+    const Entry& big = entries_[large_[k]];
+    const auto& [lo, hi] = big.trigger ? acrossAll_ : acrossTriggers_;
+    if (big.crossLo <= hi && lo <= big.crossHi)
+      for (size_t i = 0; i < swept; ++i)
+        if (across(big, entries_[i])) TestPair(big, entries_[i]);
+    for (size_t o = k + 1; o < large_.size(); ++o)
+      if (across(big, entries_[large_[o]])) TestPair(big, entries_[large_[o]]);
   }
-  for (uint32_t l : large_) {
-    const Item& big = items_[l];
-    for (uint32_t i = 0; i < n; ++i) {
-      const Item& it = items_[i];
-      if (i == l || (it.large && i < l) || !(big.trigger || it.trigger)) continue;
-      if (it.lo[cross] > big.hi[cross] || big.lo[cross] > it.hi[cross]) continue;
-      TestPair(l, i);
-    }
-  }
-
-  std::sort(touching_.begin(), touching_.end(),
-            [](const Touch& l, const Touch& r) { return l.key < r.key; });
+  std::sort(testedNow_.begin(), testedNow_.end(),
+            [](const Tested& l, const Tested& r) { return l.key < r.key; });
+  tested_.swap(testedNow_);
 }
 
-void PhysicsWorld::TestPair(uint32_t i, uint32_t j) {
-  const Item &x = items_[i], &y = items_[j];
+void PhysicsWorld::TestPair(const Entry& x, const Entry& y) {
   if (!x.trigger && !y.trigger) return;
   if (x.object == y.object) return;
   if (x.lo.x > y.hi.x || y.lo.x > x.hi.x || x.lo.y > y.hi.y || y.lo.y > x.hi.y || x.lo.z > y.hi.z ||
       y.lo.z > x.hi.z)
     return;
-  if (!ShapesOverlap(*x.shape, *y.shape)) return;
   Collider* a = x.c;
   Collider* b = y.c;
   if (a->enableId_ > b->enableId_) std::swap(a, b);
-  touching_.push_back({Key{a->enableId_, b->enableId_}, a, b});
+  const Key key{a->enableId_, b->enableId_};
+  bool overlap;
+  if (a->kind_ == Collider::Kind::Box || b->kind_ == Collider::Kind::Box) {
+    // Two shapes that were not placed again since the last step's test of the pair (a unit at
+    // rest by a wall) overlap as they did then: the exact test, dear for a box, is not made
+    // again. The tests of the other shapes cost less than looking them up.
+    Tested now{key, a->placings_, b->placings_, false};
+    auto kept = std::lower_bound(tested_.begin(), tested_.end(), key,
+                                 [](const Tested& t, const Key& k) { return t.key < k; });
+    if (kept != tested_.end() && kept->key == key && kept->placingsA == now.placingsA &&
+        kept->placingsB == now.placingsB)
+      now.overlap = kept->overlap;
+    else
+      now.overlap = ShapesOverlap(a->Made(), b->Made());
+    testedNow_.push_back(now);
+    overlap = now.overlap;
+  } else {
+    overlap = ShapesOverlap(a->Made(), b->Made());
+  }
+  if (overlap) touching_.push_back({key, a, b});
 }
 
 void PhysicsWorld::Step() {
   Gather();
   FindTouching();
-  // Most frames the same pairs touch as in the last one: nothing starts or ends.
+  // Most frames the search finds the same pairs in the same order as in the last one: nothing
+  // starts or ends.
+  if (touching_.size() == found_.size() &&
+      std::equal(touching_.begin(), touching_.end(), found_.begin(),
+                 [](const Touch& t, const Key& k) { return t.key == k; }))
+    return;
+  found_.clear();
+  for (const Touch& t : touching_) found_.push_back(t.key);
+  std::sort(touching_.begin(), touching_.end(),
+            [](const Touch& l, const Touch& r) { return l.key < r.key; });
   if (touching_.size() == contacts_.size() &&
       std::equal(touching_.begin(), touching_.end(), contacts_.begin(),
                  [](const Touch& t, const Contact& c) { return t.key == c.key(); }))
@@ -209,29 +275,27 @@ bool PhysicsWorld::Deliver(const Ref<Collider>& self, uint64_t selfId, const Ref
                            uint64_t otherId, bool enter) {
   if (!StillIn(self, selfId)) return false;
   if (enter && !StillIn(other, otherId)) return false;
-  // A listener may add or remove components: the list is taken before the first call.
-  listeners_.clear();
-  for (const auto& comp : self->gameObject()->components()) {
-    if (comp->destroyQueued()) continue;
-    // Whether a component listens depends on its class alone: a cast that fails is dear (it
-    // searches the whole class tree), so each class is asked once.
-    const Component& c = *comp;
-    auto [known, added] = listenerClasses_.try_emplace(&typeid(c), false);
-    auto* l = known->second || added ? dynamic_cast<ITriggerListener*>(comp.get()) : nullptr;
-    if (added) known->second = l != nullptr;
-    if (l) listeners_.emplace_back(comp.get(), l);
-  }
-  for (auto& [ref, listener] : listeners_) {
-    if (!StillIn(self, selfId)) break;
-    if (enter && !StillIn(other, otherId)) break;
+  // The list is taken before the first call: components a listener adds hear the next contact.
+  // A listener may switch either side off or destroy it, so each call checks both again before
+  // it reads the list (which goes with its collider).
+  const size_t count = self->Listeners().size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0 && (!StillIn(self, selfId) || (enter && !StillIn(other, otherId)))) break;
+    const auto& [ref, listener] = self->listeners_[i];
     if (!ref || !ref->isActiveAndEnabled()) continue;
     if (enter)
       listener->OnTriggerEnter(other.Get());
     else
       listener->OnTriggerExit(other.Get());
   }
-  listeners_.clear();
   return true;
+}
+
+template <class T, class Of>
+void PhysicsWorld::InJoinOrder(std::vector<T>& items, Of collider) {
+  std::sort(items.begin(), items.end(), [&collider](const T& l, const T& r) {
+    return collider(l)->enableId_ < collider(r)->enableId_;
+  });
 }
 
 bool PhysicsWorld::Usable(const Collider* c, int layerMask,
@@ -246,12 +310,13 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
   std::vector<RaycastHit> hits;
   if (!ValidRay(ray, maxDistance)) return hits;
   Vec3 dir = glm::normalize(ray.direction);
-  for (Collider* c : colliders_) {
-    if (!Usable(c, layerMask, triggers)) continue;
-    if (auto h = RayShape(c->placed().shape, ray.origin, dir, maxDistance))
-      hits.push_back({ray.origin + dir * h->distance, h->normal, h->distance, c});
+  for (const Entry& e : entries_) {
+    if (!Usable(e.c, layerMask, triggers)) continue;
+    if (auto h = RayShape(e.c->placedShape(), ray.origin, dir, maxDistance))
+      hits.push_back({ray.origin + dir * h->distance, h->normal, h->distance, e.c});
   }
   // Equal distances keep the order the colliders joined the world, so results are repeatable.
+  InJoinOrder(hits, [](const RaycastHit& h) { return h.collider; });
   std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& l, const RaycastHit& r) {
     return l.distance < r.distance;
   });
@@ -269,13 +334,15 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask, Ray
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, int layerMask,
                                                    QueryTriggerInteraction triggers) const {
   std::vector<Collider*> out;
-  if (!Finite(center) || !std::isfinite(radius) || radius < 0.f) {
+  if (!IsFinite(center) || !std::isfinite(radius) || radius < 0.f) {
     Log::Warning("Physics: overlap query with an invalid sphere ignored");
     return out;
   }
   Shape probe = Shape::Sphere(center, radius);
-  for (Collider* c : colliders_)
-    if (Usable(c, layerMask, triggers) && ShapesOverlap(probe, c->placed().shape)) out.push_back(c);
+  for (const Entry& e : entries_)
+    if (Usable(e.c, layerMask, triggers) && ShapesOverlap(probe, e.c->placedShape()))
+      out.push_back(e.c);
+  InJoinOrder(out, [](Collider* c) { return c; });
   return out;
 }
 

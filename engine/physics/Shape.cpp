@@ -20,7 +20,13 @@ bool SegmentShapeOverlap(Vec3 a, Vec3 b, float r, const Shape& other) {
     float sum = reach + other.radius;
     return SegmentSegmentDistanceSq(a, b, other.a, other.b) <= sum * sum;
   }
-  return SegmentBoxDistanceSq(a, b, other) <= reach * reach;
+  // The distance is the least over the segment, so an end within reach settles it without the
+  // search (a unit standing on the ground). The ends are placed as the search places them.
+  const float reachSq = reach * reach;
+  if (PointBoxDistanceSq(a + (b - a) * 0.f, other) <= reachSq ||
+      PointBoxDistanceSq(a + (b - a) * 1.f, other) <= reachSq)
+    return true;
+  return SegmentBoxDistanceSq(a, b, other) <= reachSq;
 }
 
 std::optional<float> RaySphere(Vec3 o, Vec3 d, Vec3 c, float r) {

@@ -4,6 +4,7 @@
 // separating-axis test of two oriented boxes. All three are exact, touching counting as overlap.
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 #include "engine/math/Math.h"
@@ -47,6 +48,10 @@ struct ShapeRayHit {
   float distance = 0.f;
   Vec3 normal{0.f};
 };
+
+inline bool IsFinite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Shapes that touch count as overlapping; a tiny slop absorbs rounding at exact contact.
 inline constexpr float kContactSlop = 1e-4f;

@@ -1,6 +1,7 @@
 // Exact overlap of collider pairs placed by their transforms (position, rotation, scale).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,103 @@ TEST(ShapeOverlapTest, BoundsFollowRotationAndScale) {
   // A capsule shorter than its diameter is a sphere.
   Collider* squat = Make(Capsule({0, 0, 0}, 1.f, 0.5f));
   EXPECT_NEAR(squat->bounds().extents.y, 1.f, 1e-4f);
+}
+
+// The shape a collider keeps between reads (made again in part when its object only moved)
+// must be the very shape made from scratch, after every kind of change that places it.
+TEST(ShapeOverlapTest, KeptShapeIsTheShapeMadeFromScratch) {
+  test::TestWorld world;
+  world.OpenScene();
+  GameObject* rig = GameObject::Create("Rig");
+  rig->transform().SetPosition({0.3f, 0.1f, -0.7f});
+  std::vector<Collider*> colliders;
+  for (const Spec& s : {Sphere({1, 0, 0}, 0.4f), Box({0, 1, 2}, {1, 2, 3}, {10, 35, 0}),
+                        Capsule({-1, 0, 1}, 0.3f, 2.5f, CapsuleCollider::X, {0, 20, 5})}) {
+    Collider* c = Make(s);
+    c->gameObject()->SetParent(rig);
+    colliders.push_back(c);
+  }
+  auto* sphere = static_cast<SphereCollider*>(colliders[0]);
+  auto* box = static_cast<BoxCollider*>(colliders[1]);
+  auto* capsule = static_cast<CapsuleCollider*>(colliders[2]);
+  sphere->center = {0.2f, -0.1f, 0.3f};
+  capsule->center = {0, 0.4f, 0};
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  auto moveAll = [&](Vec3 by) {
+    for (Collider* c : colliders) c->transform().Translate(by);
+  };
+  const std::vector<Change> changes = {
+      {"placed", [] {}},
+      {"moved",
+       [&] {
+         moveAll({0.37f, -0.11f, 1.9f});
+       }},
+      {"moved again",
+       [&] {
+         moveAll({-2.3f, 0.07f, 0.013f});
+       }},
+      {"turned",
+       [&] {
+         for (Collider* c : colliders) c->transform().SetEulerAngles({5, 80, -3});
+       }},
+      {"moved after turning",
+       [&] {
+         moveAll({0.5f, 0.5f, -0.25f});
+       }},
+      {"scaled",
+       [&] {
+         for (Collider* c : colliders) c->transform().SetLocalScale({1.5f, 0.5f, 2});
+       }},
+      {"parent moved",
+       [&] {
+         rig->transform().Translate({3.1f, 0, -1.3f});
+       }},
+      {"parent turned",
+       [&] {
+         rig->transform().SetEulerAngles({0, -40, 15});
+       }},
+      {"parent scaled", [&] { rig->transform().SetLocalScale(Vec3(0.8f)); }},
+      {"moved under the changed parent",
+       [&] {
+         moveAll({0.01f, 0.02f, 0.03f});
+       }},
+      {"own values",
+       [&] {
+         sphere->radius = 0.9f;
+         box->size = {0.5f, 0.5f, 4};
+         capsule->height = 3.5f;
+         capsule->direction = CapsuleCollider::Z;
+       }},
+      {"centres",
+       [&] {
+         sphere->center = {0, 0, 0};
+         box->center = {0.1f, 0, 0};
+         capsule->center = {0, 0, -0.6f};
+       }},
+      {"moved at last",
+       [&] {
+         moveAll({-0.4f, 0, 0.4f});
+       }},
+  };
+  for (const Change& change : changes) {
+    change.apply();
+    for (Collider* c : colliders) {
+      const Shape& kept = c->placedShape();
+      const Shape fresh = c->WorldShape();
+      SCOPED_TRACE(std::string(change.name) + ", shape kind " +
+                   std::to_string(static_cast<int>(fresh.kind)));
+      EXPECT_EQ(kept.kind, fresh.kind);
+      EXPECT_EQ(kept.a, fresh.a);
+      EXPECT_EQ(kept.b, fresh.b);
+      EXPECT_EQ(kept.radius, fresh.radius);
+      EXPECT_EQ(kept.center, fresh.center);
+      EXPECT_EQ(kept.axes, fresh.axes);
+      EXPECT_EQ(kept.halfExtents, fresh.halfExtents);
+    }
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/TriggerListener.h"
 #include "tests/support/TestWorld.h"
@@ -218,6 +219,40 @@ TEST_F(TriggerContactTest, ContactsFollowTheCollidersValuesAndTheirParents) {
   box->size = Vec3(20.f);
   world.Frames(1);
   EXPECT_EQ(shot.recorder->Take(), Events{"enter Crate"});
+}
+
+// A query between two steps places the colliders it looks at: the next step must still see
+// every move and every change of a collider's values made before it.
+TEST_F(TriggerContactTest, QueriesBetweenStepsLoseNoChange) {
+  Body shot = Add("Shot", {0, 0, 0}, true);
+  Body unit = Add("Unit", {3, 0, 0}, false);
+  world.Frames(1);
+  auto query = [] { Physics::OverlapSphere({0, 5, 0}, 0.1f); };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    Events heard;
+  };
+  const std::vector<Step> steps = {
+      {"moved in",
+       [&] {
+         unit.object->transform().SetPosition({0.9f, 0, 0});
+       },
+       {"enter Unit"}},
+      {"shrunk away", [&] { unit.collider->radius = 0.2f; }, {"exit Unit"}},
+      {"grown back", [&] { unit.collider->radius = 0.5f; }, {"enter Unit"}},
+      {"moved out",
+       [&] {
+         unit.object->transform().SetPosition({3, 0, 0});
+       },
+       {"exit Unit"}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    query();
+    world.Frames(1);
+    EXPECT_EQ(shot.recorder->Take(), step.heard) << step.name;
+  }
 }
 
 TEST_F(TriggerContactTest, BroadPhaseFindsTheSamePairsAsBruteForce) {
