@@ -214,7 +214,9 @@ TEST(WindowFallback, BadDisplaysFallBackToHeadlessAndBadSizesAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/x.png"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, WindowSmoke, ::testing::Values("Demo", "LevelBase"),
+// The loading screen has no world to draw: its frames go straight into the window, and the
+// screenshot draws the frame again for itself.
+INSTANTIATE_TEST_SUITE_P(Scenes, WindowSmoke, ::testing::Values("Demo", "LevelBase", "Loading"),
                          [](const ::testing::TestParamInfo<const char*>& i) {
                            return std::string(i.param);
                          });

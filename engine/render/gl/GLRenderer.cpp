@@ -150,7 +150,7 @@ void UiBatch::Flush() {
         Disable(GL_SCISSOR_TEST);
     }
     if (s.clipped && (!last || !std::equal(s.clip, s.clip + 4, last->clip)))
-      Scissor(s.clip[0], s.clip[1], s.clip[2], s.clip[3]);
+      Scissor(originX_ + s.clip[0], originY_ + s.clip[1], s.clip[2], s.clip[3]);
     stream_->Draw(run.first, run.count);
     last = &s;
   }
@@ -198,7 +198,9 @@ bool GLRenderer::Init(std::string* error, const std::string& programCache) {
   m.uiStream.Init({2, 2, 4, 2, 4, 1});
   m.backgroundStream.Init({2, 2, 4, 2, 4, 1});
   GenBuffers(1, &m.instanceVbo);
-  RegisterBuiltinTextures();
+  // The built-in textures are registered with the engine's resources by its RenderSystem and
+  // again by each frame; made here, before any engine, they would be drawn twice and the first
+  // copies kept by no one who draws.
   std::string textError;
   m.textReady = m.text.Init(&textError);
   // Without fonts the game still draws; labels are missing, which the log says once.
@@ -259,7 +261,10 @@ bool GLRenderer::Impl::MakeTarget(GLuint& f, GLuint& color, GLuint& depth, int s
 }
 
 bool GLRenderer::Impl::EnsureTargets(int w, int h) {
-  if ((fbo || msFbo) && targetW == w && targetH == h) return true;
+  // Ready when of the size and holding a depth buffer: the multisampled target, or the
+  // single-sample one made with depth where there is no multisampling (not the bare picture a
+  // direct frame is drawn again into for a screenshot).
+  if (targetW == w && targetH == h && (msFbo || fboDepth)) return true;
   FreeTargets();
   targetW = w;
   targetH = h;
@@ -285,15 +290,20 @@ bool GLRenderer::Impl::EnsureTargets(int w, int h) {
   return true;
 }
 
+bool GLRenderer::Impl::MakePicture() {
+  if (fbo) return true;
+  if (MakeTarget(fbo, fboColor, fboDepth, 0, false)) return true;
+  Log::Error("GLRenderer: cannot make the single-sample picture");
+  if (fbo) DeleteFramebuffers(1, &fbo);
+  if (fboColor) DeleteRenderbuffers(1, &fboColor);
+  fbo = fboColor = 0;
+  return false;
+}
+
 bool GLRenderer::Impl::Resolve() {
+  if (direct) return RedrawDirect();
   if (!msFbo) return fbo != 0;
-  if (!fbo && !MakeTarget(fbo, fboColor, fboDepth, 0, false)) {
-    Log::Error("GLRenderer: cannot make the single-sample picture");
-    if (fbo) DeleteFramebuffers(1, &fbo);
-    if (fboColor) DeleteRenderbuffers(1, &fboColor);
-    fbo = fboColor = 0;
-    return false;
-  }
+  if (!MakePicture()) return false;
   if (resolved) return true;
   BindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
   BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
@@ -301,6 +311,33 @@ bool GLRenderer::Impl::Resolve() {
   BindFramebuffer(GL_FRAMEBUFFER, 0);
   resolved = true;
   return true;
+}
+
+bool GLRenderer::Impl::RedrawDirect() {
+  // At the window's present size: a window resized since the frame gets it sharp, not scaled.
+  const fc::Viewport& v = viewport;
+  const bool resized = v.width > 0 && v.height > 0 && (v.width != targetW || v.height != targetH);
+  if (resolved && !resized) return true;
+  if (resized) {
+    FreeTargets();
+    targetW = v.width;
+    targetH = v.height;
+  }
+  if (!MakePicture()) return false;
+  BindFramebuffer(GL_FRAMEBUFFER, fbo);
+  DrawPicture(Camera::main(), false, 0, 0);
+  BindFramebuffer(GL_FRAMEBUFFER, 0);
+  resolved = true;
+  return true;
+}
+
+void GLRenderer::Impl::DrawPicture(Camera* camera, bool world, int x, int y) {
+  gl::Viewport(x, y, targetW, targetH);
+  sprites.Begin(&spriteProgram, &spriteStream);
+  ui.Begin(&uiProgram, &uiStream, White(), x, y);
+  DrawBackground(camera);
+  if (world && camera) DrawWorld(*camera);
+  DrawUi();
 }
 
 void GLRenderer::Impl::ClearWindow(bool pictureFollows) {
@@ -317,8 +354,8 @@ void GLRenderer::Impl::ClearWindow(bool pictureFollows) {
 
 void GLRenderer::Impl::Present() {
   // The multisampled picture is shown again the way it was first shown, when that works.
-  if (haveFrame && PresentResolving()) return;
-  const bool picture = haveFrame && (fbo || msFbo);
+  if (haveFrame && !direct && PresentResolving()) return;
+  const bool picture = haveFrame && (direct || fbo || msFbo);
   ClearWindow(picture);
   if (!picture || !Resolve()) return;
   const bool same = viewport.width == targetW && viewport.height == targetH;
@@ -365,30 +402,41 @@ void GLRenderer::Render() {
   // A window with no area (minimised) keeps its last picture.
   if (m.viewport.width <= 0 || m.viewport.height <= 0) return;
   int w = m.viewport.width, h = m.viewport.height;
-  if (!m.EnsureTargets(w, h)) return;
   // Cheap when present; brings them back after a resource cache clear.
   RegisterBuiltinTextures();
-  BindFramebuffer(GL_FRAMEBUFFER, m.msFbo ? m.msFbo : m.fbo);
-  gl::Viewport(0, 0, w, h);
-  Disable(GL_SCISSOR_TEST);
-  ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  DepthMask(GL_TRUE);
-  ClearDepth(1.0);
-  ClearColor(0.f, 0.f, 0.f, 1.f);
-  Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  m.sprites.Begin(&m.spriteProgram, &m.spriteStream);
-  m.ui.Begin(&m.uiProgram, &m.uiStream, m.White());
-
   Camera* camera = Camera::main();
-  m.DrawBackground(camera);
-  if (camera) m.DrawWorld(*camera);
-  m.DrawUi();
+  ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // A frame with nothing of the world to draw (a loading screen, the boot background) goes
+  // straight into the window, over its bars, without multisampling: the background covers the
+  // whole picture and the interface's axis-aligned quads cover the same pixels (only a quad edge
+  // that ends inside a pixel lacks the shade of partial coverage). Neither the off-screen
+  // targets nor the copy into the window, both costly to prepare under a software rasteriser,
+  // are made before a world pass first needs them.
+  m.direct = !(camera && Impl::WorldHasDrawables());
+  if (m.direct) {
+    if (m.targetW != w || m.targetH != h) {
+      m.FreeTargets();
+      m.targetW = w;
+      m.targetH = h;
+    }
+    m.ClearWindow(true);
+    m.DrawPicture(camera, false, m.viewport.x, m.viewport.y);
+  } else {
+    if (!m.EnsureTargets(w, h)) return;
+    BindFramebuffer(GL_FRAMEBUFFER, m.msFbo ? m.msFbo : m.fbo);
+    Disable(GL_SCISSOR_TEST);
+    DepthMask(GL_TRUE);
+    ClearDepth(1.0);
+    ClearColor(0.f, 0.f, 0.f, 1.f);
+    Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m.DrawPicture(camera, true, 0, 0);
+  }
 
   // The multisampled picture goes straight into the window; the single-sample copy that
   // screenshots and re-presenting read is made only when one of them asks.
   m.resolved = false;
   m.haveFrame = true;
-  m.Present();
+  if (!m.direct) m.Present();
   m.text.EndFrame();
   if (++m.frames % 120 == 0) {
     m.meshes.Collect();
@@ -422,7 +470,7 @@ bool ReadBound(GLenum buffer, int w, int h, Image8& out, std::string* error) {
 
 bool GLRenderer::ReadPixels(Image8& out, std::string* error) {
   Impl& m = *impl_;
-  if (!m.haveFrame || !(m.fbo || m.msFbo)) {
+  if (!m.haveFrame || !(m.direct || m.fbo || m.msFbo)) {
     if (error) *error = "nothing rendered yet";
     return false;
   }

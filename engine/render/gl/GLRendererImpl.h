@@ -65,10 +65,15 @@ struct UiState {
 class UiBatch {
  public:
   static constexpr size_t kFloats = 15;
-  void Begin(gl::Program* program, gl::StreamBuffer* stream, GLuint white) {
+  // `originX`, `originY`: where the picture's corner lies in the bound framebuffer (clip
+  // rectangles are given in picture pixels).
+  void Begin(gl::Program* program, gl::StreamBuffer* stream, GLuint white, int originX = 0,
+             int originY = 0) {
     program_ = program;
     stream_ = stream;
     white_ = white;
+    originX_ = originX;
+    originY_ = originY;
     runs_.Clear();
     runs_.SetState({white, false, {0, 0, 0, 0}});
   }
@@ -96,6 +101,7 @@ class UiBatch {
   gl::StreamBuffer* stream_ = nullptr;
   gl::DrawRuns<UiState> runs_{kFloats};
   GLuint white_ = 0;
+  int originX_ = 0, originY_ = 0;
   Vec2 pivot_{0.f};
   float cos_ = 1.f, sin_ = 0.f;
   bool rotated_ = false;
@@ -145,11 +151,21 @@ struct GLRenderer::Impl {
   Viewport viewport;
   int64_t frames = 0;
   bool haveFrame = false;
-  bool resolved = false;  // `fbo` holds the last frame (otherwise only `msFbo` does)
+  bool resolved = false;  // `fbo` holds the last frame (otherwise only `msFbo` or the window does)
+  // The last frame had nothing of the world to draw and went straight into the window, without
+  // the off-screen targets; `fbo` gets it only by drawing it again.
+  bool direct = false;
   bool directChecked = false, directFailed = false;
   Vec4 barColor{0.f};
 
+  // Makes the targets a world pass draws into, of the picture's size w × h.
   bool EnsureTargets(int w, int h);
+  // Whether the camera's view holds anything to draw: meshes, effects, billboards, world text.
+  static bool WorldHasDrawables();
+  // Draws the frame into the bound framebuffer, the picture's corner at (x, y) of it: the
+  // background, the camera's view of the world when `world` (the framebuffer then has depth),
+  // and the interface.
+  void DrawPicture(Camera* camera, bool world, int x, int y);
   // A framebuffer of the target's size with a colour (and a depth) renderbuffer of `samples`
   // samples (0: single); false when incomplete (what was made is left for FreeTargets).
   bool MakeTarget(GLuint& f, GLuint& color, GLuint& depth, int samples, bool withDepth);
@@ -158,8 +174,13 @@ struct GLRenderer::Impl {
   void DrawWorld(Camera& camera);
   void DrawUi();
   void DrawUiItem(const UIDrawItem& item);
-  // Makes `fbo` hold the last frame (once a frame, when asked); false when it cannot be made.
+  // Makes `fbo` hold the last frame (once a frame, when asked: resolving the multisampled
+  // picture, or drawing a direct frame again); false when it cannot be made.
   bool Resolve();
+  // The single-sample picture without depth, made when missing; false when it cannot be.
+  bool MakePicture();
+  // Draws the last direct frame again into `fbo`, at the window's present size.
+  bool RedrawDirect();
   // Binds the window for drawing and paints the letterbox bars; `pictureFollows`: a picture is
   // copied over it next.
   void ClearWindow(bool pictureFollows);

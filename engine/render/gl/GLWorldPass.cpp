@@ -73,6 +73,22 @@ void ThreeSlice(SpriteBatch& b, Vec3 left, Vec3 right, Vec3 up, float height, fl
 
 }  // namespace
 
+bool GLRenderer::Impl::WorldHasDrawables() {
+  RenderRegistry* reg = RenderRegistry::Current();
+  if (!reg) return false;
+  auto any = [](const auto& list, auto drawn) {
+    return std::any_of(list.begin(), list.end(), [&](const auto& ref) {
+      auto* c = ref.Get();
+      return Live(c) && drawn(*c);
+    });
+  };
+  return any(reg->meshes, [](const MeshRenderer& r) { return r.visible && r.mesh; }) ||
+         any(reg->particles, [](const ParticleSystem& p) { return p.particleCount() > 0; }) ||
+         any(reg->trails, [](const TrailRenderer&) { return true; }) ||
+         any(reg->billboards, [](const Billboard&) { return true; }) ||
+         any(reg->texts, [](const TextMesh& t) { return !t.text.empty(); });
+}
+
 void GLRenderer::Impl::DrawBackground(const Camera* camera) {
   Vec4 top = camera ? camera->backgroundColor : Vec4(0.11f, 0.13f, 0.22f, 1.f);
   Vec4 bottom = camera ? camera->backgroundColorBottom : Vec4(0.05f, 0.06f, 0.11f, 1.f);
