@@ -14,6 +14,7 @@
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavigationWorld.h"
 #include "engine/physics/Collider.h"
+#include "src/battle/BattleLayers.h"
 #include "src/combat/CombatEffects.h"
 #include "src/combat/HealthBar.h"
 #include "src/combat/Unit.h"
@@ -37,6 +38,7 @@ class Fight {
     static std::shared_ptr<fc::NavMesh> mesh =
         fc::NavMeshBuilder::BuildFromBoxes({{{0, 0, 0}, {24, 0, 30}}});
     engine_.Get<fc::NavigationWorld>().SetNavMesh(mesh);
+    BattleLayers::IgnoreQuietContacts();  // as the battle controller does
     for (float x : {-12.f, 12.f}) Wall({x, 1, 0}, {0.5f, 2, 30});
     for (float z : {-15.f, 15.f}) Wall({0, 1, z}, {24, 2, 0.5f});
 
@@ -65,6 +67,7 @@ class Fight {
         if (bp.race == Race::Ranger) bp.projectile = shot;
         fc::GameObject* g = bp.Build(root);
         g->SetTag(TeamName(team));
+        g->SetLayer(BattleLayers::Unit());
         g->transform().SetPosition({(col - 2) * 2.f, 0, side * (4.f + 2.f * row)});
         Unit* u = g->GetComponent<Unit>();
         u->team = team;
@@ -94,6 +97,7 @@ class Fight {
   void Wall(fc::Vec3 at, fc::Vec3 size) {
     fc::GameObject* g = fc::GameObject::Create("Wall");
     g->SetTag("Ground");
+    g->SetLayer(BattleLayers::Ground());
     g->transform().SetPosition(at);
     g->AddComponent<fc::BoxCollider>()->size = size;
   }

@@ -29,4 +29,14 @@ std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, int lay
   return e->Get<PhysicsWorld>().OverlapSphere(center, radius, layerMask, triggers);
 }
 
+void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+  if (Engine* e = Engine::Current())
+    e->Get<PhysicsWorld>().IgnoreLayerCollision(layer1, layer2, ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
+  Engine* e = Engine::Current();
+  return e && e->Get<PhysicsWorld>().GetIgnoreLayerCollision(layer1, layer2);
+}
+
 }  // namespace fc

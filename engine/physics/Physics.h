@@ -44,6 +44,10 @@ struct Physics {
   static std::vector<RaycastHit> RaycastAll(
       const Ray& ray, float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
       QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  // Keeps two layers' colliders from touching in the running engine's physics world (see
+  // PhysicsWorld::IgnoreLayerCollision); without an engine nothing happens.
+  static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
+  static bool GetIgnoreLayerCollision(int layer1, int layer2);
   // Every collider that touches the sphere.
   static std::vector<Collider*> OverlapSphere(
       Vec3 center, float radius, int layerMask = kAllLayers,

@@ -24,6 +24,7 @@ bool ValidRay(const Ray& ray, float maxDistance) {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
+  meets_.fill(~0u);
   system_ = engine_.AddSystem(Phase::Physics, [this] { Step(); });
 }
 
@@ -39,6 +40,8 @@ void PhysicsWorld::Add(Collider* c) {
   c->enableId_ = nextEnableId_++;
   // Placed by the next step; until then it is out of the sweep.
   Entry e{};
+  e.layerBit = e.meets = ~0u;  // as for the layer that is not one, until the step reads it
+  e.layer = -1;
   e.key = kInfinity;
   e.keyHi = -kInfinity;
   e.c = c;
@@ -53,6 +56,26 @@ void PhysicsWorld::Remove(Collider* c) {
   c->enableId_ = 0;
   // Erased in place: the others keep their sorted order.
   std::erase_if(entries_, [c](const Entry& e) { return e.c == c; });
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+  auto valid = [](int l) { return l >= 0 && l < kLayerCount; };
+  if (!valid(layer1) || !valid(layer2)) {
+    Log::Error(fmt::format("Physics: no layer pair {} and {} to keep apart", layer1, layer2));
+    return;
+  }
+  auto set = [ignore](uint32_t& row, int layer) {
+    const uint32_t bit = 1u << layer;
+    row = ignore ? row & ~bit : row | bit;
+  };
+  set(meets_[static_cast<size_t>(layer1)], layer2);
+  set(meets_[static_cast<size_t>(layer2)], layer1);
+  ++pairings_;
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
+  if (layer1 < 0 || layer1 >= kLayerCount || layer2 < 0 || layer2 >= kLayerCount) return false;
+  return !((meets_[static_cast<size_t>(layer1)] >> layer2) & 1u);
 }
 
 bool PhysicsWorld::Counts(const Collider* c) {
@@ -102,6 +125,8 @@ void PhysicsWorld::ChooseAxes() {
 
 void PhysicsWorld::Gather() {
   const bool axesDue = stepsToChoose_ == 0;
+  const bool pairingsChanged = pairingsRead_ != pairings_;
+  pairingsRead_ = pairings_;
   if (!axesDue) --stepsToChoose_;
   for (Entry& e : entries_) {
     const Collider& c = *e.c;
@@ -110,6 +135,17 @@ void PhysicsWorld::Gather() {
       continue;
     }
     e.trigger = c.isTrigger;
+    // The layers it meets, read again when its layer or the world's pairs of layers changed.
+    const int layer = e.object->layer();
+    if (layer != e.layer || pairingsChanged) {
+      e.layer = layer;
+      if (layer >= 0 && layer < kLayerCount) {
+        e.layerBit = 1u << layer;
+        e.meets = meets_[static_cast<size_t>(layer)];
+      } else {
+        e.layerBit = e.meets = ~0u;
+      }
+    }
     const Transform& t = *e.transform;
     const uint32_t version = t.version();
     // The same box in the same place, unless a query placed the collider since this step's
@@ -160,8 +196,10 @@ void PhysicsWorld::FindTouching() {
   const size_t swept = swept_;
   for (size_t l = swept; l < n; ++l)
     if (entries_[l].large) large_.push_back(static_cast<uint32_t>(l));
+  // Layers kept apart are ruled out with the triggers, before the boxes.
   auto across = [](const Entry& x, const Entry& y) {
-    return (x.trigger || y.trigger) && y.crossLo <= x.crossHi && x.crossLo <= y.crossHi;
+    return (x.trigger || y.trigger) && (x.meets & y.layerBit) && y.crossLo <= x.crossHi &&
+           x.crossLo <= y.crossHi;
   };
   for (size_t a = 0; a < swept; ++a) {
     const Entry& sa = entries_[a];

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <glm/gtc/type_ptr.hpp>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Bounds.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Shape.h"
 
@@ -41,6 +43,14 @@ class PhysicsWorld : public EngineService {
                                      QueryTriggerInteraction triggers) const;
   std::vector<Collider*> OverlapSphere(Vec3 center, float radius, int layerMask,
                                        QueryTriggerInteraction triggers) const;
+
+  // Pairs of layers whose colliders never touch: such a pair is left out before any test of
+  // boxes or shapes, so it starts no contact and its listeners hear nothing. Every pair of
+  // layers meets until told otherwise. A contact between two layers that are then kept apart
+  // ends at the next step as if the two had parted (the sides hear OnTriggerExit). Layers
+  // outside 0..31 are refused (logged); a collider on such a layer meets every other.
+  void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
+  bool GetIgnoreLayerCollision(int layer1, int layer2) const;
 
   size_t colliderCount() const { return entries_.size(); }
   size_t contactCount() const { return contacts_.size(); }
@@ -70,7 +80,11 @@ class PhysicsWorld : public EngineService {
     GameObject* object;
     const Transform* transform;
     uint32_t placings;  // the collider's count of placings when the box was taken
-    bool counted;       // takes part in this step
+    // The bit of the object's layer (every bit for a layer outside 0..31) and the layers it
+    // meets.
+    uint32_t layerBit, meets;
+    int layer;     // the object's layer when they were read
+    bool counted;  // takes part in this step
     bool trigger;
     bool large;  // tested against every other entry instead of swept
   };
@@ -123,7 +137,11 @@ class PhysicsWorld : public EngineService {
 
   Engine& engine_;
   int system_ = 0;
-  std::vector<Entry> entries_;     // every collider in the world
+  std::vector<Entry> entries_;  // every collider in the world
+  // Per layer, the bits of the layers it meets.
+  std::array<uint32_t, kLayerCount> meets_;
+  // Counts the changes to the pairs of layers; the count the last step read them at.
+  uint32_t pairings_ = 0, pairingsRead_ = 0;
   std::vector<Contact> contacts_;  // sorted by key
   // The sweep's axis, the axis across it, and the length on it beyond which an entry is large.
   int axis_ = 0, cross_ = 2;

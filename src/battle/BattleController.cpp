@@ -53,6 +53,7 @@ void BattleControllerBase::Awake() {
   MainController = BaseController::MainController();
   _levelBase = FindInScene<LevelBase>(gameObject());
   _isHasMainController = static_cast<bool>(MainController);
+  BattleLayers::IgnoreQuietContacts();
   fc::Log::Info(std::string("Is Has Main Controller: ") +
                 (_isHasMainController ? "True" : "False"));
   if (FieldBase* f = board()) f->controller = this;

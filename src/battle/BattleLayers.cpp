@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
 
 namespace game {
 
@@ -25,5 +26,12 @@ int EnsureLayer(const char* name, int preferred) {
 
 int BattleLayers::Unit() { return EnsureLayer("Unit", kPreferredUnit); }
 int BattleLayers::Ground() { return EnsureLayer("Ground", kPreferredGround); }
+int BattleLayers::Projectile() { return EnsureLayer("Projectile", kPreferredProjectile); }
+
+void BattleLayers::IgnoreQuietContacts() {
+  fc::Physics::IgnoreLayerCollision(Unit(), Unit());
+  fc::Physics::IgnoreLayerCollision(Unit(), Ground());
+  fc::Physics::IgnoreLayerCollision(Projectile(), Projectile());
+}
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "engine/core/ObjectPool.h"
 #include "engine/physics/Collider.h"
 #include "src/art/models/Visuals.h"
+#include "src/battle/BattleLayers.h"
 #include "src/combat/CombatVisual.h"
 #include "src/combat/Projectile.h"
 
@@ -40,6 +41,7 @@ fc::Prefab MakeProjectilePrefab(const ProjectileTemplate& shot) {
                       fc::GameObject* g = fc::GameObject::Create(shot.name, parent);
                       g->SetActive(false);
                       g->SetTag("Projectile");
+                      g->SetLayer(BattleLayers::Projectile());
                       auto* col = g->AddComponent<fc::SphereCollider>();
                       col->isTrigger = true;
                       col->radius = shot.radius;

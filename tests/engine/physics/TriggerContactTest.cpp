@@ -106,6 +106,52 @@ TEST_F(TriggerContactTest, NoContactWithoutATriggerOrOnTheSameObject) {
   EXPECT_EQ(world.engine().Get<PhysicsWorld>().contactCount(), 1u);
 }
 
+TEST_F(TriggerContactTest, LayersKeptApartNeverTouch) {
+  PhysicsWorld& physics = world.engine().Get<PhysicsWorld>();
+  Body shot = Add("Shot", {0, 0, 0}, true);
+  Body other = Add("Other", {0.5f, 0, 0}, true);
+  Body unit = Add("Unit", {-0.5f, 0, 0}, false);
+  shot.object->SetLayer(10);
+  other.object->SetLayer(10);
+  unit.object->SetLayer(8);
+  physics.IgnoreLayerCollision(10, 10);
+  EXPECT_TRUE(physics.GetIgnoreLayerCollision(10, 10));
+  EXPECT_FALSE(physics.GetIgnoreLayerCollision(8, 10));
+  world.Frames(1);
+  EXPECT_EQ(shot.recorder->Take(), Events{"enter Unit"});
+  EXPECT_EQ(other.recorder->Take(), Events{"enter Unit"});
+  EXPECT_EQ(unit.recorder->Take(), (Events{"enter Shot", "enter Other"}));
+
+  // A layer changed: the pair it now allows starts, and ends when the layer changes back.
+  other.object->SetLayer(8);
+  world.Frames(1);
+  EXPECT_EQ(shot.recorder->Take(), Events{"enter Other"});
+  EXPECT_EQ(other.recorder->Take(), Events{"enter Shot"});
+  other.object->SetLayer(10);
+  world.Frames(1);
+  EXPECT_EQ(shot.recorder->Take(), Events{"exit Other"});
+  EXPECT_EQ(other.recorder->Take(), Events{"exit Shot"});
+
+  // Kept apart while touching: the contacts end as if the two had parted; allowed again, they
+  // start again.
+  physics.IgnoreLayerCollision(8, 10);
+  EXPECT_TRUE(physics.GetIgnoreLayerCollision(10, 8));
+  world.Frames(1);
+  EXPECT_EQ(shot.recorder->Take(), Events{"exit Unit"});
+  EXPECT_EQ(unit.recorder->Take(), (Events{"exit Shot", "exit Other"}));
+  physics.IgnoreLayerCollision(10, 8, false);
+  world.Frames(1);
+  EXPECT_EQ(shot.recorder->Take(), Events{"enter Unit"});
+
+  // A pair outside 0..31 is refused and changes nothing; a collider on such a layer meets all.
+  physics.IgnoreLayerCollision(-1, 40);
+  EXPECT_FALSE(physics.GetIgnoreLayerCollision(-1, 40));
+  unit.object->SetLayer(40);
+  world.Frames(1);
+  EXPECT_TRUE(shot.recorder->events.empty());
+  EXPECT_EQ(physics.contactCount(), 2u);
+}
+
 TEST_F(TriggerContactTest, DisabledColliderMakesNoContact) {
   Body shot = Add("Shot", {0, 0, 0}, true);
   Body unit = Add("Unit", {0.5f, 0, 0}, false);
