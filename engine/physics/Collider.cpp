@@ -43,8 +43,8 @@ void Collider::MakeParts(const Mat4& m, Quat rotation, Vec3 scale, const ShapeIn
   // Only the parts of the collider's kind are written. The centre's share of the point
   // transform is summed in that product's order, so that the shape of a moved collider is the
   // very shape made from scratch.
-  p.xy = Vec3(m[0] * in[0] + m[1] * in[1]);
-  p.z = Vec3(m[2] * in[2]);
+  CentreParts(m, in, p.xy, p.z);
+  p.scale = scale;
   scale = glm::abs(scale);
   switch (kind_) {
     case Kind::Sphere:
@@ -59,14 +59,12 @@ void Collider::MakeParts(const Mat4& m, Quat rotation, Vec3 scale, const ShapeIn
       for (int i = 0; i < 3; ++i) p.reach += glm::abs(p.axes[i]) * p.half[i];
       break;
     case Kind::Capsule: {
-      const int direction = static_cast<const CapsuleCollider&>(*this).direction;
-      const int axis = direction >= CapsuleCollider::X && direction <= CapsuleCollider::Z
-                           ? direction
-                           : CapsuleCollider::Y;
+      const int axis = CapsuleDirection();
       const int o1 = (axis + 1) % 3, o2 = (axis + 2) % 3;
       p.radius = std::abs(in[3]) * std::max(scale[o1], scale[o2]);
       const float half = std::max(0.f, std::abs(in[4]) * scale[axis] * 0.5f - p.radius);
-      p.along = glm::mat3_cast(rotation)[axis] * half;
+      p.axis = CapsuleAxis(rotation);
+      p.along = p.axis * half;
       p.reach = glm::abs(p.along) + Vec3(p.radius);
       break;
     }
@@ -74,6 +72,29 @@ void Collider::MakeParts(const Mat4& m, Quat rotation, Vec3 scale, const ShapeIn
   p.reach += Vec3(kContactSlop);
   // The reach carries every size and axis of the shape: a number that is not finite makes it so.
   p.finite = IsFinite(p.xy) && IsFinite(p.z) && IsFinite(p.reach);
+}
+
+int Collider::CapsuleDirection() const {
+  const int direction = static_cast<const CapsuleCollider&>(*this).direction;
+  return direction >= CapsuleCollider::X && direction <= CapsuleCollider::Z ? direction
+                                                                            : CapsuleCollider::Y;
+}
+
+Vec3 Collider::CapsuleAxis(Quat rotation) const {
+  return glm::mat3_cast(rotation)[CapsuleDirection()];
+}
+
+bool Collider::SameAfterTurn(const Transform& t) const {
+  // The parts are made from the inputs (unchanged), the scale, the centre's share of the
+  // matrix and, for a capsule, its axis: when these come out bit for bit as before, so does
+  // every part, finite or not.
+  if (kind_ == Kind::Box) return false;
+  auto same = [](const Vec3& l, const Vec3& r) { return std::memcmp(&l, &r, sizeof l) == 0; };
+  if (!same(t.lossyScale(), parts_.scale)) return false;
+  Vec3 xy, z;
+  CentreParts(t.localToWorld(), inputs_, xy, z);
+  if (!same(xy, parts_.xy) || !same(z, parts_.z)) return false;
+  return kind_ != Kind::Capsule || same(CapsuleAxis(t.rotation()), parts_.axis);
 }
 
 Shape Collider::ShapeAt(const Parts& p, Vec3 origin) const {

@@ -62,7 +62,23 @@ class Collider : public Component {
     // contact slop.
     Vec3 reach{0.f};
     bool finite = false;  // every number that places the shape is
+    // What they were made from besides the inputs: the transform's scale and, for a capsule,
+    // the world direction of its axis.
+    Vec3 scale{0.f};
+    Vec3 axis{0.f};
   };
+  // The centre's share, summed as MakeParts sums it.
+  static void CentreParts(const Mat4& m, const ShapeInputs& in, Vec3& xy, Vec3& z) {
+    xy = Vec3(m[0] * in[0] + m[1] * in[1]);
+    z = Vec3(m[2] * in[2]);
+  }
+  // The direction the capsule's axis points to in the world, for a valid or defaulted axis.
+  Vec3 CapsuleAxis(Quat rotation) const;
+  int CapsuleDirection() const;  // the axis, Y for a value outside X..Z
+  // Whether a transform that turned or scaled since the kept parts were made would make the
+  // very same parts: a sphere or an upright capsule turned about the up axis, whose centre
+  // lies on it, stays as it was. Boxes turn with their object and are always made again.
+  bool SameAfterTurn(const Transform& t) const;
   void MakeParts(const Mat4& m, Quat rotation, Vec3 scale, const ShapeInputs& inputs,
                  Parts& parts) const;
   Shape ShapeAt(const Parts& parts, Vec3 origin) const;
@@ -82,7 +98,8 @@ class Collider : public Component {
     // reshaped: every part again; only moved: the kept parts at the new place.
     const Vec3 position = t.position();
     const uint32_t turns = t.turns();
-    if (!shapeKept_ || turns != turns_ || !SameInputs()) Rebuild(t, turns);
+    if (!shapeKept_ || !SameInputs() || (turns != turns_ && !SameAfterTurn(t))) Rebuild(t, turns);
+    turns_ = turns;
     origin_ = Origin(parts_, position);
     lo = origin_ - parts_.reach;
     hi = origin_ + parts_.reach;

@@ -233,6 +233,44 @@ TEST(ShapeOverlapTest, KeptShapeIsTheShapeMadeFromScratch) {
        [&] {
          moveAll({-0.4f, 0, 0.4f});
        }},
+      {"upright",
+       [&] {
+         rig->transform().SetEulerAngles({0, 25, 0});
+         capsule->direction = CapsuleCollider::Y;
+         capsule->center = {0, 0.4f, 0};
+         for (Collider* c : colliders) c->transform().SetEulerAngles({0, 10, 0});
+       }},
+      // What a turn about the up axis leaves alone (a centred sphere, an upright capsule
+      // centred on its axis) is kept; the rest is made again.
+      {"turned about the up axis",
+       [&] {
+         for (Collider* c : colliders) c->transform().SetEulerAngles({0, -65, 0});
+       }},
+      {"turned and moved",
+       [&] {
+         for (Collider* c : colliders) c->transform().SetEulerAngles({0, 140, 0});
+         moveAll({0.2f, 0, -0.3f});
+       }},
+      {"centre off the axis, turned",
+       [&] {
+         capsule->center = {0.3f, 0.4f, 0};
+         sphere->center = {0, 0, 0.25f};
+         world.Frames(1);
+         for (Collider* c : colliders) c->transform().SetEulerAngles({0, 30, 0});
+       }},
+      {"centred, tilted",
+       [&] {
+         capsule->center = Vec3(0.f);
+         world.Frames(1);
+         rig->transform().SetEulerAngles({-8, 25, 0});
+       }},
+      {"scaled while turning",
+       [&] {
+         for (Collider* c : colliders) {
+           c->transform().SetEulerAngles({0, 75, 0});
+           c->transform().SetLocalScale({1.5f, 0.5f, 1.5f});
+         }
+       }},
   };
   for (const Change& change : changes) {
     change.apply();
