@@ -14,7 +14,7 @@
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavigationWorld.h"
 #include "engine/physics/Collider.h"
-#include "src/battle/BattleLayers.h"
+#include "src/combat/BattleLayers.h"
 #include "src/combat/CombatEffects.h"
 #include "src/combat/HealthBar.h"
 #include "src/combat/Unit.h"

@@ -1,9 +1,9 @@
 #include "src/battle/BattleSetup.h"
 
 #include "engine/core/GameObject.h"
-#include "src/battle/BattleLayers.h"
 #include "src/battle/UnitManager.h"
 #include "src/battle/UnitRoster.h"
+#include "src/combat/BattleLayers.h"
 #include "src/combat/CombatEffects.h"
 #include "src/combat/EnvironmentManager.h"
 #include "src/combat/Environments.h"

@@ -7,9 +7,9 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/EventSystem.h"
 #include "src/battle/BattleController.h"
-#include "src/battle/BattleLayers.h"
 #include "src/battle/PlaceBox.h"
 #include "src/battle/UnitManager.h"
+#include "src/combat/BattleLayers.h"
 #include "src/combat/Team.h"
 #include "src/combat/Unit.h"
 

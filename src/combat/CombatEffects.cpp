@@ -4,7 +4,7 @@
 #include "engine/core/ObjectPool.h"
 #include "engine/physics/Collider.h"
 #include "src/art/models/Visuals.h"
-#include "src/battle/BattleLayers.h"
+#include "src/combat/BattleLayers.h"
 #include "src/combat/CombatVisual.h"
 #include "src/combat/Projectile.h"
 

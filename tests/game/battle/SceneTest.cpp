@@ -4,7 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "src/ads/ButtonAd.h"
-#include "src/battle/BattleLayers.h"
+#include "src/combat/BattleLayers.h"
 #include "src/combat/FieldEnemy.h"
 #include "tests/game/battle/BattleTestSupport.h"
 

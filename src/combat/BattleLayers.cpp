@@ -1,4 +1,4 @@
-#include "src/battle/BattleLayers.h"
+#include "src/combat/BattleLayers.h"
 
 #include "engine/core/Log.h"
 #include "engine/physics/LayerMask.h"
