@@ -211,12 +211,14 @@ RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
   RoutineHandle handle{e->id};
   // Runs at once up to its first wait.
   Resume(*e);
+  NoteWait(*e);
   return handle;
 }
 
 void Engine::StopEntry(RoutineEntry& e) {
   if (e.stopped) return;
   e.stopped = true;
+  routineWaits_.stopped = true;
   // A routine that stops itself (or its owner) mid-run is freed once it has suspended.
   if (!e.running && e.root) {
     e.root.destroy();
@@ -243,6 +245,15 @@ size_t Engine::routineCount() const {
 }
 
 void Engine::ResumeRoutines(bool endOfFrame) {
+  // Nothing can be ready: the pass would only read every wait.
+  const RoutineWaits& w = routineWaits_;
+  const bool due = endOfFrame ? w.endOfFrame
+                              : w.polled || time_.time + 1e-9 >= w.gameTime ||
+                                    time_.realtimeSinceStartup + 1e-9 >= w.realTime;
+  if (!due) {
+    if (w.stopped) SweepRoutines();
+    return;
+  }
   size_t n = routines_.size();
   for (size_t i = 0; i < n; ++i) {
     RoutineEntry* e = routines_[i].get();
@@ -268,6 +279,30 @@ void Engine::ResumeRoutines(bool endOfFrame) {
     Resume(*e);
   }
   SweepRoutines();
+  RecountWaits();
+}
+
+void Engine::NoteWait(const RoutineEntry& e) {
+  if (e.stopped || !e.root) {
+    routineWaits_.stopped = true;
+    return;
+  }
+  const auto& p = e.leaf.promise();
+  switch (p.wait) {
+    case WaitKind::Seconds:
+      routineWaits_.gameTime = std::min(routineWaits_.gameTime, p.until);
+      break;
+    case WaitKind::RealSeconds:
+      routineWaits_.realTime = std::min(routineWaits_.realTime, p.until);
+      break;
+    case WaitKind::EndOfFrame: routineWaits_.endOfFrame = true; break;
+    default: routineWaits_.polled = true; break;
+  }
+}
+
+void Engine::RecountWaits() {
+  routineWaits_ = RoutineWaits{};
+  for (const auto& e : routines_) NoteWait(*e);
 }
 
 void Engine::Resume(RoutineEntry& e) {
@@ -278,10 +313,12 @@ void Engine::Resume(RoutineEntry& e) {
     e.root.destroy();
     e.root = {};
     e.stopped = true;
+    routineWaits_.stopped = true;
   }
 }
 
 void Engine::SweepRoutines() {
+  routineWaits_.stopped = false;
   std::erase_if(routines_,
                 [](const std::unique_ptr<RoutineEntry>& e) { return e->stopped && !e->root; });
 }

@@ -136,6 +136,9 @@ class Engine {
   void Resume(RoutineEntry& e);
   void StopEntry(RoutineEntry& e);
   void SweepRoutines();
+  // Notes when the routine next needs a look (see routineWaits_).
+  void NoteWait(const RoutineEntry& e);
+  void RecountWaits();
   void RunDestroys();
   void ForEachComponent(const std::function<void(Component*)>& fn);
   // The components registered when the walk begins (those added meanwhile wait a frame).
@@ -180,6 +183,18 @@ class Engine {
   bool visuals_ = true;
   std::vector<Component*> pendingStart_;
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  // What the waiting routines wait on, so that a pass with none due is skipped: the earliest
+  // game and real time a timed wait ends, whether one waits for the end of the frame, whether
+  // one is polled every frame (the next frame, a condition), and whether a stopped one awaits
+  // its sweep. Noted when a routine suspends, counted again after each pass that resumes any.
+  struct RoutineWaits {
+    double gameTime = kNever;
+    double realTime = kNever;
+    bool endOfFrame = false;
+    bool polled = false;
+    bool stopped = false;
+    static constexpr double kNever = 1e300;
+  } routineWaits_;
   uint64_t nextRoutine_ = 1;
   // Refs: a queued object freed meanwhile (a scene teardown) reads empty instead of dangling.
   std::vector<Ref<GameObject>> destroyObjects_;

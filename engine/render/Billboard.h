@@ -6,10 +6,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/render/RenderSlot.h"
 
 namespace fc {
 
-class Billboard : public Component {
+class Billboard : public Component, public RenderSlot {
  public:
   Vec2 size{1.f, 0.14f};  // world units
   Vec4 color{1.f};        // the picture's tint, or a bar's background

@@ -4,10 +4,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/render/RenderSlot.h"
 
 namespace fc {
 
-class Light : public Component {
+class Light : public Component, public RenderSlot {
  public:
   Vec3 color{1.f, 0.97f, 0.9f};
   float intensity = 1.f;

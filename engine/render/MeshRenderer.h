@@ -10,12 +10,13 @@
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderSlot.h"
 
 namespace fc {
 
 inline constexpr const char* kMainTex = "_MainTex";
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, public RenderSlot {
  public:
   std::shared_ptr<Mesh> mesh;
   Material material;

@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/render/Curves.h"
+#include "engine/render/RenderSlot.h"
 
 namespace fc {
 
@@ -26,7 +27,7 @@ struct Particle {
   Vec4 color{1.f};  // start colour; the gradient multiplies it over life
 };
 
-class ParticleSystem : public Component {
+class ParticleSystem : public Component, public RenderSlot {
  public:
   enum class Shape { Point, Sphere, Hemisphere, Cone };
   enum class Look { SoftDot, Square, Circle };

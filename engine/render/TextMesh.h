@@ -5,11 +5,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/render/RenderSlot.h"
 #include "engine/ui/TextAnchor.h"
 
 namespace fc {
 
-class TextMesh : public Component {
+class TextMesh : public Component, public RenderSlot {
  public:
   std::string text;            // UTF-8; "\n" starts a new line
   float characterSize = 0.5f;  // world height of one line

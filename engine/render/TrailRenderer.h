@@ -6,10 +6,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/render/RenderSlot.h"
 
 namespace fc {
 
-class TrailRenderer : public Component {
+class TrailRenderer : public Component, public RenderSlot {
  public:
   TrailRenderer() { MarkVisualOnly(); }
 

@@ -56,6 +56,26 @@ TEST_F(RoutineFixture, TimeScaleSpeedsGameWaitsButNotRealWaits) {
   EXPECT_EQ(real, 120);  // 2 s of real time = 120 frames
 }
 
+// The engine skips its routine passes while no wait can end; a wait that ends sooner, started
+// while a longer one is pending (at once, or from inside a resumed routine), still ends on time.
+Routine WaitThenStart(Component* host, double s, double then, int64_t* doneFrame) {
+  co_await Seconds(s);
+  host->StartRoutine(WaitGame(then, doneFrame));
+}
+
+TEST_F(RoutineFixture, ShorterWaitsStartedLaterEndOnTime) {
+  int64_t longWait = -1, shortWait = -1, chained = -1;
+  host->StartRoutine(WaitGame(2.0, &longWait));
+  world.Frames(10);
+  host->StartRoutine(WaitGame(0.5, &shortWait));
+  host->StartRoutine(WaitThenStart(host, 0.25, 0.25, &chained));
+  world.Frames(130);
+  EXPECT_EQ(shortWait, 40);  // 10 + 30 frames
+  EXPECT_EQ(chained, 40);    // 10 + 15, then 15 more
+  EXPECT_EQ(longWait, 120);
+  EXPECT_EQ(world.engine().routineCount(), 0u);
+}
+
 TEST_F(RoutineFixture, UntilEndOfFrameAndNesting) {
   bool flag = false;
   std::vector<std::string> order;

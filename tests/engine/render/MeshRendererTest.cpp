@@ -2,6 +2,9 @@
 // backend of headless runs and the render phase that drives a backend.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/render/Billboard.h"
 #include "engine/render/IRenderer.h"
@@ -79,6 +82,35 @@ TEST_F(RenderComponents, RenderablesJoinTheRegistryWhileEnabled) {
   EXPECT_TRUE(reg().meshes.empty());
   EXPECT_TRUE(reg().texts.empty());
   EXPECT_EQ(Light::main(), nullptr);
+}
+
+// The list order is the draw order: leaving (many times over, so the holes are closed up) keeps
+// the others in the order they joined, and one that joins again goes last.
+TEST_F(RenderComponents, RegistryKeepsTheJoiningOrderThroughManyLeaves) {
+  std::vector<MeshRenderer*> all;
+  for (int i = 0; i < 80; ++i)
+    all.push_back(GameObject::Create("M" + std::to_string(i))->AddComponent<MeshRenderer>());
+  std::vector<MeshRenderer*> expected;
+  for (int i = 0; i < 80; ++i)
+    if (i % 8 < 5)
+      all[i]->SetEnabled(false);
+    else
+      expected.push_back(all[i]);
+  all[3]->SetEnabled(true);
+  expected.push_back(all[3]);
+  all[3]->SetEnabled(true);  // already in: not twice
+  auto listed = [&] {
+    std::vector<MeshRenderer*> out;
+    for (const Ref<MeshRenderer>& r : reg().meshes)
+      if (r) out.push_back(r.Get());
+    return out;
+  };
+  EXPECT_EQ(listed(), expected);
+  EXPECT_EQ(reg().meshes.size(), expected.size());
+  all[5]->SetEnabled(false);
+  expected.erase(expected.begin());
+  EXPECT_EQ(listed(), expected);
+  EXPECT_EQ(reg().meshes.size(), expected.size());
 }
 
 TEST_F(RenderComponents, BarsClampTheirFill) {
