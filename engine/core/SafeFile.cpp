@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 namespace fc {
 
@@ -60,6 +62,41 @@ bool WriteFileWhole(const std::string& folder, const std::string& path,
     return fail("cannot replace " + path);
   }
   return true;
+}
+
+void TrimFolder(const std::string& folder, const std::string& extension, const std::string& keep,
+                uint64_t maxBytes, size_t maxFiles) {
+  namespace fs = std::filesystem;
+  struct Entry {
+    fs::path path;
+    fs::file_time_type time;
+    uint64_t bytes;
+  };
+  std::vector<Entry> entries;
+  uint64_t total = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    std::error_code fileEc;
+    if (!e.is_regular_file(fileEc) || e.path().extension() != extension) continue;
+    const uint64_t bytes = e.file_size(fileEc);
+    if (fileEc) continue;
+    const auto time = e.last_write_time(fileEc);
+    if (fileEc) continue;
+    entries.push_back({e.path(), time, bytes});
+    total += bytes;
+  }
+  size_t count = entries.size();
+  if (total <= maxBytes && count <= maxFiles) return;
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.time < b.time; });
+  for (const Entry& e : entries) {
+    if (total <= maxBytes && count <= maxFiles) break;
+    if (e.path == fs::path(keep)) continue;
+    if (fs::remove(e.path, ec)) {
+      total -= e.bytes;
+      --count;
+    }
+  }
 }
 
 }  // namespace fc

@@ -3,6 +3,8 @@
 // program's writes to the link's target.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -24,5 +26,11 @@ std::FILE* OpenForAppend(const std::string& path, std::string* error);
 // refused. False with the reason.
 bool WriteFileWhole(const std::string& folder, const std::string& path,
                     const std::function<void(std::ostream&)>& write, std::string* error);
+
+// Bounds a folder of cache files: removes its regular files with the extension `extension`
+// (".bin"), oldest written first, while together they hold more than `maxBytes` or number more
+// than `maxFiles`. The file `keep` (the one just written) is never removed.
+void TrimFolder(const std::string& folder, const std::string& extension, const std::string& keep,
+                uint64_t maxBytes, size_t maxFiles);
 
 }  // namespace fc

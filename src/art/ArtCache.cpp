@@ -3,7 +3,6 @@
 #include <elf.h>
 #include <link.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -167,30 +166,7 @@ std::vector<float> ArtCache::GetOrMake(const std::string& name, uint64_t key,
 }
 
 void ArtCache::Evict(const std::string& keep) {
-  struct Entry {
-    fs::path path;
-    fs::file_time_type time;
-    uint64_t bytes;
-  };
-  std::vector<Entry> entries;
-  uint64_t total = 0;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(folder_, ec)) {
-    std::error_code fileEc;
-    if (!e.is_regular_file(fileEc) || e.path().extension() != ".bin") continue;
-    const uint64_t bytes = e.file_size(fileEc);
-    if (fileEc) continue;
-    entries.push_back({e.path(), e.last_write_time(fileEc), bytes});
-    total += bytes;
-  }
-  if (total <= maxBytes_) return;
-  std::sort(entries.begin(), entries.end(),
-            [](const Entry& a, const Entry& b) { return a.time < b.time; });
-  for (const Entry& e : entries) {
-    if (total <= maxBytes_) break;
-    if (e.path == fs::path(keep)) continue;
-    if (fs::remove(e.path, ec)) total -= e.bytes;
-  }
+  fc::TrimFolder(folder_, ".bin", keep, maxBytes_, SIZE_MAX);
 }
 
 }  // namespace game::art

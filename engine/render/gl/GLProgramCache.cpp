@@ -1,6 +1,5 @@
 #include "engine/render/gl/GLProgramCache.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -98,20 +97,8 @@ bool ProgramCache::Store(uint64_t key, const StoredProgram& binary) {
           },
           &why))
     return fail(why);
-  std::error_code ec;
   // Programs of older sources or drivers are never asked for again: the oldest go.
-  std::vector<std::pair<fs::file_time_type, fs::path>> files;
-  for (const auto& e : fs::directory_iterator(folder_, ec)) {
-    std::error_code fileEc;
-    if (!e.is_regular_file(fileEc) || e.path().extension() != ".bin") continue;
-    auto time = e.last_write_time(fileEc);
-    if (!fileEc) files.emplace_back(time, e.path());
-  }
-  if (files.size() > kMaxFiles) {
-    std::sort(files.begin(), files.end());
-    for (size_t i = 0; i + kMaxFiles < files.size(); ++i)
-      if (files[i].second != fs::path(path)) fs::remove(files[i].second, ec);
-  }
+  TrimFolder(folder_, ".bin", path, UINT64_MAX, kMaxFiles);
   return true;
 }
 
