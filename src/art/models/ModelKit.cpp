@@ -1,6 +1,9 @@
 #include "src/art/models/ModelKit.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <glm/gtc/constants.hpp>
 
 namespace game::art {
@@ -36,16 +39,15 @@ Quat FromUp(Vec3 dir) {
 }
 
 Kit& Kit::Blob(Vec3 center, Vec3 radii, Vec4 color, Quat rotation, Detail d) {
-  builder_.Add(fc::meshgen::Ellipsoid(radii, d.segments, d.rings), fc::TRS(center, rotation),
-               color);
+  Place(fc::meshgen::Ellipsoid(radii, d.segments, d.rings), fc::TRS(center, rotation), color, true);
   return *this;
 }
 
 Kit& Kit::Limb(Vec3 a, Vec3 b, float radius, Vec4 color, Detail d) {
   Vec3 along = b - a;
   float length = glm::length(along);
-  builder_.Add(fc::meshgen::Capsule(radius, length + 2.f * radius, d.segments, d.rings),
-               fc::TRS((a + b) * 0.5f, FromUp(along)), color);
+  Place(fc::meshgen::Capsule(radius, length + 2.f * radius, d.segments, d.rings),
+        fc::TRS((a + b) * 0.5f, FromUp(along)), color, true);
   return *this;
 }
 
@@ -53,8 +55,8 @@ Kit& Kit::Tube(Vec3 a, Vec3 b, float ra, float rb, Vec4 color, int segments, boo
   Vec3 along = b - a;
   float length = glm::length(along);
   if (length < 1e-6f) return *this;
-  builder_.Add(fc::meshgen::Cylinder(ra, rb, length, segments, caps),
-               fc::TRS((a + b) * 0.5f, FromUp(along)), color);
+  Place(fc::meshgen::Cylinder(ra, rb, length, segments, caps),
+        fc::TRS((a + b) * 0.5f, FromUp(along)), color, caps);
   return *this;
 }
 
@@ -89,13 +91,13 @@ Kit& Kit::Horn(Vec3 base, Vec3 dir, Vec3 bendAxis, float radius, float length, f
 
 Kit& Kit::Ring(Vec3 center, Vec3 axis, float major, float minor, Vec4 color, int segments,
                int sides) {
-  builder_.Add(fc::meshgen::Torus(major, minor, segments, sides), fc::TRS(center, FromUp(axis)),
-               color);
+  Place(fc::meshgen::Torus(major, minor, segments, sides), fc::TRS(center, FromUp(axis)), color,
+        false);
   return *this;
 }
 
 Kit& Kit::Cube(Vec3 center, Vec3 size, Vec4 color, Quat rotation) {
-  builder_.Add(fc::meshgen::Box(size), fc::TRS(center, rotation), color);
+  Place(fc::meshgen::Box(size), fc::TRS(center, rotation), color, true);
   return *this;
 }
 
@@ -125,12 +127,12 @@ Kit& Kit::Sheet(const std::vector<Vec3>& points, Vec4 color, float thickness) {
         m.indices.insert(m.indices.end(), {base, base + i + 1, base + i});
     }
   }
-  builder_.Add(m, Mat4(1.f), color);
+  Place(m, Mat4(1.f), color, false);
   return *this;
 }
 
 Kit& Kit::Add(const fc::Mesh& mesh, const Mat4& transform, Vec4 color) {
-  builder_.Add(mesh, transform, color);
+  Place(mesh, transform, color, false);
   return *this;
 }
 
@@ -140,7 +142,118 @@ Kit& Kit::Mirrored(const std::function<void(Kit&, float side)>& part) {
   return *this;
 }
 
-fc::Mesh Kit::Build(const std::string& name) const { return builder_.Build(name); }
+namespace {
+// How far inside a solid a point must be to count as buried, in model units: a face lying on
+// another part's surface (within rounding) stays.
+constexpr float kBuriedDepth = 1e-4f;
+}  // namespace
+
+bool Kit::Solid::Contains(Vec3 p) const {
+  Vec3 d = p - centre;
+  if (glm::dot(d, d) >= radius * radius) return false;
+  for (const Vec4& plane : planes)
+    if (glm::dot(Vec3(plane), p) > plane.w - kBuriedDepth) return false;
+  return true;
+}
+
+void Kit::Place(const fc::Mesh& mesh, const Mat4& transform, Vec4 color, bool closedConvex) {
+  builder_.Add(mesh, transform, color);
+  Part part{triangles_, mesh.triangleCount(), vertices_, mesh.vertexCount(), -1};
+  triangles_ += part.triangles;
+  vertices_ += part.vertices;
+  // A see-through part hides nothing behind its faces.
+  if (closedConvex && color.a >= 1.f && part.triangles >= 4) {
+    Solid solid;
+    std::vector<Vec3> at(mesh.positions.size());
+    for (size_t i = 0; i < at.size(); ++i) {
+      at[i] = Vec3(transform * Vec4(mesh.positions[i], 1.f));
+      solid.centre += at[i];
+    }
+    solid.centre /= static_cast<float>(at.size());
+    for (const Vec3& p : at) solid.radius = std::max(solid.radius, glm::length(p - solid.centre));
+    // The winding says which side is out (cross(b - a, c - a) leaves the front face). A point
+    // behind every face's plane is inside the part even where rounding makes it not quite
+    // convex, so the test never calls an outside point buried.
+    const bool mirrored = glm::determinant(glm::mat3(transform)) < 0.f;
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+      Vec3 a = at[mesh.indices[t]], b = at[mesh.indices[t + 1]], c = at[mesh.indices[t + 2]];
+      Vec3 n = glm::cross(b - a, c - a);
+      float len = glm::length(n);
+      if (len < 1e-12f) continue;
+      n /= mirrored ? -len : len;
+      solid.planes.push_back(Vec4(n, glm::dot(n, a)));
+    }
+    part.solid = static_cast<int>(solids_.size());
+    solids_.push_back(std::move(solid));
+  }
+  parts_.push_back(part);
+}
+
+fc::Mesh Kit::Build(const std::string& name, bool dropBuried) const {
+  fc::Mesh m = builder_.Build(name);
+  if (!dropBuried || solids_.empty()) return m;
+  std::vector<char> buried(m.triangleCount(), 0);
+  std::vector<char> inside;
+  bool any = false;
+  for (const Part& part : parts_) {
+    if (part.triangles == 0) continue;
+    Vec3 centre(0.f);
+    for (size_t v = 0; v < part.vertices; ++v) centre += m.positions[part.firstVertex + v];
+    centre /= static_cast<float>(part.vertices);
+    float radius = 0.f;
+    for (size_t v = 0; v < part.vertices; ++v)
+      radius = std::max(radius, glm::length(m.positions[part.firstVertex + v] - centre));
+    for (size_t s = 0; s < solids_.size(); ++s) {
+      const Solid& solid = solids_[s];
+      if (static_cast<int>(s) == part.solid ||
+          glm::length(solid.centre - centre) >= solid.radius + radius)
+        continue;
+      inside.assign(part.vertices, 0);
+      bool some = false;
+      for (size_t v = 0; v < part.vertices; ++v)
+        some |= (inside[v] = solid.Contains(m.positions[part.firstVertex + v])) != 0;
+      if (!some) continue;
+      // Three corners inside a convex solid put the whole triangle inside it.
+      for (size_t t = part.firstTriangle; t < part.firstTriangle + part.triangles; ++t) {
+        if (buried[t]) continue;
+        const uint32_t* i = &m.indices[t * 3];
+        if (inside[i[0] - part.firstVertex] && inside[i[1] - part.firstVertex] &&
+            inside[i[2] - part.firstVertex]) {
+          buried[t] = 1;
+          any = true;
+        }
+      }
+    }
+  }
+  if (!any) return m;
+  // Keep the other triangles and the vertices they use, in their order.
+  std::vector<uint32_t> index;
+  index.reserve(m.indices.size());
+  std::vector<uint32_t> remap(m.vertexCount(), UINT32_MAX);
+  for (size_t t = 0; t < buried.size(); ++t)
+    if (!buried[t])
+      for (int k = 0; k < 3; ++k) remap[m.indices[t * 3 + k]] = 0;
+  uint32_t next = 0;
+  auto keep = [&](auto& list) {
+    if (list.size() != remap.size()) return;
+    size_t out = 0;
+    for (size_t v = 0; v < remap.size(); ++v)
+      if (remap[v] != UINT32_MAX) list[out++] = list[v];
+    list.resize(out);
+  };
+  for (uint32_t& r : remap)
+    if (r != UINT32_MAX) r = next++;
+  for (size_t t = 0; t < buried.size(); ++t)
+    if (!buried[t])
+      for (int k = 0; k < 3; ++k) index.push_back(remap[m.indices[t * 3 + k]]);
+  keep(m.normals);
+  keep(m.uvs);
+  keep(m.colors);
+  keep(m.positions);
+  m.indices = std::move(index);
+  m.MarkChanged();
+  return m;
+}
 
 float Hash01(uint32_t i, uint32_t salt) {
   uint32_t h = (i + 1u) * 2654435761u ^ (salt * 40503u + 0x9e3779b9u);

@@ -34,6 +34,13 @@ inline constexpr Detail kMedium{10, 7};
 inline constexpr Detail kCoarse{7, 5};
 
 // Places parts and merges them into one mesh (one draw for a whole model).
+//
+// Parts overlap (an eye set into a head, a leg's top inside the body), and the faces buried in
+// another part cost the rasteriser as much as the visible ones. Build() drops every triangle that
+// lies wholly inside one of the model's closed convex opaque parts (blobs, limbs, capped tubes,
+// spikes, horns, cubes): the camera can never see it from any side, so the picture stays the
+// same. Rings, sheets and meshes added whole never hide anything (they are not closed convex
+// solids), though their own buried triangles go like any other.
 class Kit {
  public:
   // A stretched sphere at `center`.
@@ -63,10 +70,31 @@ class Kit {
   Kit& Mirrored(const std::function<void(Kit&, float side)>& part);
 
   size_t partCount() const { return builder_.partCount(); }
-  fc::Mesh Build(const std::string& name) const;
+  // The merged mesh without the buried triangles (and the vertices only they used); with
+  // `dropBuried` false, every part whole.
+  fc::Mesh Build(const std::string& name, bool dropBuried = true) const;
 
  private:
+  // A closed convex part as the planes of its faces, in the model's space.
+  struct Solid {
+    std::vector<fc::Vec4> planes;  // outward normal and its distance from the origin
+    fc::Vec3 centre{0.f};
+    float radius = 0.f;  // of a sphere around the part
+    bool Contains(fc::Vec3 p) const;
+  };
+  // Where a part's triangles and vertices start in the merged mesh, and its solid (or -1).
+  struct Part {
+    size_t firstTriangle = 0, triangles = 0;
+    size_t firstVertex = 0, vertices = 0;
+    int solid = -1;
+  };
+  // Adds the part; `closedConvex` when it bounds a convex solid it can hide others in.
+  void Place(const fc::Mesh& mesh, const fc::Mat4& transform, fc::Vec4 color, bool closedConvex);
+
   fc::MeshBuilder builder_;
+  std::vector<Part> parts_;
+  std::vector<Solid> solids_;
+  size_t triangles_ = 0, vertices_ = 0;
 };
 
 // Pushes vertices in or out along their normals by up to `amount` (a rough rock, a lumpy

@@ -76,7 +76,7 @@ void LightWings(Kit& k, Vec3 root, float span, Vec4 color) {
 
 // ---- beasts ----
 
-fc::Mesh BuildBeast(int level) {
+fc::Mesh BuildBeast(int level, bool dropBuried) {
   const TierLook t = LookOf(level);
   Kit k;
   const Vec4 body = t.color, belly = t.light, dark = t.accent;
@@ -204,14 +204,14 @@ fc::Mesh BuildBeast(int level) {
     k.Ring(head + Vec3(0.f, 0.48f, -0.05f), fc::kUp, 0.15f, 0.018f, {1.f, 0.9f, 0.45f, 1.f}, 28, 6);
   }
 
-  fc::Mesh mesh = k.Build(fmt::format("Beast{}", t.level));
+  fc::Mesh mesh = k.Build(fmt::format("Beast{}", t.level), dropBuried);
   ScaleMesh(mesh, t.size);
   return mesh;
 }
 
 // ---- humans ----
 
-fc::Mesh BuildHuman(int level) {
+fc::Mesh BuildHuman(int level, bool dropBuried) {
   const TierLook t = LookOf(level);
   Kit k;
   const Vec4 tunic = t.color, dark = t.accent;
@@ -366,7 +366,7 @@ fc::Mesh BuildHuman(int level) {
     k.Ring(head + Vec3(0.f, 0.45f, -0.05f), fc::kUp, 0.15f, 0.018f, {1.f, 0.9f, 0.45f, 1.f}, 28, 6);
   }
 
-  fc::Mesh mesh = k.Build(fmt::format("Human{}", t.level));
+  fc::Mesh mesh = k.Build(fmt::format("Human{}", t.level), dropBuried);
   ScaleMesh(mesh, t.size);
   return mesh;
 }

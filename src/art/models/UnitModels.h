@@ -15,9 +15,10 @@
 namespace game::art {
 
 // Melee beasts: body, head with a snout, legs and a tail, from ellipsoids and cones.
-fc::Mesh BuildBeast(int level);
+// `dropBuried` false keeps the faces buried inside other parts (Kit::Build), to compare.
+fc::Mesh BuildBeast(int level, bool dropBuried = true);
 // Ranger humans: capsule body, round head, a bow (a staff from level 6).
-fc::Mesh BuildHuman(int level);
+fc::Mesh BuildHuman(int level, bool dropBuried = true);
 
 // The model of a unit: built on first use and kept under UnitModelPath(race, level). Levels
 // outside 0..10 are clamped (and logged) so a bad table row still shows a figure.

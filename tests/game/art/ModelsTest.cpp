@@ -2,6 +2,9 @@
 // level, each level looks different from the one before, and the caches hand back one mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +19,7 @@
 #include "src/art/models/Shapes.h"
 #include "src/art/models/Tiers.h"
 #include "src/art/models/UnitModels.h"
+#include "src/art/textures/MeshRaster.h"
 #include "src/combat/BossManager.h"
 #include "tests/support/TestWorld.h"
 
@@ -254,6 +258,123 @@ TEST(ModelKitTest, LimbsJoinTheirEndsAndRoughenKeepsSurfacesClosed) {
       if (glm::length(before[i] - before[j]) < 1e-5f) {
         ASSERT_LT(glm::length(s.positions[i] - s.positions[j]), 1e-4f) << i << " and " << j;
       }
+}
+
+// How many pixels of two renders of the same size differ.
+size_t PixelsApart(const RasterImage& a, const RasterImage& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+  return n;
+}
+
+// Seen from the front, back, both sides, above and below, the mesh looks exactly like `whole`.
+void ExpectSameFromEverySide(const fc::Mesh& whole, const fc::Mesh& cut, const std::string& what) {
+  for (Vec3 euler : {Vec3(0.f), Vec3(0.f, 180.f, 0.f), Vec3(0.f, 90.f, 0.f), Vec3(0.f, -90.f, 0.f),
+                     Vec3(90.f, 0.f, 0.f), Vec3(-90.f, 0.f, 0.f), Vec3(35.f, 40.f, 0.f)}) {
+    RasterView view;
+    // A little off the axes: seen square on, a sphere's pole and its seams fall on pixel
+    // centres, where this renderer (with no fill rule) may leave a pixel between two faces.
+    view.rotation = fc::Euler(euler.x + 1.3f, euler.y + 2.1f, euler.z);
+    view.shift = {0.0031f, 0.0017f};
+    RasterImage a = RasterizeMesh(whole, 96, 96, view, 1), b = RasterizeMesh(cut, 96, 96, view, 1);
+    // This renderer may also miss a lone pixel centre on a shared edge, where a buried face
+    // used to show through: one such pixel is not a face gone missing, which shows as a patch.
+    EXPECT_LE(PixelsApart(a, b), 1u)
+        << what << " seen turned by " << euler.x << ", " << euler.y << ", " << euler.z;
+  }
+}
+
+TEST(ModelKitTest, FacesBuriedInsideOtherPartsAreDroppedAndNothingElse) {
+  const Vec4 red{1.f, 0.f, 0.f, 1.f}, glass{1.f, 1.f, 1.f, 0.5f};
+  // Each case: a part to hide, what it is put in, and whether all, some or none of it goes.
+  enum class Hidden { All, Some, None };
+  struct Case {
+    const char* what;
+    std::function<void(Kit&)> inner, outer;
+    Hidden hidden;
+  };
+  auto ball = [](Vec3 at, float r, Vec4 c) { return [=](Kit& k) { k.Blob(at, Vec3(r), c); }; };
+  const std::vector<Case> cases = {
+      {"a ball inside a ball", ball({0.f, 0.f, 0.f}, 0.3f, red), ball({0.f, 0.f, 0.f}, 1.f, red),
+       Hidden::All},
+      {"a ball half out of a ball", ball({0.f, 0.f, 0.95f}, 0.3f, red),
+       ball({0.f, 0.f, 0.f}, 1.f, red), Hidden::Some},
+      {"a limb's end inside a cube",
+       [](Kit& k) {
+         k.Limb({0.f, 0.f, 0.f}, {0.f, 1.5f, 0.f}, 0.1f, Vec4(1.f));
+       },
+       [](Kit& k) {
+         k.Cube({0.f, 0.f, 0.f}, Vec3(1.f), Vec4(1.f));
+       },
+       Hidden::Some},
+      {"a spike inside a capped tube",
+       [](Kit& k) {
+         k.Spike({0.f, 0.2f, 0.f}, fc::kUp, 0.1f, 0.4f, Vec4(1.f));
+       },
+       [](Kit& k) {
+         k.Tube({0.f, 0.f, 0.f}, {0.f, 1.f, 0.f}, 0.5f, 0.5f, Vec4(1.f));
+       },
+       Hidden::All},
+      // What cannot hide: a see-through ball, an open tube, a ring and a sheet are no solids.
+      {"a ball inside a see-through ball", ball({0.f, 0.f, 0.f}, 0.3f, red),
+       ball({0.f, 0.f, 0.f}, 1.f, glass), Hidden::None},
+      {"a ball inside an open tube", ball({0.f, 0.5f, 0.f}, 0.2f, red),
+       [](Kit& k) {
+         k.Tube({0.f, 0.f, 0.f}, {0.f, 1.f, 0.f}, 0.5f, 0.5f, Vec4(1.f), 12, false);
+       },
+       Hidden::None},
+      {"a ball inside a ring's tube", ball({1.f, 0.f, 0.f}, 0.05f, red),
+       [](Kit& k) {
+         k.Ring({0.f, 0.f, 0.f}, fc::kUp, 1.f, 0.3f, Vec4(1.f));
+       },
+       Hidden::None},
+      // A face lying on another part's surface stays: the box's top on the cube it sits on.
+      {"a box standing on a box",
+       [=](Kit& k) {
+         k.Cube({0.f, 1.f, 0.f}, Vec3(1.f), red);
+       },
+       [](Kit& k) {
+         k.Cube({0.f, 0.f, 0.f}, Vec3(1.f), Vec4(1.f));
+       },
+       Hidden::None},
+  };
+  for (const Case& c : cases) {
+    Kit alone, both;
+    c.inner(alone);
+    c.inner(both);
+    c.outer(both);
+    const size_t innerTriangles = alone.Build("Inner").triangleCount();
+    const fc::Mesh whole = both.Build("Whole", false), cut = both.Build("Cut");
+    const size_t lost = whole.triangleCount() - cut.triangleCount();
+    std::string why;
+    EXPECT_TRUE(cut.Validate(&why)) << c.what << ": " << why;
+    switch (c.hidden) {
+      case Hidden::All: EXPECT_EQ(lost, innerTriangles) << c.what; break;
+      case Hidden::Some:
+        EXPECT_GT(lost, 0u) << c.what;
+        EXPECT_LT(lost, innerTriangles) << c.what;
+        break;
+      case Hidden::None: EXPECT_EQ(lost, 0u) << c.what; break;
+    }
+    // The vertices only the lost faces used go with them.
+    EXPECT_EQ(cut.vertexCount() < whole.vertexCount(), lost > 0) << c.what;
+    ExpectSameFromEverySide(whole, cut, c.what);
+  }
+}
+
+TEST(ModelKitTest, UnitModelsLookTheSameWithoutTheirBuriedFaces) {
+  for (int level = 0; level < kUnitLevels; ++level) {
+    for (bool beast : {true, false}) {
+      const fc::Mesh whole = beast ? BuildBeast(level, false) : BuildHuman(level, false);
+      const fc::Mesh cut = beast ? BuildBeast(level) : BuildHuman(level);
+      const std::string what = (beast ? "beast " : "human ") + std::to_string(level);
+      // A fifth of the faces and more were buried in the figure's other parts.
+      EXPECT_LT(cut.triangleCount(), whole.triangleCount() * 0.85) << what;
+      EXPECT_EQ(cut.bounds().min, whole.bounds().min) << what;
+      EXPECT_EQ(cut.bounds().max, whole.bounds().max) << what;
+      ExpectSameFromEverySide(whole, cut, what);
+    }
+  }
 }
 
 }  // namespace
