@@ -395,23 +395,45 @@ Vec4 TeamColor(Team team) {
   return team == Team::Enemy ? Vec4(0.95f, 0.25f, 0.22f, 1.f) : Vec4(0.2f, 0.55f, 1.f, 1.f);
 }
 
-std::shared_ptr<fc::Mesh> TeamRingMesh(Team team) {
-  const std::string path = std::string("Models/Marks/TeamRing/") + TeamName(team);
-  if (auto cached = fc::Resources::Load<fc::Mesh>(path)) return cached;
+std::vector<RingStop> TeamRingStops(Team team) {
   Vec4 c = TeamColor(team);
-  // A soft shadow at the centre, then the ring: a bright band with soft edges.
   auto alpha = [](Vec4 v, float a) { return Vec4(v.r, v.g, v.b, a); };
   const Vec4 shadow{0.f, 0.f, 0.f, 0.3f};
   // The enemy's disc is filled with its colour: a second cue besides the ring's hue.
   const Vec4 inner = team == Team::Enemy ? alpha(c, 0.42f) : shadow;
-  auto mesh = std::make_shared<fc::Mesh>(
-      FlatRings({{0.f, inner},
-                 {0.66f, alpha(inner, team == Team::Enemy ? 0.5f : 0.2f)},
-                 {0.76f, alpha(c, 0.3f)},
-                 {0.84f, alpha(Lighten(c, 0.3f), 0.95f)},
-                 {0.94f, alpha(c, 0.95f)},
-                 {1.f, alpha(c, 0.f)}},
-                48, std::string("TeamRing") + TeamName(team)));
+  return {{0.f, inner},
+          {0.66f, alpha(inner, team == Team::Enemy ? 0.5f : 0.2f)},
+          {0.76f, alpha(c, 0.3f)},
+          {0.84f, alpha(Lighten(c, 0.3f), 0.95f)},
+          {0.94f, alpha(c, 0.95f)},
+          {1.f, alpha(c, 0.f)}};
+}
+
+namespace {
+// Texels from a ring's centre to its edge: a ring seen close (the biggest unit at the front of
+// the board) spans fewer pixels than this, so the linear filter draws its bands as smoothly as
+// blended vertex colours would, with no mipmaps to soften them.
+constexpr int kRingTexels = 128;
+}  // namespace
+
+std::shared_ptr<fc::Texture> MakeTeamRingTexture() {
+  auto atlas = std::make_shared<fc::Texture>(2 * kRingTexels, kRingTexels);
+  atlas->name = kTeamRingTexture;
+  atlas->mipmaps = false;
+  PaintRings(*atlas, false, kRingTexels, TeamRingStops(Team::Player));
+  PaintRings(*atlas, true, kRingTexels, TeamRingStops(Team::Enemy));
+  return atlas;
+}
+
+std::shared_ptr<fc::Mesh> TeamRingMesh(Team team) {
+  const std::string path = std::string("Models/Marks/TeamRing/") + TeamName(team);
+  if (auto cached = fc::Resources::Load<fc::Mesh>(path)) return cached;
+  // The ring is drawn as a picture on a square: a few hundred thin triangles of blended colours
+  // per unit cost the rasteriser far more than eight triangles and a small texture.
+  if (!fc::Resources::Load<fc::Texture>(kTeamRingTexture))
+    fc::RegisterTexture(kTeamRingTexture, MakeTeamRingTexture());
+  auto mesh = std::make_shared<fc::Mesh>(RingSquare(
+      team == Team::Enemy, kRingTexels, 2 * kRingTexels, std::string("TeamRing") + TeamName(team)));
   fc::Resources::Add<fc::Mesh>(path, mesh);
   return mesh;
 }

@@ -7,8 +7,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+#include "src/art/models/Shapes.h"
 #include "src/combat/Team.h"
 #include "src/player/Race.h"
 
@@ -27,8 +30,16 @@ std::string UnitModelPath(Race race, int level);
 
 // The team's colour: blue for the player, red for the enemy.
 fc::Vec4 TeamColor(Team team);
-// A flat ring of radius 1 around the unit's feet, in the team's colour (scale it to the unit).
+// A flat ring of radius 1 around the unit's feet, in the team's colour (scale it to the unit):
+// a square of eight triangles showing its team's part of the picture kTeamRingTexture names,
+// which the renderer drawing it is given.
 std::shared_ptr<fc::Mesh> TeamRingMesh(Team team);
+inline constexpr const char* kTeamRingTexture = "Marks/TeamRings";
+// Both teams' rings, side by side (made on first use of either ring, or by MakeArtTexture).
+std::shared_ptr<fc::Texture> MakeTeamRingTexture();
+// The colours from the centre out: a soft shadow (the enemy's filled with its colour), then a
+// bright band with soft edges.
+std::vector<RingStop> TeamRingStops(Team team);
 // The pennant that stands beside every enemy (its pole's foot at the origin, the cloth to +x).
 std::shared_ptr<fc::Mesh> EnemyBannerMesh();
 // A dark disc of radius 1 fading at its edge, under anything standing on the ground.

@@ -34,6 +34,7 @@ void AddTeamRing(fc::GameObject* root, float radius) {
   fc::GameObject* g = fc::GameObject::Create(kTeamRingChild, root);
   g->transform().SetLocalScale(Vec3(radius));
   fc::MeshRenderer* r = Renderer(g, TeamRingMesh(Team::Player));
+  r->material.texture = kTeamRingTexture;
   r->material.unlit = true;
   r->material.transparent = true;
   auto* mark = g->AddComponent<TeamMark>();

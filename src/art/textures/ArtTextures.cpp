@@ -5,6 +5,7 @@
 
 #include "engine/core/Resources.h"
 #include "src/art/models/Tiers.h"
+#include "src/art/models/UnitModels.h"
 #include "src/art/textures/Avatars.h"
 #include "src/art/textures/HandIcon.h"
 #include "src/art/textures/MapTextures.h"
@@ -42,7 +43,9 @@ std::string LockedAvatar(const std::string& avatar) {
 
 std::shared_ptr<fc::Texture> MakeArtTexture(const std::string& name) {
   std::shared_ptr<fc::Texture> tex;
-  if (name == kGemIcon) {
+  if (name == kTeamRingTexture) {
+    tex = MakeTeamRingTexture();
+  } else if (name == kGemIcon) {
     tex = MakeGemIcon();
   } else if (name == kCoinIcon) {
     tex = MakeCoinIcon();

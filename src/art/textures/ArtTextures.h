@@ -4,6 +4,7 @@
 //   "UI/Gem", "UI/Coin", "UI/Hand", "UI/HandDown"
 //   "Avatars/Melee_<level>", "Avatars/Ranger_<level>", "Avatars/Boss/<boss name>"
 //   "Avatars/Locked/Melee_<level>", "Avatars/Locked/Ranger_<level>" (the dark silhouettes)
+//   "Marks/TeamRings" (the rings under the units, both teams side by side)
 #pragma once
 
 #include <memory>

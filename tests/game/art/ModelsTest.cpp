@@ -238,6 +238,66 @@ TEST(ModelKitTest, FlatRingsFaceUpAndSheetsHaveTwoSides) {
   EXPECT_EQ(empty.Build("E").triangleCount(), 0u);
 }
 
+// The atlas's colour at (u, v) through a linear filter that clamps at the edges, as the GPU reads
+// it; v = 0 is the bottom row.
+Vec4 Sample(const fc::Texture& t, fc::Vec2 uv) {
+  float x = uv.x * static_cast<float>(t.width()) - 0.5f;
+  float y = uv.y * static_cast<float>(t.height()) - 0.5f;
+  int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+  auto at = [&](int i, int j) {
+    i = std::clamp(i, 0, t.width() - 1);
+    j = std::clamp(j, 0, t.height() - 1);
+    return t.GetPixel(i, t.height() - 1 - j);
+  };
+  Vec4 low = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx;
+  Vec4 high = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * fx;
+  return low + (high - low) * fy;
+}
+
+TEST(ModelKitTest, TeamRingsShowTheirStopsOnASquareOfEightTriangles) {
+  fc::Resources::ClearCache();
+  auto atlas = MakeTeamRingTexture();
+  EXPECT_FALSE(atlas->mipmaps) << "no mipmaps to blur the bands";
+  for (Team team : {Team::Player, Team::Enemy}) {
+    auto mesh = TeamRingMesh(team);
+    ASSERT_TRUE(mesh->Validate());
+    ASSERT_EQ(mesh->triangleCount(), 8u);
+    EXPECT_EQ(mesh->bounds().min.x, -1.f);
+    EXPECT_EQ(mesh->bounds().max.z, 1.f);
+    const std::vector<RingStop> stops = TeamRingStops(team);
+    // What FlatRings would blend at radius r.
+    auto expected = [&](float r) {
+      for (size_t i = 1; i < stops.size(); ++i)
+        if (r <= stops[i].radius)
+          return Mix(stops[i - 1].color, stops[i].color,
+                     (r - stops[i - 1].radius) / (stops[i].radius - stops[i - 1].radius));
+      return stops.back().color;
+    };
+    for (size_t t = 0; t < mesh->indices.size(); t += 3) {
+      const uint32_t* i = &mesh->indices[t];
+      Vec3 a = mesh->positions[i[0]], b = mesh->positions[i[1]], c = mesh->positions[i[2]];
+      EXPECT_GT(glm::cross(b - a, c - a).y, 0.f) << "faces up, towards the camera";
+      // Points across the triangle and on its edges (the seams between the quarters among
+      // them), by their weights: the texture coordinates the rasteriser interpolates there must
+      // read the ring's colour at that radius.
+      for (Vec3 w : {Vec3(0.6f, 0.2f, 0.2f), Vec3(0.1f, 0.45f, 0.45f), Vec3(0.3f, 0.6f, 0.1f),
+                     Vec3(0.02f, 0.96f, 0.02f), Vec3(0.15f, 0.15f, 0.7f), Vec3(0.5f, 0.5f, 0.f),
+                     Vec3(0.5f, 0.f, 0.5f), Vec3(0.1f, 0.f, 0.9f), Vec3(0.f, 0.3f, 0.7f)}) {
+        Vec3 p = a * w.x + b * w.y + c * w.z;
+        fc::Vec2 uv = mesh->uvs[i[0]] * w.x + mesh->uvs[i[1]] * w.y + mesh->uvs[i[2]] * w.z;
+        float r = std::hypot(p.x, p.z);
+        Vec4 got = Sample(*atlas, uv), want = expected(r);
+        for (int k = 0; k < 4; ++k)
+          EXPECT_NEAR(got[k], want[k], 0.02f)
+              << TeamName(team) << " at radius " << r << ", channel " << k;
+      }
+    }
+  }
+  // The ring's picture comes with the ring, and by its name.
+  EXPECT_NE(fc::FindTexture(kTeamRingTexture), nullptr);
+}
+
 TEST(ModelKitTest, LimbsJoinTheirEndsAndRoughenKeepsSurfacesClosed) {
   Kit k;
   k.Limb({0.f, 0.f, 0.f}, {1.f, 1.f, 0.f}, 0.1f, Vec4(1.f));

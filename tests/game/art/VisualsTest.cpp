@@ -86,6 +86,7 @@ TEST_F(VisualsTest, UnitsFromTemplatesCarryTheirModelPoseAndTeamRing) {
       fc::GameObject* ring = g->FindChild(kTeamRingChild);
       ASSERT_NE(ring, nullptr);
       EXPECT_TRUE(ring->GetComponent<fc::MeshRenderer>()->material.transparent);
+      EXPECT_EQ(ring->GetComponent<fc::MeshRenderer>()->GetTexture(), kTeamRingTexture);
       // The glowing tiers shine and sparkle; the others do not.
       EXPECT_EQ(g->FindChild(kGlowChild) != nullptr, LookOf(level).glow);
     }
