@@ -225,15 +225,26 @@ fc::Mesh Kit::Build(const std::string& name, bool dropBuried) const {
       }
     }
   }
-  if (!any) return m;
+  if (any) DropTriangles(m, buried);
+  return m;
+}
+
+void DropTriangles(fc::Mesh& m, const std::vector<char>& drop) {
   // Keep the other triangles and the vertices they use, in their order.
-  std::vector<uint32_t> index;
-  index.reserve(m.indices.size());
   std::vector<uint32_t> remap(m.vertexCount(), UINT32_MAX);
-  for (size_t t = 0; t < buried.size(); ++t)
-    if (!buried[t])
+  const size_t triangles = std::min(drop.size(), m.triangleCount());
+  auto kept = [&](size_t t) { return t >= triangles || !drop[t]; };
+  for (size_t t = 0; t < m.triangleCount(); ++t)
+    if (kept(t))
       for (int k = 0; k < 3; ++k) remap[m.indices[t * 3 + k]] = 0;
   uint32_t next = 0;
+  for (uint32_t& r : remap)
+    if (r != UINT32_MAX) r = next++;
+  std::vector<uint32_t> index;
+  index.reserve(m.indices.size());
+  for (size_t t = 0; t < m.triangleCount(); ++t)
+    if (kept(t))
+      for (int k = 0; k < 3; ++k) index.push_back(remap[m.indices[t * 3 + k]]);
   auto keep = [&](auto& list) {
     if (list.size() != remap.size()) return;
     size_t out = 0;
@@ -241,18 +252,25 @@ fc::Mesh Kit::Build(const std::string& name, bool dropBuried) const {
       if (remap[v] != UINT32_MAX) list[out++] = list[v];
     list.resize(out);
   };
-  for (uint32_t& r : remap)
-    if (r != UINT32_MAX) r = next++;
-  for (size_t t = 0; t < buried.size(); ++t)
-    if (!buried[t])
-      for (int k = 0; k < 3; ++k) index.push_back(remap[m.indices[t * 3 + k]]);
   keep(m.normals);
   keep(m.uvs);
   keep(m.colors);
   keep(m.positions);
   m.indices = std::move(index);
   m.MarkChanged();
-  return m;
+}
+
+void DropBelow(fc::Mesh& m, float y) {
+  std::vector<char> drop(m.triangleCount(), 0);
+  bool any = false;
+  for (size_t t = 0; t < drop.size(); ++t) {
+    const uint32_t* i = &m.indices[t * 3];
+    if (m.positions[i[0]].y < y && m.positions[i[1]].y < y && m.positions[i[2]].y < y) {
+      drop[t] = 1;
+      any = true;
+    }
+  }
+  if (any) DropTriangles(m, drop);
 }
 
 float Hash01(uint32_t i, uint32_t salt) {

@@ -97,6 +97,13 @@ class Kit {
   size_t triangles_ = 0, vertices_ = 0;
 };
 
+// Removes the triangles flagged in `drop` (one flag per triangle) and the vertices only they
+// used, keeping the order of the rest.
+void DropTriangles(fc::Mesh& mesh, const std::vector<char>& drop);
+// Removes the triangles wholly below the height `y`: the parts of things standing in an opaque
+// ground there, which no camera above it can see.
+void DropBelow(fc::Mesh& mesh, float y);
+
 // Pushes vertices in or out along their normals by up to `amount` (a rough rock, a lumpy
 // dune). The offset depends only on where a vertex is, so the seam copies of a sphere move
 // together and the surface stays closed.

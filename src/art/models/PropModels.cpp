@@ -18,6 +18,8 @@ using fc::Vec4;
 namespace {
 
 constexpr Detail kLow{9, 6};
+// The height of the wide ground around the battlefield.
+constexpr float kOuterGroundY = -0.16f;
 
 // A lumpy ball of foliage, rock or snow.
 fc::Mesh Lump(Vec3 radii, float rough, uint32_t seed, Detail d = kLow) {
@@ -216,7 +218,7 @@ fc::Mesh BuildSurroundings(const std::string& theme, Vec4 ground, float clearHal
   plane.colors.resize(plane.positions.size());
   for (size_t i = 0; i < plane.positions.size(); ++i) {
     Vec3& p = plane.positions[i];
-    p.y = -0.16f;
+    p.y = kOuterGroundY;
     plane.colors[i] = GroundTone(ground, p.x, p.z);
   }
   fc::Mesh out = plane;
@@ -232,7 +234,7 @@ fc::Mesh BuildSurroundings(const std::string& theme, Vec4 ground, float clearHal
     // On whichever ground is under it: the battlefield's or this wider one.
     const bool onField =
         std::abs(x) < FieldArea::kHalfWidth && z > FieldArea::kNearZ && z < FieldArea::kFarZ;
-    Vec3 at{x, onField ? FieldArea::kGroundY : -0.16f, z};
+    Vec3 at{x, onField ? FieldArea::kGroundY : kOuterGroundY, z};
     if (theme == "meadow") {
       if (i % 5 == 0)
         Flower(d, at, s, i);
@@ -263,6 +265,9 @@ fc::Mesh BuildSurroundings(const std::string& theme, Vec4 ground, float clearHal
     }
   }
   fc::Mesh details = d.Build("Details");
+  // What reaches below the wide ground (the lower halves of pebbles, rocks and mounds of snow)
+  // lies under that opaque plane, and the camera is always above it.
+  DropBelow(details, kOuterGroundY);
   out.Append(details);
   out.name = "Surroundings_" + theme;
   return out;

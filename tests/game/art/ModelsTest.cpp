@@ -195,6 +195,18 @@ TEST_F(ModelsTest, PropsItemsAndSurroundingsBuild) {
 
   fc::Mesh around = BuildSurroundings("meadow", {0.4f, 0.7f, 0.3f, 1.f}, 3.5f, -5.f, 10.f);
   EXPECT_TRUE(around.Validate());
+  // The pebbles and mounds keep only what stands above the wide ground.
+  for (const char* theme : {"desert", "snow"}) {
+    fc::Mesh m = BuildSurroundings(theme, {0.9f, 0.8f, 0.6f, 1.f}, 3.5f, -5.f, 10.f);
+    ASSERT_TRUE(m.Validate()) << theme;
+    size_t under = 0;
+    for (size_t t = 0; t < m.indices.size(); t += 3) {
+      bool below = true;
+      for (int k = 0; k < 3; ++k) below &= m.positions[m.indices[t + k]].y < -0.16f - 1e-4f;
+      under += below;
+    }
+    EXPECT_EQ(under, 0u) << theme;
+  }
   // Nothing stands where the board and the enemy formation are.
   size_t plane = 41u * 41u;  // the ground plane's vertices come first
   for (size_t i = plane; i < around.positions.size(); ++i) {
@@ -296,6 +308,28 @@ TEST(ModelKitTest, TeamRingsShowTheirStopsOnASquareOfEightTriangles) {
   }
   // The ring's picture comes with the ring, and by its name.
   EXPECT_NE(fc::FindTexture(kTeamRingTexture), nullptr);
+}
+
+TEST(ModelKitTest, DropBelowKeepsWhatReachesAboveTheGround) {
+  // Three triangles: wholly below, crossing the ground, on it; and one vertex only the first uses.
+  fc::Mesh m;
+  m.positions = {{0.f, -1.f, 0.f}, {1.f, -1.f, 0.f}, {0.f, -1.f, 1.f},
+                 {1.f, 1.f, 1.f},  {2.f, 0.f, 0.f},  {2.f, 0.f, 1.f}};
+  m.colors = {Vec4(0.f), Vec4(0.1f), Vec4(0.2f), Vec4(0.3f), Vec4(0.4f), Vec4(0.5f)};
+  m.indices = {0, 1, 2, 1, 2, 3, 3, 4, 5};
+  DropBelow(m, 0.f);
+  ASSERT_TRUE(m.Validate());
+  ASSERT_EQ(m.triangleCount(), 2u);
+  EXPECT_EQ(m.vertexCount(), 5u) << "the vertex only the buried triangle used goes";
+  // The others keep their order and attributes.
+  EXPECT_EQ(m.positions[0], Vec3(1.f, -1.f, 0.f));
+  EXPECT_EQ(m.colors[0], Vec4(0.1f));
+  EXPECT_EQ(m.indices, (std::vector<uint32_t>{0, 1, 2, 2, 3, 4}));
+  // Nothing below: nothing changes.
+  fc::Mesh same = m;
+  DropBelow(same, -5.f);
+  EXPECT_EQ(same.indices, m.indices);
+  EXPECT_EQ(same.positions, m.positions);
 }
 
 TEST(ModelKitTest, LimbsJoinTheirEndsAndRoughenKeepsSurfacesClosed) {
