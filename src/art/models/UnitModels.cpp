@@ -444,16 +444,14 @@ std::shared_ptr<fc::Mesh> EnemyBannerMesh() {
   // A pennant on a pole: a dark pole, a white border and a red cloth with a dark band, so it
   // reads on grass, sand and snow whatever the colour of the unit beside it.
   const Vec4 red = TeamColor(Team::Enemy);
-  fc::MeshBuilder b;
-  b.Add(fc::meshgen::Cylinder(0.035f, 0.03f, 1.25f, 10), fc::TRS({0.f, 0.625f, 0.f}),
-        {0.22f, 0.16f, 0.12f, 1.f});
-  b.Add(fc::meshgen::Sphere(0.06f, 10, 8), fc::TRS({0.f, 1.27f, 0.f}), {1.f, 0.85f, 0.3f, 1.f});
-  b.Add(fc::meshgen::Box({0.50f, 0.36f, 0.03f}), fc::TRS({0.27f, 1.04f, 0.f}),
-        {1.f, 1.f, 1.f, 1.f});
-  b.Add(fc::meshgen::Box({0.44f, 0.30f, 0.05f}), fc::TRS({0.27f, 1.04f, 0.f}), red);
-  b.Add(fc::meshgen::Box({0.44f, 0.07f, 0.06f}), fc::TRS({0.27f, 1.04f, 0.f}),
-        {0.45f, 0.06f, 0.06f, 1.f});
-  auto mesh = std::make_shared<fc::Mesh>(b.Build("EnemyBanner"));
+  Kit k;
+  k.Tube({0.f, 0.f, 0.f}, {0.f, 1.25f, 0.f}, 0.035f, 0.03f, {0.22f, 0.16f, 0.12f, 1.f}, 10);
+  k.Blob({0.f, 1.27f, 0.f}, Vec3(0.06f), {1.f, 0.85f, 0.3f, 1.f}, fc::QuatIdentity(), {10, 8});
+  const Vec3 cloth{0.27f, 1.04f, 0.f};
+  k.Cube(cloth, {0.50f, 0.36f, 0.03f}, {1.f, 1.f, 1.f, 1.f});
+  k.Cube(cloth, {0.44f, 0.30f, 0.05f}, red);
+  k.Cube(cloth, {0.44f, 0.07f, 0.06f}, {0.45f, 0.06f, 0.06f, 1.f});
+  auto mesh = std::make_shared<fc::Mesh>(k.Build("EnemyBanner"));
   fc::Resources::Add<fc::Mesh>(path, mesh);
   return mesh;
 }
