@@ -20,22 +20,20 @@ void Collider::OnDisable() {
 }
 
 Collider::ShapeInputs Collider::Inputs() const {
+  ShapeInputs in{};
+  auto copy = [&in](const auto& values) { std::memcpy(in.data(), &values, sizeof values); };
   switch (kind_) {
-    case Kind::Sphere: {
-      const auto& s = static_cast<const SphereCollider&>(*this);
-      return {s.center.x, s.center.y, s.center.z, s.radius};
-    }
-    case Kind::Box: {
-      const auto& b = static_cast<const BoxCollider&>(*this);
-      return {b.center.x, b.center.y, b.center.z, b.size.x, b.size.y, b.size.z};
-    }
-    case Kind::Capsule: {
-      const auto& c = static_cast<const CapsuleCollider&>(*this);
-      return {c.center.x, c.center.y, c.center.z,
-              c.radius,   c.height,   static_cast<float>(c.direction)};
-    }
+    case Kind::Sphere:
+      copy(static_cast<const SphereValues&>(static_cast<const SphereCollider&>(*this)));
+      break;
+    case Kind::Box:
+      copy(static_cast<const BoxValues&>(static_cast<const BoxCollider&>(*this)));
+      break;
+    case Kind::Capsule:
+      copy(static_cast<const CapsuleValues&>(static_cast<const CapsuleCollider&>(*this)));
+      break;
   }
-  return {};
+  return in;
 }
 
 void Collider::MakeParts(const Mat4& m, Quat rotation, Vec3 scale, const ShapeInputs& in,

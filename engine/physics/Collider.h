@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -45,9 +46,12 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
-  // The collider's own values that shape it (centre, sizes, axis), as numbers to compare.
-  using ShapeInputs = std::array<float, 7>;
+  // The collider's own values that shape it (centre, sizes, axis) as they are stored: the
+  // centre and sizes as floats, a capsule's axis as the bits of its int.
+  using ShapeInputs = std::array<float, 6>;
   ShapeInputs Inputs() const;
+  template <class Values>
+  static bool SameBytes(const Values& values, const ShapeInputs& kept);
   // What places the shape but the transform's translation: the shape of a collider whose
   // object only moved is made again from these and the new translation alone.
   struct Parts {
@@ -99,14 +103,20 @@ class Collider : public Component {
     const Vec3 position = t.position();
     const uint32_t turns = t.turns();
     if (!shapeKept_ || !SameInputs() || (turns != turns_ && !SameAfterTurn(t))) Rebuild(t, turns);
+    // Worked out before anything is stored, so that no store makes the compiler read the parts
+    // again.
+    const Vec3 origin = Origin(parts_, position);
+    const Vec3 reach = parts_.reach;
+    const bool finite = parts_.finite;
     turns_ = turns;
-    origin_ = Origin(parts_, position);
-    lo = origin_ - parts_.reach;
-    hi = origin_ + parts_.reach;
+    origin_ = origin;
     shapeMade_ = false;
     shapeVersion_ = version;
     ++placings_;
-    return parts_.finite && IsFinite(origin_);
+    lo = origin - reach;
+    hi = origin + reach;
+    // A number times zero is zero only when it is finite.
+    return finite && origin.x * 0.f + origin.y * 0.f + origin.z * 0.f == 0.f;
   }
   // Makes the parts again from the transform's values and the collider's own.
   void Rebuild(const Transform& t, uint32_t turns) const;
@@ -137,27 +147,21 @@ class Collider : public Component {
   uint64_t enableId_ = 0;
 };
 
-class SphereCollider : public Collider {
- public:
-  SphereCollider() : Collider(Kind::Sphere) {}
+// The values that shape each kind of collider, one after the other without a gap, so that the
+// collider's world can tell them unchanged by comparing their bytes with a kept copy.
+struct SphereValues {
   Vec3 center{0.f};  // local
   // The radius grows with the largest axis of the object's scale.
   float radius = 0.5f;
 };
-
-class BoxCollider : public Collider {
- public:
-  BoxCollider() : Collider(Kind::Box) {}
+struct BoxValues {
   Vec3 center{0.f};  // local
   // Scaled per axis and turned with the object. A parent scaled unevenly under a rotated child
   // would shear the box; the box stays a box with the object's own rotation.
   Vec3 size{1.f};  // local
 };
-
-class CapsuleCollider : public Collider {
- public:
+struct CapsuleValues {
   enum Axis { X = 0, Y = 1, Z = 2 };
-  CapsuleCollider() : Collider(Kind::Capsule) {}
   Vec3 center{0.f};  // local
   float radius = 0.5f;
   // End to end, caps included; never less than the diameter. The height scales with the axis's
@@ -166,27 +170,41 @@ class CapsuleCollider : public Collider {
   int direction = Y;  // the local axis the capsule runs along
 };
 
+class SphereCollider : public Collider, public SphereValues {
+ public:
+  SphereCollider() : Collider(Kind::Sphere) {}
+};
+
+class BoxCollider : public Collider, public BoxValues {
+ public:
+  BoxCollider() : Collider(Kind::Box) {}
+};
+
+class CapsuleCollider : public Collider, public CapsuleValues {
+ public:
+  CapsuleCollider() : Collider(Kind::Capsule) {}
+};
+
+// No gap between the values: every byte compared is one of them.
+static_assert(sizeof(SphereValues) == 4 * sizeof(float));
+static_assert(sizeof(BoxValues) == 6 * sizeof(float));
+static_assert(sizeof(CapsuleValues) == 5 * sizeof(float) + sizeof(int));
+
+template <class Values>
+inline bool Collider::SameBytes(const Values& values, const ShapeInputs& kept) {
+  static_assert(std::is_standard_layout_v<Values> && sizeof(Values) <= sizeof(ShapeInputs));
+  return std::memcmp(&values, kept.data(), sizeof values) == 0;
+}
+
 // Bit for bit: equal bits make equal shapes, and anything else (a zero's sign) only makes the
 // shape again.
 inline bool Collider::SameInputs() const {
-  auto same = [](const auto& value, const float* kept) {
-    return std::memcmp(&value, kept, sizeof value) == 0;
-  };
-  const float* in = inputs_.data();
   switch (kind_) {
-    case Kind::Sphere: {
-      const auto& s = static_cast<const SphereCollider&>(*this);
-      return same(s.center, in) && same(s.radius, in + 3);
-    }
-    case Kind::Box: {
-      const auto& b = static_cast<const BoxCollider&>(*this);
-      return same(b.center, in) && same(b.size, in + 3);
-    }
-    case Kind::Capsule: {
-      const auto& c = static_cast<const CapsuleCollider&>(*this);
-      return same(c.center, in) && same(c.radius, in + 3) && same(c.height, in + 4) &&
-             static_cast<float>(c.direction) == in[5];
-    }
+    case Kind::Sphere:
+      return SameBytes<SphereValues>(static_cast<const SphereCollider&>(*this), inputs_);
+    case Kind::Box: return SameBytes<BoxValues>(static_cast<const BoxCollider&>(*this), inputs_);
+    case Kind::Capsule:
+      return SameBytes<CapsuleValues>(static_cast<const CapsuleCollider&>(*this), inputs_);
   }
   return false;
 }

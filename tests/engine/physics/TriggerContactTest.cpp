@@ -302,12 +302,25 @@ TEST_F(TriggerContactTest, QueriesBetweenStepsLoseNoChange) {
 }
 
 TEST_F(TriggerContactTest, BroadPhaseFindsTheSamePairsAsBruteForce) {
+  // Colliders on layers kept apart in part (one outside 0..31, which meets every other), and
+  // some that change layer or turn trigger or solid between steps.
+  PhysicsWorld& physics = world.engine().Get<PhysicsWorld>();
+  constexpr int kLayers[] = {0, 8, 10, 40};
+  physics.IgnoreLayerCollision(8, 8);
+  physics.IgnoreLayerCollision(8, 0);
+  physics.IgnoreLayerCollision(10, 10);
+  auto meet = [&physics](const Collider* x, const Collider* y) {
+    const int l = x->gameObject()->layer(), m = y->gameObject()->layer();
+    const bool outside = l < 0 || l >= 32 || m < 0 || m >= 32;
+    return (x->isTrigger || y->isTrigger) && (outside || !physics.GetIgnoreLayerCollision(l, m));
+  };
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> pos(-6.f, 6.f), rad(0.2f, 0.9f);
   std::vector<Collider*> all;
   for (int i = 0; i < 120; ++i) {
     Body b = Add("S", {pos(rng), pos(rng) * 0.2f, pos(rng)}, i % 3 == 0);
     b.collider->radius = rad(rng);
+    b.object->SetLayer(kLayers[i % 4]);
     all.push_back(b.collider);
   }
   // Colliders far larger than the rest: a solid ground under everything, a trigger strip across
@@ -329,6 +342,7 @@ TEST_F(TriggerContactTest, BroadPhaseFindsTheSamePairsAsBruteForce) {
   GameObject* rod = GameObject::Create("Rod");
   rod->transform().SetPosition({3, 0, 0});
   rod->transform().SetRotation(Euler(90.f, 0.f, 30.f));
+  rod->SetLayer(10);
   auto* capsule = rod->AddComponent<CapsuleCollider>();
   capsule->height = 12.f;
   capsule->radius = 0.3f;
@@ -337,17 +351,20 @@ TEST_F(TriggerContactTest, BroadPhaseFindsTheSamePairsAsBruteForce) {
   // The ground touches the spheres that reach down to it.
   for (size_t i = 0; i < 120; i += 7) all[i]->transform().Translate({0, -0.9f, 0});
 
-  for (int frame = 0; frame < 3; ++frame) {
+  for (int frame = 0; frame < 4; ++frame) {
     world.Frames(1);
     size_t expected = 0;
     for (size_t i = 0; i < all.size(); ++i)
       for (size_t j = i + 1; j < all.size(); ++j)
-        if ((all[i]->isTrigger || all[j]->isTrigger) &&
-            ShapesOverlap(all[i]->WorldShape(), all[j]->WorldShape()))
+        if (meet(all[i], all[j]) && ShapesOverlap(all[i]->WorldShape(), all[j]->WorldShape()))
           ++expected;
     EXPECT_GT(expected, 10u);
-    EXPECT_EQ(world.engine().Get<PhysicsWorld>().contactCount(), expected) << "frame " << frame;
+    EXPECT_EQ(physics.contactCount(), expected) << "frame " << frame;
     for (auto* c : all) c->transform().Translate({0.3f, 0, -0.2f});
+    for (size_t i = static_cast<size_t>(frame); i < 120; i += 5) {
+      all[i]->gameObject()->SetLayer(kLayers[(i + static_cast<size_t>(frame) + 1) % 4]);
+      if (i % 10 == 0) all[i]->isTrigger = !all[i]->isTrigger;
+    }
   }
 }
 
