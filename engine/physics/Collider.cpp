@@ -78,8 +78,17 @@ int Collider::CapsuleDirection() const {
                                                                             : CapsuleCollider::Y;
 }
 
-Vec3 Collider::CapsuleAxis(Quat rotation) const {
-  return glm::mat3_cast(rotation)[CapsuleDirection()];
+Vec3 Collider::CapsuleAxis(Quat q) const {
+  // The one column of the rotation's matrix that is needed, each number worked out as the
+  // whole matrix works it out, so that the axis is the very one the matrix holds.
+  const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+  const float xz = q.x * q.z, xy = q.x * q.y, yz = q.y * q.z;
+  const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+  switch (CapsuleDirection()) {
+    case CapsuleCollider::X: return {1.f - 2.f * (yy + zz), 2.f * (xy + wz), 2.f * (xz - wy)};
+    case CapsuleCollider::Z: return {2.f * (xz + wy), 2.f * (yz - wx), 1.f - 2.f * (xx + yy)};
+    default: return {2.f * (xy - wz), 1.f - 2.f * (xx + zz), 2.f * (yz + wx)};
+  }
 }
 
 bool Collider::SameAfterTurn(const Transform& t) const {

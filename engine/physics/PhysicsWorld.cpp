@@ -158,8 +158,7 @@ void PhysicsWorld::ChooseAxes() {
 bool PhysicsWorld::Place(Group& g, bool axesDue) {
   bool regroup = false;
   const Axes axes = axes_;
-  g.swept = g.large = 0;
-  g.across = {kInfinity, -kInfinity};
+  Tally tally;
   for (Entry& e : g.entries) {
     const Collider& c = *e.c;
     if (!Counts(c, *e.object)) {
@@ -190,8 +189,9 @@ bool PhysicsWorld::Place(Group& g, bool axesDue) {
     } else if (axesDue) {
       continue;
     }
-    Note(g, e);
+    tally.Note(e);
   }
+  tally.To(g);
   return regroup;
 }
 
@@ -214,7 +214,10 @@ void PhysicsWorld::Regroup() {
     e.regroup = false;
     Group& g = groups_[GroupFor(e.layer, e.c->isTrigger)];
     g.entries.push_back(e);
-    if (e.counted) Note(g, e);
+    if (!e.counted) continue;
+    Tally tally{g.swept, g.large, g.across};
+    tally.Note(e);
+    tally.To(g);
   }
   moving_.clear();
 }
@@ -242,13 +245,13 @@ void PhysicsWorld::Gather() {
   if (axesDue) {
     ChooseAxes();
     for (Group& g : groups_) {
-      g.swept = g.large = 0;
-      g.across = {kInfinity, -kInfinity};
+      Tally tally;
       for (Entry& e : g.entries)
         if (e.counted) {
           File(e, axes_);
-          Note(g, e);
+          tally.Note(e);
         }
+      tally.To(g);
     }
   }
   for (Group& g : groups_) Sort(g);

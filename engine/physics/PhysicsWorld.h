@@ -143,16 +143,26 @@ class PhysicsWorld : public EngineService {
     e.crossLo = lo[axes.cross];
     e.crossHi = hi[axes.cross];
   }
-  // Counts a counted entry in its group's sweep, or among its large entries.
-  static void Note(Group& g, const Entry& e) {
-    if (e.large) {
-      ++g.large;
-      return;
+  // What a pass over a group counts of its counted entries: those in the sweep, the range they
+  // take across it (a large entry outside it meets none of them), and the large ones.
+  struct Tally {
+    size_t swept = 0, large = 0;
+    Range across{kInfinity, -kInfinity};
+    void Note(const Entry& e) {
+      if (e.large) {
+        ++large;
+        return;
+      }
+      ++swept;
+      across.first = std::min(across.first, e.crossLo);
+      across.second = std::max(across.second, e.crossHi);
     }
-    ++g.swept;
-    g.across.first = std::min(g.across.first, e.crossLo);
-    g.across.second = std::max(g.across.second, e.crossHi);
-  }
+    void To(Group& g) const {
+      g.swept = swept;
+      g.large = large;
+      g.across = across;
+    }
+  };
   static void Sort(Group& g);
   static bool Across(const Entry& x, const Entry& y) {
     return y.crossLo <= x.crossHi && x.crossLo <= y.crossHi;
