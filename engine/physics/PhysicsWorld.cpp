@@ -158,7 +158,6 @@ void PhysicsWorld::ChooseAxes() {
 bool PhysicsWorld::Place(Group& g, bool axesDue) {
   bool regroup = false;
   const Axes axes = axes_;
-  Tally tally;
   for (Entry& e : g.entries) {
     const Collider& c = *e.c;
     if (!Counts(c, *e.object)) {
@@ -184,40 +183,22 @@ bool PhysicsWorld::Place(Group& g, bool axesDue) {
       }
       e.counted = true;
       e.placings = c.placings_;
-      if (axesDue) continue;  // filed once the axes are chosen
-      File(e, axes);
-    } else if (axesDue) {
-      continue;
+      if (!axesDue) File(e, axes);  // else filed once the axes are chosen
     }
-    tally.Note(e);
   }
-  tally.To(g);
   return regroup;
 }
 
 void PhysicsWorld::Regroup() {
   moving_.clear();
   for (Group& g : groups_)
-    std::erase_if(g.entries, [this, &g](const Entry& e) {
-      if (!e.regroup) return false;
-      moving_.push_back(e);
-      if (e.counted) {
-        // Counted again in its new group.
-        if (e.large)
-          --g.large;
-        else
-          --g.swept;
-      }
-      return true;
+    std::erase_if(g.entries, [this](const Entry& e) {
+      if (e.regroup) moving_.push_back(e);
+      return e.regroup;
     });
   for (Entry& e : moving_) {
     e.regroup = false;
-    Group& g = groups_[GroupFor(e.layer, e.c->isTrigger)];
-    g.entries.push_back(e);
-    if (!e.counted) continue;
-    Tally tally{g.swept, g.large, g.across};
-    tally.Note(e);
-    tally.To(g);
+    groups_[GroupFor(e.layer, e.c->isTrigger)].entries.push_back(e);
   }
   moving_.clear();
 }
@@ -233,6 +214,20 @@ void PhysicsWorld::Sort(Group& g) {
     for (; j > 0 && e.key < v[j - 1].key; --j) v[j] = v[j - 1];
     v[j] = e;
   }
+  // Behind the swept entries: the few out of this step and the large ones.
+  size_t swept = v.size();
+  g.large = false;
+  for (; swept > 0 && v[swept - 1].key == kInfinity; --swept) g.large |= v[swept - 1].large;
+  g.swept = swept;
+}
+
+PhysicsWorld::Range PhysicsWorld::AcrossAll(const Group& g) {
+  Range r{kInfinity, -kInfinity};
+  for (size_t i = 0; i < g.swept; ++i) {
+    r.first = std::min(r.first, g.entries[i].crossLo);
+    r.second = std::max(r.second, g.entries[i].crossHi);
+  }
+  return r;
 }
 
 void PhysicsWorld::Gather() {
@@ -244,15 +239,9 @@ void PhysicsWorld::Gather() {
   if (!groupsPaired_) PairGroups();
   if (axesDue) {
     ChooseAxes();
-    for (Group& g : groups_) {
-      Tally tally;
+    for (Group& g : groups_)
       for (Entry& e : g.entries)
-        if (e.counted) {
-          File(e, axes_);
-          tally.Note(e);
-        }
-      tally.To(g);
-    }
+        if (e.counted) File(e, axes_);
   }
   for (Group& g : groups_) Sort(g);
 }
@@ -291,13 +280,14 @@ void PhysicsWorld::SweepBetween(const Group& g, const Group& h) {
 }
 
 void PhysicsWorld::TestLarge(const Group& g, const Group& h, bool withLarge) {
-  if (g.large == 0) return;
+  if (!g.large) return;
   const bool same = &g == &h;
   const size_t n = g.entries.size(), m = h.entries.size();
+  const Range across = AcrossAll(h);
   for (size_t k = g.swept; k < n; ++k) {
     const Entry& big = g.entries[k];
     if (!big.large) continue;
-    if (Across(big, h.across))
+    if (Across(big, across))
       for (size_t i = 0; i < h.swept; ++i)
         if (Across(big, h.entries[i])) TestPair(big, h.entries[i]);
     if (!withLarge) continue;
@@ -312,7 +302,7 @@ void PhysicsWorld::FindTouching() {
   const size_t n = groups_.size();
   for (size_t i = 0; i < n; ++i) {
     const Group& g = groups_[i];
-    if (g.swept == 0 && g.large == 0) continue;
+    if (g.swept == 0 && !g.large) continue;
     for (size_t j = i; j < n; ++j) {
       if (!groupsMeet_[i * n + j]) continue;
       const Group& h = groups_[j];

@@ -96,10 +96,8 @@ class PhysicsWorld : public EngineService {
     // Sorted along the sweep's axis, the swept entries first. The order is kept from the last
     // step, so the next one finds it nearly sorted.
     std::vector<Entry> entries;
-    size_t swept = 0;  // entries in the sweep
-    size_t large = 0;  // large entries, found among those behind the swept ones
-    // The range the swept entries take across the sweep: a large entry outside it meets none.
-    Range across{kInfinity, -kInfinity};
+    size_t swept = 0;    // entries in the sweep, counted when sorted
+    bool large = false;  // whether there are large entries (among those behind the swept ones)
   };
   struct Touch {
     Key key;
@@ -143,27 +141,11 @@ class PhysicsWorld : public EngineService {
     e.crossLo = lo[axes.cross];
     e.crossHi = hi[axes.cross];
   }
-  // What a pass over a group counts of its counted entries: those in the sweep, the range they
-  // take across it (a large entry outside it meets none of them), and the large ones.
-  struct Tally {
-    size_t swept = 0, large = 0;
-    Range across{kInfinity, -kInfinity};
-    void Note(const Entry& e) {
-      if (e.large) {
-        ++large;
-        return;
-      }
-      ++swept;
-      across.first = std::min(across.first, e.crossLo);
-      across.second = std::max(across.second, e.crossHi);
-    }
-    void To(Group& g) const {
-      g.swept = swept;
-      g.large = large;
-      g.across = across;
-    }
-  };
+  // Sorts the group and counts its swept entries.
   static void Sort(Group& g);
+  // The range a group's swept entries take across the sweep: a large entry outside it meets
+  // none of them.
+  static Range AcrossAll(const Group& g);
   static bool Across(const Entry& x, const Entry& y) {
     return y.crossLo <= x.crossHi && x.crossLo <= y.crossHi;
   }
