@@ -70,6 +70,9 @@ void Collider::MakeParts(const Mat4& m, Quat rotation, Vec3 scale, const ShapeIn
   p.reach += Vec3(kContactSlop);
   // The reach carries every size and axis of the shape: a number that is not finite makes it so.
   p.finite = IsFinite(p.xy) && IsFinite(p.z) && IsFinite(p.reach);
+  p.xy4 = FloatLanes{p.xy.x, p.xy.y, p.xy.z, 0.f};
+  p.z4 = FloatLanes{p.z.x, p.z.y, p.z.z, 0.f};
+  p.reach4 = FloatLanes{p.reach.x, p.reach.y, p.reach.z, 0.f};
 }
 
 int Collider::CapsuleDirection() const {
@@ -129,7 +132,7 @@ void Collider::Rebuild(const Transform& t, uint32_t turns) const {
 
 const Shape& Collider::Made() const {
   if (!shapeMade_) {
-    shape_ = ShapeAt(parts_, origin_);
+    shape_ = ShapeAt(parts_, Vec3(origin_[0], origin_[1], origin_[2]));
     shapeMade_ = true;
   }
   return shape_;
@@ -138,7 +141,7 @@ const Shape& Collider::Made() const {
 const Shape& Collider::placedShape() const {
   const Transform& t = transform();
   const uint32_t version = t.version();
-  Vec3 lo, hi;
+  FloatLanes lo, hi;
   if (!Unchanged(version)) Follow(t, version, lo, hi);
   return Made();
 }

@@ -70,6 +70,8 @@ class Collider : public Component {
     // the world direction of its axis.
     Vec3 scale{0.f};
     Vec3 axis{0.f};
+    // The centre's shares and the reach again, in four lanes (the last one zero), for placing.
+    FloatLanes xy4{}, z4{}, reach4{};
   };
   // The centre's share, summed as MakeParts sums it.
   static void CentreParts(const Mat4& m, const ShapeInputs& in, Vec3& xy, Vec3& z) {
@@ -97,26 +99,26 @@ class Collider : public Component {
   bool SameInputs() const;
   // Places the shape for the transform as it is at `version` and gives the box around it,
   // widened by the contact slop; false when the shape is not a finite number.
-  bool Follow(const Transform& t, uint32_t version, Vec3& lo, Vec3& hi) const {
+  bool Follow(const Transform& t, uint32_t version, FloatLanes& lo, FloatLanes& hi) const {
     // The position first: reading it brings the transform up to date. Turned, scaled or
     // reshaped: every part again; only moved: the kept parts at the new place.
     const Vec3 position = t.position();
     const uint32_t turns = t.turns();
     if (!shapeKept_ || !SameInputs() || (turns != turns_ && !SameAfterTurn(t))) Rebuild(t, turns);
-    // Worked out before anything is stored, so that no store makes the compiler read the parts
-    // again.
-    const Vec3 origin = Origin(parts_, position);
-    const Vec3 reach = parts_.reach;
+    // In four lanes at once, each summed as Origin sums it, and worked out before anything is
+    // stored, so that no store makes the compiler read the parts again.
+    const FloatLanes origin =
+        parts_.xy4 + (parts_.z4 + FloatLanes{position.x, position.y, position.z, 0.f});
+    const FloatLanes zero = origin * 0.f;  // a number times zero is zero only when it is finite
     const bool finite = parts_.finite;
     turns_ = turns;
     origin_ = origin;
     shapeMade_ = false;
     shapeVersion_ = version;
     ++placings_;
-    lo = origin - reach;
-    hi = origin + reach;
-    // A number times zero is zero only when it is finite.
-    return finite && origin.x * 0.f + origin.y * 0.f + origin.z * 0.f == 0.f;
+    lo = origin - parts_.reach4;
+    hi = origin + parts_.reach4;
+    return finite && zero[0] + zero[1] + zero[2] == 0.f;
   }
   // Makes the parts again from the transform's values and the collider's own.
   void Rebuild(const Transform& t, uint32_t turns) const;
@@ -135,7 +137,7 @@ class Collider : public Component {
   mutable uint32_t placings_ = 0;
   mutable bool shapeKept_ = false;
   mutable Parts parts_;
-  mutable Vec3 origin_{0.f};
+  mutable FloatLanes origin_{};
   // The shape itself is made on demand: the contact search needs only the boxes of most.
   mutable Shape shape_;
   mutable bool shapeMade_ = false;

@@ -139,11 +139,12 @@ void PhysicsWorld::ChooseAxes() {
   size_t n = 0;
   ForEachEntry([&](const Entry& e) {
     if (!e.counted) return;
-    Vec3 c = (e.lo + e.hi) * 0.5f;
+    const Vec3 elo(e.lo[0], e.lo[1], e.lo[2]), ehi(e.hi[0], e.hi[1], e.hi[2]);
+    Vec3 c = (elo + ehi) * 0.5f;
     sum += c;
     sumSq += c * c;
-    lo = glm::min(lo, e.lo);
-    hi = glm::max(hi, e.hi);
+    lo = glm::min(lo, elo);
+    hi = glm::max(hi, ehi);
     ++n;
   });
   if (n == 0) return;
@@ -323,9 +324,8 @@ void PhysicsWorld::FindTouching() {
 
 void PhysicsWorld::TestPair(const Entry& x, const Entry& y) {
   if (x.object == y.object) return;
-  if (x.lo.x > y.hi.x || y.lo.x > x.hi.x || x.lo.y > y.hi.y || y.lo.y > x.hi.y || x.lo.z > y.hi.z ||
-      y.lo.z > x.hi.z)
-    return;
+  for (int i = 0; i < 3; ++i)
+    if (x.lo[i] > y.hi[i] || y.lo[i] > x.hi[i]) return;
   Collider* a = x.c;
   Collider* b = y.c;
   if (a->enableId_ > b->enableId_) std::swap(a, b);

@@ -74,7 +74,7 @@ class PhysicsWorld : public EngineService {
     // counted this step, or too long for it).
     float key, keyHi;
     float crossLo, crossHi;  // and on the axis across it
-    Vec3 lo, hi;             // the shape's box widened by the contact slop
+    FloatLanes lo, hi;       // the shape's box widened by the contact slop
     Collider* c;
     GameObject* object;
     const Transform* transform;
@@ -133,8 +133,8 @@ class PhysicsWorld : public EngineService {
   };
   // Its ranges on the sweep's axes.
   static void File(Entry& e, const Axes& axes) {
-    const float* lo = glm::value_ptr(e.lo);
-    const float* hi = glm::value_ptr(e.hi);
+    const FloatLanes& lo = e.lo;
+    const FloatLanes& hi = e.hi;
     e.keyHi = hi[axes.axis];
     e.large = e.keyHi - lo[axes.axis] > axes.longest;
     e.key = e.large ? kInfinity : lo[axes.axis];
