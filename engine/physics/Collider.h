@@ -109,7 +109,11 @@ class Collider : public Component {
     // stored, so that no store makes the compiler read the parts again.
     const FloatLanes origin =
         parts_.xy4 + (parts_.z4 + FloatLanes{position.x, position.y, position.z, 0.f});
-    const FloatLanes zero = origin * 0.f;  // a number times zero is zero only when it is finite
+    // A number times zero is zero only when it is finite, and zero plus zero has no sign: the
+    // lanes (the last one zero too) are all bits zero only when the origin is finite.
+    const FloatLanes zero = origin * 0.f + 0.f;
+    uint64_t bits[2];
+    std::memcpy(bits, &zero, sizeof bits);
     const bool finite = parts_.finite;
     turns_ = turns;
     origin_ = origin;
@@ -118,7 +122,7 @@ class Collider : public Component {
     ++placings_;
     lo = origin - parts_.reach4;
     hi = origin + parts_.reach4;
-    return finite && zero[0] + zero[1] + zero[2] == 0.f;
+    return finite && (bits[0] | bits[1]) == 0;
   }
   // Makes the parts again from the transform's values and the collider's own.
   void Rebuild(const Transform& t, uint32_t turns) const;

@@ -259,23 +259,26 @@ void PhysicsWorld::SweepWithin(const Group& g) {
 
 void PhysicsWorld::SweepBetween(const Group& g, const Group& h) {
   // Both lists in key order: whichever entry starts first is paired with the other list's
-  // entries that start within its range and have not had their own turn yet.
+  // entries that start within its range and have not had their own turn yet. Most entries end
+  // before the other list's next one starts and are passed over at once.
   const Entry* x = g.entries.data();
   const Entry* y = h.entries.data();
   const Entry* const xEnd = x + g.swept;
   const Entry* const yEnd = y + h.swept;
+  if (x == xEnd || y == yEnd) return;
   auto pairFrom = [this](const Entry& first, const Entry* other, const Entry* otherEnd) {
     const float hi = first.keyHi;
     for (; other != otherEnd && other->key <= hi; ++other)
       if (Across(first, *other)) TestPair(first, *other);
   };
-  while (x != xEnd && y != yEnd) {
-    if (x->key <= y->key) {
-      pairFrom(*x, y, yEnd);
-      ++x;
-    } else {
-      pairFrom(*y, x, xEnd);
-      ++y;
+  for (;;) {
+    while (x->key <= y->key) {
+      if (y->key <= x->keyHi) pairFrom(*x, y, yEnd);
+      if (++x == xEnd) return;
+    }
+    while (y->key < x->key) {
+      if (x->key <= y->keyHi) pairFrom(*y, x, xEnd);
+      if (++y == yEnd) return;
     }
   }
 }

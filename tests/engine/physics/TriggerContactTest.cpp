@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
@@ -265,6 +266,42 @@ TEST_F(TriggerContactTest, ContactsFollowTheCollidersValuesAndTheirParents) {
   box->size = Vec3(20.f);
   world.Frames(1);
   EXPECT_EQ(shot.recorder->Take(), Events{"enter Crate"});
+}
+
+// A collider placed where a number is not finite touches nothing, and touches again once it is
+// back in place; negative numbers and zeros of either sign are finite.
+TEST_F(TriggerContactTest, ShapesThatAreNotFiniteTouchNothing) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Body shot = Add("Shot", {0, 0, 0}, true);
+  struct Case {
+    const char* name;
+    Vec3 at, center;
+    float radius;
+    bool touches;
+  };
+  const Case cases[] = {
+      {"negative numbers and zeros", {-0.3f, 0.2f, -0.f}, Vec3(-0.f), 0.5f, true},
+      {"infinite position", {inf, 0, 0}, {0, 0, 0}, 0.5f, false},
+      {"position not a number", {0, nan, 0}, {0, 0, 0}, 0.5f, false},
+      {"infinite radius", {0.4f, 0, 0}, {0, 0, 0}, inf, false},
+      {"centre not a number", {0.4f, 0, 0}, {0, 0, nan}, 0.5f, false},
+  };
+  for (const Case& c : cases) {
+    Body unit = Add("Unit", c.at, false);
+    unit.collider->center = c.center;
+    unit.collider->radius = c.radius;
+    world.Frames(1);
+    EXPECT_EQ(shot.recorder->Take(), c.touches ? Events{"enter Unit"} : Events{}) << c.name;
+    unit.object->transform().SetPosition({0.4f, 0, 0});
+    unit.collider->center = Vec3(0.f);
+    unit.collider->radius = 0.5f;
+    world.Frames(1);
+    EXPECT_EQ(shot.recorder->Take(), c.touches ? Events{} : Events{"enter Unit"}) << c.name;
+    GameObject::DestroyImmediate(unit.object);
+    world.Frames(1);
+    shot.recorder->Take();
+  }
 }
 
 // A query between two steps places the colliders it looks at: the next step must still see
