@@ -42,6 +42,7 @@ void Collider::MakeParts(const Mat4& m, Quat rotation, Vec3 scale, const ShapeIn
   // transform is summed in that product's order, so that the shape of a moved collider is the
   // very shape made from scratch.
   CentreParts(m, in, p.xy, p.z);
+  p.xy[3] = p.z[3] = 0.f;  // so that the origin's last lane is zero, whatever the matrix holds
   p.scale = scale;
   scale = glm::abs(scale);
   switch (kind_) {
@@ -69,9 +70,8 @@ void Collider::MakeParts(const Mat4& m, Quat rotation, Vec3 scale, const ShapeIn
   }
   p.reach += Vec3(kContactSlop);
   // The reach carries every size and axis of the shape: a number that is not finite makes it so.
-  p.finite = IsFinite(p.xy) && IsFinite(p.z) && IsFinite(p.reach);
-  p.xy4 = FloatLanes{p.xy.x, p.xy.y, p.xy.z, 0.f};
-  p.z4 = FloatLanes{p.z.x, p.z.y, p.z.z, 0.f};
+  auto finite = [](const FloatLanes& v) { return IsFinite(Vec3(v[0], v[1], v[2])); };
+  p.finite = finite(p.xy) && finite(p.z) && IsFinite(p.reach);
   p.reach4 = FloatLanes{p.reach.x, p.reach.y, p.reach.z, 0.f};
 }
 
@@ -97,11 +97,11 @@ Vec3 Collider::CapsuleAxis(Quat q) const {
 bool Collider::SameAfterTurn(const Transform& t) const {
   // The parts are made from the inputs (unchanged), the scale, the centre's share of the
   // matrix and, for a capsule, its axis: when these come out bit for bit as before, so does
-  // every part, finite or not.
+  // every part, finite or not. The centre's share is compared in its first three lanes.
   if (kind_ == Kind::Box) return false;
-  auto same = [](const Vec3& l, const Vec3& r) { return std::memcmp(&l, &r, sizeof l) == 0; };
+  auto same = [](const auto& l, const auto& r) { return std::memcmp(&l, &r, sizeof(Vec3)) == 0; };
   if (!same(t.lossyScale(), parts_.scale)) return false;
-  Vec3 xy, z;
+  FloatLanes xy, z;
   CentreParts(t.localToWorld(), inputs_, xy, z);
   if (!same(xy, parts_.xy) || !same(z, parts_.z)) return false;
   return kind_ != Kind::Capsule || same(CapsuleAxis(t.rotation()), parts_.axis);
@@ -120,7 +120,8 @@ Shape Collider::WorldShape() const {
   const Transform& t = transform();
   Parts parts;
   MakeParts(t.localToWorld(), t.rotation(), t.lossyScale(), Inputs(), parts);
-  return ShapeAt(parts, Origin(parts, t.position()));
+  const FloatLanes origin = Origin(parts, t.position());
+  return ShapeAt(parts, Vec3(origin[0], origin[1], origin[2]));
 }
 
 void Collider::Rebuild(const Transform& t, uint32_t turns) const {

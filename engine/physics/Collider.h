@@ -56,8 +56,9 @@ class Collider : public Component {
   // object only moved is made again from these and the new translation alone.
   struct Parts {
     // The local centre through the transform's first three columns, summed as a point's
-    // transform sums them: m0·x + m1·y, and m2·z (the translation is added to the latter).
-    Vec3 xy{0.f}, z{0.f};
+    // transform sums them: m0·x + m1·y, and m2·z (the translation is added to the latter). In
+    // four lanes, the last one zero.
+    FloatLanes xy{}, z{};
     float radius = 0.f;   // sphere and capsule
     Vec3 along{0.f};      // capsule: from its centre to one end of its segment
     glm::mat3 axes{1.f};  // box
@@ -70,13 +71,15 @@ class Collider : public Component {
     // the world direction of its axis.
     Vec3 scale{0.f};
     Vec3 axis{0.f};
-    // The centre's shares and the reach again, in four lanes (the last one zero), for placing.
-    FloatLanes xy4{}, z4{}, reach4{};
+    // The reach again in four lanes (the last one zero), for placing.
+    FloatLanes reach4{};
   };
-  // The centre's share, summed as MakeParts sums it.
-  static void CentreParts(const Mat4& m, const ShapeInputs& in, Vec3& xy, Vec3& z) {
-    xy = Vec3(m[0] * in[0] + m[1] * in[1]);
-    z = Vec3(m[2] * in[2]);
+  // The centre's share, summed as MakeParts sums it, a column of four lanes at a time.
+  static void CentreParts(const Mat4& m, const ShapeInputs& in, FloatLanes& xy, FloatLanes& z) {
+    FloatLanes c[3];
+    std::memcpy(c, &m[0], sizeof c);
+    xy = c[0] * in[0] + c[1] * in[1];
+    z = c[2] * in[2];
   }
   // The direction the capsule's axis points to in the world, for a valid or defaulted axis.
   Vec3 CapsuleAxis(Quat rotation) const;
@@ -88,8 +91,8 @@ class Collider : public Component {
   void MakeParts(const Mat4& m, Quat rotation, Vec3 scale, const ShapeInputs& inputs,
                  Parts& parts) const;
   Shape ShapeAt(const Parts& parts, Vec3 origin) const;
-  static Vec3 Origin(const Parts& parts, Vec3 translation) {
-    return parts.xy + (parts.z + translation);
+  static FloatLanes Origin(const Parts& parts, Vec3 translation) {
+    return parts.xy + (parts.z + FloatLanes{translation.x, translation.y, translation.z, 0.f});
   }
   // Whether the kept shape still stands for a transform at `version` (and the collider's own
   // values as they are now).
@@ -105,10 +108,9 @@ class Collider : public Component {
     const Vec3 position = t.position();
     const uint32_t turns = t.turns();
     if (!shapeKept_ || !SameInputs() || (turns != turns_ && !SameAfterTurn(t))) Rebuild(t, turns);
-    // In four lanes at once, each summed as Origin sums it, and worked out before anything is
-    // stored, so that no store makes the compiler read the parts again.
-    const FloatLanes origin =
-        parts_.xy4 + (parts_.z4 + FloatLanes{position.x, position.y, position.z, 0.f});
+    // In four lanes at once, and worked out before anything is stored, so that no store makes
+    // the compiler read the parts again.
+    const FloatLanes origin = Origin(parts_, position);
     // A number times zero is zero only when it is finite, and zero plus zero has no sign: the
     // lanes (the last one zero too) are all bits zero only when the origin is finite.
     const FloatLanes zero = origin * 0.f + 0.f;
