@@ -20,22 +20,20 @@ void Collider::OnDisable() {
 }
 
 Collider::ShapeInputs Collider::Inputs() const {
+  ShapeInputs in{};
+  auto copy = [&in](const auto& values) { std::memcpy(in.data(), &values, sizeof values); };
   switch (kind_) {
-    case Kind::Sphere: {
-      const auto& s = static_cast<const SphereCollider&>(*this);
-      return {s.center.x, s.center.y, s.center.z, s.radius};
-    }
-    case Kind::Box: {
-      const auto& b = static_cast<const BoxCollider&>(*this);
-      return {b.center.x, b.center.y, b.center.z, b.size.x, b.size.y, b.size.z};
-    }
-    case Kind::Capsule: {
-      const auto& c = static_cast<const CapsuleCollider&>(*this);
-      return {c.center.x, c.center.y, c.center.z,
-              c.radius,   c.height,   static_cast<float>(c.direction)};
-    }
+    case Kind::Sphere:
+      copy(static_cast<const SphereValues&>(static_cast<const SphereCollider&>(*this)));
+      break;
+    case Kind::Box:
+      copy(static_cast<const BoxValues&>(static_cast<const BoxCollider&>(*this)));
+      break;
+    case Kind::Capsule:
+      copy(static_cast<const CapsuleValues&>(static_cast<const CapsuleCollider&>(*this)));
+      break;
   }
-  return {};
+  return in;
 }
 
 void Collider::MakeParts(const Mat4& m, Quat rotation, Vec3 scale, const ShapeInputs& in,
@@ -44,6 +42,7 @@ void Collider::MakeParts(const Mat4& m, Quat rotation, Vec3 scale, const ShapeIn
   // transform is summed in that product's order, so that the shape of a moved collider is the
   // very shape made from scratch.
   CentreParts(m, in, p.xy, p.z);
+  p.xy[3] = p.z[3] = 0.f;  // so that the origin's last lane is zero, whatever the matrix holds
   p.scale = scale;
   scale = glm::abs(scale);
   switch (kind_) {
@@ -71,7 +70,9 @@ void Collider::MakeParts(const Mat4& m, Quat rotation, Vec3 scale, const ShapeIn
   }
   p.reach += Vec3(kContactSlop);
   // The reach carries every size and axis of the shape: a number that is not finite makes it so.
-  p.finite = IsFinite(p.xy) && IsFinite(p.z) && IsFinite(p.reach);
+  auto finite = [](const FloatLanes& v) { return IsFinite(Vec3(v[0], v[1], v[2])); };
+  p.finite = finite(p.xy) && finite(p.z) && IsFinite(p.reach);
+  p.reach4 = FloatLanes{p.reach.x, p.reach.y, p.reach.z, 0.f};
 }
 
 int Collider::CapsuleDirection() const {
@@ -80,18 +81,27 @@ int Collider::CapsuleDirection() const {
                                                                             : CapsuleCollider::Y;
 }
 
-Vec3 Collider::CapsuleAxis(Quat rotation) const {
-  return glm::mat3_cast(rotation)[CapsuleDirection()];
+Vec3 Collider::CapsuleAxis(Quat q) const {
+  // The one column of the rotation's matrix that is needed, each number worked out as the
+  // whole matrix works it out, so that the axis is the very one the matrix holds.
+  const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+  const float xz = q.x * q.z, xy = q.x * q.y, yz = q.y * q.z;
+  const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+  switch (CapsuleDirection()) {
+    case CapsuleCollider::X: return {1.f - 2.f * (yy + zz), 2.f * (xy + wz), 2.f * (xz - wy)};
+    case CapsuleCollider::Z: return {2.f * (xz + wy), 2.f * (yz - wx), 1.f - 2.f * (xx + yy)};
+    default: return {2.f * (xy - wz), 1.f - 2.f * (xx + zz), 2.f * (yz + wx)};
+  }
 }
 
 bool Collider::SameAfterTurn(const Transform& t) const {
   // The parts are made from the inputs (unchanged), the scale, the centre's share of the
   // matrix and, for a capsule, its axis: when these come out bit for bit as before, so does
-  // every part, finite or not.
+  // every part, finite or not. The centre's share is compared in its first three lanes.
   if (kind_ == Kind::Box) return false;
-  auto same = [](const Vec3& l, const Vec3& r) { return std::memcmp(&l, &r, sizeof l) == 0; };
+  auto same = [](const auto& l, const auto& r) { return std::memcmp(&l, &r, sizeof(Vec3)) == 0; };
   if (!same(t.lossyScale(), parts_.scale)) return false;
-  Vec3 xy, z;
+  FloatLanes xy, z;
   CentreParts(t.localToWorld(), inputs_, xy, z);
   if (!same(xy, parts_.xy) || !same(z, parts_.z)) return false;
   return kind_ != Kind::Capsule || same(CapsuleAxis(t.rotation()), parts_.axis);
@@ -110,7 +120,8 @@ Shape Collider::WorldShape() const {
   const Transform& t = transform();
   Parts parts;
   MakeParts(t.localToWorld(), t.rotation(), t.lossyScale(), Inputs(), parts);
-  return ShapeAt(parts, Origin(parts, t.position()));
+  const FloatLanes origin = Origin(parts, t.position());
+  return ShapeAt(parts, Vec3(origin[0], origin[1], origin[2]));
 }
 
 void Collider::Rebuild(const Transform& t, uint32_t turns) const {
@@ -122,7 +133,7 @@ void Collider::Rebuild(const Transform& t, uint32_t turns) const {
 
 const Shape& Collider::Made() const {
   if (!shapeMade_) {
-    shape_ = ShapeAt(parts_, origin_);
+    shape_ = ShapeAt(parts_, Vec3(origin_[0], origin_[1], origin_[2]));
     shapeMade_ = true;
   }
   return shape_;
@@ -131,7 +142,7 @@ const Shape& Collider::Made() const {
 const Shape& Collider::placedShape() const {
   const Transform& t = transform();
   const uint32_t version = t.version();
-  Vec3 lo, hi;
+  FloatLanes lo, hi;
   if (!Unchanged(version)) Follow(t, version, lo, hi);
   return Made();
 }

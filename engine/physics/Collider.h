@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -45,15 +46,19 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
-  // The collider's own values that shape it (centre, sizes, axis), as numbers to compare.
-  using ShapeInputs = std::array<float, 7>;
+  // The collider's own values that shape it (centre, sizes, axis) as they are stored: the
+  // centre and sizes as floats, a capsule's axis as the bits of its int.
+  using ShapeInputs = std::array<float, 6>;
   ShapeInputs Inputs() const;
+  template <class Values>
+  static bool SameBytes(const Values& values, const ShapeInputs& kept);
   // What places the shape but the transform's translation: the shape of a collider whose
   // object only moved is made again from these and the new translation alone.
   struct Parts {
     // The local centre through the transform's first three columns, summed as a point's
-    // transform sums them: m0·x + m1·y, and m2·z (the translation is added to the latter).
-    Vec3 xy{0.f}, z{0.f};
+    // transform sums them: m0·x + m1·y, and m2·z (the translation is added to the latter). In
+    // four lanes, the last one zero.
+    FloatLanes xy{}, z{};
     float radius = 0.f;   // sphere and capsule
     Vec3 along{0.f};      // capsule: from its centre to one end of its segment
     glm::mat3 axes{1.f};  // box
@@ -66,11 +71,15 @@ class Collider : public Component {
     // the world direction of its axis.
     Vec3 scale{0.f};
     Vec3 axis{0.f};
+    // The reach again in four lanes (the last one zero), for placing.
+    FloatLanes reach4{};
   };
-  // The centre's share, summed as MakeParts sums it.
-  static void CentreParts(const Mat4& m, const ShapeInputs& in, Vec3& xy, Vec3& z) {
-    xy = Vec3(m[0] * in[0] + m[1] * in[1]);
-    z = Vec3(m[2] * in[2]);
+  // The centre's share, summed as MakeParts sums it, a column of four lanes at a time.
+  static void CentreParts(const Mat4& m, const ShapeInputs& in, FloatLanes& xy, FloatLanes& z) {
+    FloatLanes c[3];
+    std::memcpy(c, &m[0], sizeof c);
+    xy = c[0] * in[0] + c[1] * in[1];
+    z = c[2] * in[2];
   }
   // The direction the capsule's axis points to in the world, for a valid or defaulted axis.
   Vec3 CapsuleAxis(Quat rotation) const;
@@ -82,8 +91,8 @@ class Collider : public Component {
   void MakeParts(const Mat4& m, Quat rotation, Vec3 scale, const ShapeInputs& inputs,
                  Parts& parts) const;
   Shape ShapeAt(const Parts& parts, Vec3 origin) const;
-  static Vec3 Origin(const Parts& parts, Vec3 translation) {
-    return parts.xy + (parts.z + translation);
+  static FloatLanes Origin(const Parts& parts, Vec3 translation) {
+    return parts.xy + (parts.z + FloatLanes{translation.x, translation.y, translation.z, 0.f});
   }
   // Whether the kept shape still stands for a transform at `version` (and the collider's own
   // values as they are now).
@@ -93,20 +102,29 @@ class Collider : public Component {
   bool SameInputs() const;
   // Places the shape for the transform as it is at `version` and gives the box around it,
   // widened by the contact slop; false when the shape is not a finite number.
-  bool Follow(const Transform& t, uint32_t version, Vec3& lo, Vec3& hi) const {
+  bool Follow(const Transform& t, uint32_t version, FloatLanes& lo, FloatLanes& hi) const {
     // The position first: reading it brings the transform up to date. Turned, scaled or
     // reshaped: every part again; only moved: the kept parts at the new place.
     const Vec3 position = t.position();
     const uint32_t turns = t.turns();
     if (!shapeKept_ || !SameInputs() || (turns != turns_ && !SameAfterTurn(t))) Rebuild(t, turns);
+    // In four lanes at once, and worked out before anything is stored, so that no store makes
+    // the compiler read the parts again.
+    const FloatLanes origin = Origin(parts_, position);
+    // A number times zero is zero only when it is finite, and zero plus zero has no sign: the
+    // lanes (the last one zero too) are all bits zero only when the origin is finite.
+    const FloatLanes zero = origin * 0.f + 0.f;
+    uint64_t bits[2];
+    std::memcpy(bits, &zero, sizeof bits);
+    const bool finite = parts_.finite;
     turns_ = turns;
-    origin_ = Origin(parts_, position);
-    lo = origin_ - parts_.reach;
-    hi = origin_ + parts_.reach;
+    origin_ = origin;
     shapeMade_ = false;
     shapeVersion_ = version;
     ++placings_;
-    return parts_.finite && IsFinite(origin_);
+    lo = origin - parts_.reach4;
+    hi = origin + parts_.reach4;
+    return finite && (bits[0] | bits[1]) == 0;
   }
   // Makes the parts again from the transform's values and the collider's own.
   void Rebuild(const Transform& t, uint32_t turns) const;
@@ -125,7 +143,7 @@ class Collider : public Component {
   mutable uint32_t placings_ = 0;
   mutable bool shapeKept_ = false;
   mutable Parts parts_;
-  mutable Vec3 origin_{0.f};
+  mutable FloatLanes origin_{};
   // The shape itself is made on demand: the contact search needs only the boxes of most.
   mutable Shape shape_;
   mutable bool shapeMade_ = false;
@@ -137,27 +155,21 @@ class Collider : public Component {
   uint64_t enableId_ = 0;
 };
 
-class SphereCollider : public Collider {
- public:
-  SphereCollider() : Collider(Kind::Sphere) {}
+// The values that shape each kind of collider, one after the other without a gap, so that the
+// collider's world can tell them unchanged by comparing their bytes with a kept copy.
+struct SphereValues {
   Vec3 center{0.f};  // local
   // The radius grows with the largest axis of the object's scale.
   float radius = 0.5f;
 };
-
-class BoxCollider : public Collider {
- public:
-  BoxCollider() : Collider(Kind::Box) {}
+struct BoxValues {
   Vec3 center{0.f};  // local
   // Scaled per axis and turned with the object. A parent scaled unevenly under a rotated child
   // would shear the box; the box stays a box with the object's own rotation.
   Vec3 size{1.f};  // local
 };
-
-class CapsuleCollider : public Collider {
- public:
+struct CapsuleValues {
   enum Axis { X = 0, Y = 1, Z = 2 };
-  CapsuleCollider() : Collider(Kind::Capsule) {}
   Vec3 center{0.f};  // local
   float radius = 0.5f;
   // End to end, caps included; never less than the diameter. The height scales with the axis's
@@ -166,27 +178,41 @@ class CapsuleCollider : public Collider {
   int direction = Y;  // the local axis the capsule runs along
 };
 
+class SphereCollider : public Collider, public SphereValues {
+ public:
+  SphereCollider() : Collider(Kind::Sphere) {}
+};
+
+class BoxCollider : public Collider, public BoxValues {
+ public:
+  BoxCollider() : Collider(Kind::Box) {}
+};
+
+class CapsuleCollider : public Collider, public CapsuleValues {
+ public:
+  CapsuleCollider() : Collider(Kind::Capsule) {}
+};
+
+// No gap between the values: every byte compared is one of them.
+static_assert(sizeof(SphereValues) == 4 * sizeof(float));
+static_assert(sizeof(BoxValues) == 6 * sizeof(float));
+static_assert(sizeof(CapsuleValues) == 5 * sizeof(float) + sizeof(int));
+
+template <class Values>
+inline bool Collider::SameBytes(const Values& values, const ShapeInputs& kept) {
+  static_assert(std::is_standard_layout_v<Values> && sizeof(Values) <= sizeof(ShapeInputs));
+  return std::memcmp(&values, kept.data(), sizeof values) == 0;
+}
+
 // Bit for bit: equal bits make equal shapes, and anything else (a zero's sign) only makes the
 // shape again.
 inline bool Collider::SameInputs() const {
-  auto same = [](const auto& value, const float* kept) {
-    return std::memcmp(&value, kept, sizeof value) == 0;
-  };
-  const float* in = inputs_.data();
   switch (kind_) {
-    case Kind::Sphere: {
-      const auto& s = static_cast<const SphereCollider&>(*this);
-      return same(s.center, in) && same(s.radius, in + 3);
-    }
-    case Kind::Box: {
-      const auto& b = static_cast<const BoxCollider&>(*this);
-      return same(b.center, in) && same(b.size, in + 3);
-    }
-    case Kind::Capsule: {
-      const auto& c = static_cast<const CapsuleCollider&>(*this);
-      return same(c.center, in) && same(c.radius, in + 3) && same(c.height, in + 4) &&
-             static_cast<float>(c.direction) == in[5];
-    }
+    case Kind::Sphere:
+      return SameBytes<SphereValues>(static_cast<const SphereCollider&>(*this), inputs_);
+    case Kind::Box: return SameBytes<BoxValues>(static_cast<const BoxCollider&>(*this), inputs_);
+    case Kind::Capsule:
+      return SameBytes<CapsuleValues>(static_cast<const CapsuleCollider&>(*this), inputs_);
   }
   return false;
 }

@@ -30,7 +30,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
 
 PhysicsWorld::~PhysicsWorld() {
   engine_.RemoveSystem(system_);
-  for (Entry& e : entries_) e.c->world_ = nullptr;
+  ForEachEntry([](const Entry& e) { e.c->world_ = nullptr; });
 }
 
 void PhysicsWorld::Add(Collider* c) {
@@ -40,22 +40,54 @@ void PhysicsWorld::Add(Collider* c) {
   c->enableId_ = nextEnableId_++;
   // Placed by the next step; until then it is out of the sweep.
   Entry e{};
-  e.layerBit = e.meets = ~0u;  // as for the layer that is not one, until the step reads it
-  e.layer = -1;
   e.key = kInfinity;
   e.keyHi = -kInfinity;
   e.c = c;
   e.object = c->gameObject();
   e.transform = &e.object->transform();
-  entries_.push_back(e);
+  e.layer = e.object->layer();
+  groups_[GroupFor(e.layer, c->isTrigger)].entries.push_back(e);
+  ++colliders_;
 }
 
 void PhysicsWorld::Remove(Collider* c) {
   if (c->world_ != this) return;
   c->world_ = nullptr;
   c->enableId_ = 0;
+  --colliders_;
   // Erased in place: the others keep their sorted order.
-  std::erase_if(entries_, [c](const Entry& e) { return e.c == c; });
+  for (Group& g : groups_)
+    if (std::erase_if(g.entries, [c](const Entry& e) { return e.c == c; })) return;
+}
+
+size_t PhysicsWorld::GroupFor(int layer, bool trigger) {
+  layer = GroupLayer(layer);
+  for (size_t i = 0; i < groups_.size(); ++i)
+    if (groups_[i].layer == layer && groups_[i].trigger == trigger) return i;
+  Group& g = groups_.emplace_back();
+  g.layer = layer;
+  g.trigger = trigger;
+  groupsPaired_ = false;
+  return groups_.size() - 1;
+}
+
+void PhysicsWorld::PairGroups() {
+  for (Group& g : groups_) {
+    g.bit = g.layer >= 0 ? 1u << g.layer : ~0u;
+    g.meets = g.layer >= 0 ? meets_[static_cast<size_t>(g.layer)] : ~0u;
+  }
+  // Two solid groups never touch. Rows of the layers in 0..31 are kept symmetric; a layer
+  // outside them meets every other, whatever that other's row says.
+  const size_t n = groups_.size();
+  groupsMeet_.assign(n * n, 0);
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < n; ++j) {
+      const Group& g = groups_[i];
+      const Group& h = groups_[j];
+      groupsMeet_[i * n + j] =
+          (g.trigger || h.trigger) && ((g.meets & h.bit) != 0 || (h.meets & g.bit) != 0);
+    }
+  groupsPaired_ = true;
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
@@ -70,7 +102,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   };
   set(meets_[static_cast<size_t>(layer1)], layer2);
   set(meets_[static_cast<size_t>(layer2)], layer1);
-  ++pairings_;
+  groupsPaired_ = false;
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
@@ -105,115 +137,188 @@ void PhysicsWorld::ChooseAxes() {
   stepsToChoose_ = kStepsBetween;
   Vec3 sum(0.f), sumSq(0.f), lo(kInfinity), hi(-kInfinity);
   size_t n = 0;
-  for (const Entry& e : entries_) {
-    if (!e.counted) continue;
-    Vec3 c = (e.lo + e.hi) * 0.5f;
+  ForEachEntry([&](const Entry& e) {
+    if (!e.counted) return;
+    const Vec3 elo(e.lo[0], e.lo[1], e.lo[2]), ehi(e.hi[0], e.hi[1], e.hi[2]);
+    Vec3 c = (elo + ehi) * 0.5f;
     sum += c;
     sumSq += c * c;
-    lo = glm::min(lo, e.lo);
-    hi = glm::max(hi, e.hi);
+    lo = glm::min(lo, elo);
+    hi = glm::max(hi, ehi);
     ++n;
-  }
+  });
   if (n == 0) return;
   const float count = static_cast<float>(n);
   const Vec3 spread = sumSq / count - (sum / count) * (sum / count);
-  axis_ = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
-  const int a1 = (axis_ + 1) % 3, a2 = (axis_ + 2) % 3;
-  cross_ = spread[a1] >= spread[a2] ? a1 : a2;
-  longest_ = (hi[axis_] - lo[axis_]) * 0.25f;
+  const int axis =
+      spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
+  const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
+  axes_ = {axis, spread[a1] >= spread[a2] ? a1 : a2, (hi[axis] - lo[axis]) * 0.25f};
 }
 
-void PhysicsWorld::Gather() {
-  const bool axesDue = stepsToChoose_ == 0;
-  const bool pairingsChanged = pairingsRead_ != pairings_;
-  pairingsRead_ = pairings_;
-  if (!axesDue) --stepsToChoose_;
-  for (Entry& e : entries_) {
+bool PhysicsWorld::Place(Group& g, bool axesDue) {
+  bool regroup = false;
+  const Axes axes = axes_;
+  for (Entry& e : g.entries) {
     const Collider& c = *e.c;
     if (!Counts(c, *e.object)) {
       Leave(e);
       continue;
     }
-    e.trigger = c.isTrigger;
-    // The layers it meets, read again when its layer or the world's pairs of layers changed.
+    // A new layer, or a trigger made solid or back: placed here as any other, the entry moves to
+    // the group it now belongs to once every group is placed.
     const int layer = e.object->layer();
-    if (layer != e.layer || pairingsChanged) {
+    if (layer != e.layer || c.isTrigger != g.trigger) {
       e.layer = layer;
-      if (layer >= 0 && layer < kLayerCount) {
-        e.layerBit = 1u << layer;
-        e.meets = meets_[static_cast<size_t>(layer)];
-      } else {
-        e.layerBit = e.meets = ~0u;
-      }
+      if (GroupLayer(layer) != g.layer || c.isTrigger != g.trigger) e.regroup = regroup = true;
     }
     const Transform& t = *e.transform;
     const uint32_t version = t.version();
     // The same box in the same place, unless a query placed the collider since this step's
     // last look at it.
-    if (e.counted && e.placings == c.placings_ && c.Unchanged(version)) continue;
-    // A shape that is not a finite number touches nothing.
-    if (!c.Follow(t, version, e.lo, e.hi)) {
-      Leave(e);
-      continue;
+    if (!(e.counted && e.placings == c.placings_ && c.Unchanged(version))) {
+      // A shape that is not a finite number touches nothing.
+      if (!c.Follow(t, version, e.lo, e.hi)) {
+        Leave(e);
+        continue;
+      }
+      e.counted = true;
+      e.placings = c.placings_;
+      if (!axesDue) File(e, axes);  // else filed once the axes are chosen
     }
-    e.counted = true;
-    e.placings = c.placings_;
-    if (!axesDue) File(e);
   }
+  return regroup;
+}
+
+void PhysicsWorld::Regroup() {
+  moving_.clear();
+  for (Group& g : groups_)
+    std::erase_if(g.entries, [this](const Entry& e) {
+      if (e.regroup) moving_.push_back(e);
+      return e.regroup;
+    });
+  for (Entry& e : moving_) {
+    e.regroup = false;
+    groups_[GroupFor(e.layer, e.c->isTrigger)].entries.push_back(e);
+  }
+  moving_.clear();
+}
+
+void PhysicsWorld::Sort(Group& g) {
+  // Insertion sort: the colliders moved little since the last step, so few entries move. The
+  // entries out of the sweep, with an infinite key, end up behind the others.
+  std::vector<Entry>& v = g.entries;
+  for (size_t i = 1; i < v.size(); ++i) {
+    if (!(v[i].key < v[i - 1].key)) continue;
+    Entry e = v[i];
+    size_t j = i;
+    for (; j > 0 && e.key < v[j - 1].key; --j) v[j] = v[j - 1];
+    v[j] = e;
+  }
+  // Behind the swept entries: the few out of this step and the large ones.
+  size_t swept = v.size();
+  g.large = false;
+  for (; swept > 0 && v[swept - 1].key == kInfinity; --swept) g.large |= v[swept - 1].large;
+  g.swept = swept;
+}
+
+PhysicsWorld::Range PhysicsWorld::AcrossAll(const Group& g) {
+  Range r{kInfinity, -kInfinity};
+  for (size_t i = 0; i < g.swept; ++i) {
+    r.first = std::min(r.first, g.entries[i].crossLo);
+    r.second = std::max(r.second, g.entries[i].crossHi);
+  }
+  return r;
+}
+
+void PhysicsWorld::Gather() {
+  const bool axesDue = stepsToChoose_ == 0;
+  if (!axesDue) --stepsToChoose_;
+  bool regroup = false;
+  for (Group& g : groups_) regroup |= Place(g, axesDue);
+  if (regroup) Regroup();
+  if (!groupsPaired_) PairGroups();
   if (axesDue) {
     ChooseAxes();
-    for (Entry& e : entries_)
-      if (e.counted) File(e);
+    for (Group& g : groups_)
+      for (Entry& e : g.entries)
+        if (e.counted) File(e, axes_);
   }
-  // Insertion sort: the colliders moved little since the last step, so few entries move. The
-  // same walk counts the entries in the sweep (they come first once sorted) and the range they
-  // take across it, and that of the triggers among them (all a solid collider can meet): a
-  // large entry outside that range meets none of them.
-  swept_ = 0;
-  acrossAll_ = acrossTriggers_ = {kInfinity, -kInfinity};
-  auto note = [this](const Entry& e) {
-    if (e.key == kInfinity) return;
-    ++swept_;
-    Widen(acrossAll_, e);
-    if (e.trigger) Widen(acrossTriggers_, e);
+  for (Group& g : groups_) Sort(g);
+}
+
+void PhysicsWorld::SweepWithin(const Group& g) {
+  // Pointers held in locals: the tests between them cannot make the loops read them again.
+  const Entry* const end = g.entries.data() + g.swept;
+  for (const Entry* x = g.entries.data(); x != end; ++x) {
+    const float hi = x->keyHi;
+    for (const Entry* y = x + 1; y != end && y->key <= hi; ++y)
+      if (Across(*x, *y)) TestPair(*x, *y);
+  }
+}
+
+void PhysicsWorld::SweepBetween(const Group& g, const Group& h) {
+  // Both lists in key order: whichever entry starts first is paired with the other list's
+  // entries that start within its range and have not had their own turn yet. Most entries end
+  // before the other list's next one starts and are passed over at once.
+  const Entry* x = g.entries.data();
+  const Entry* y = h.entries.data();
+  const Entry* const xEnd = x + g.swept;
+  const Entry* const yEnd = y + h.swept;
+  if (x == xEnd || y == yEnd) return;
+  auto pairFrom = [this](const Entry& first, const Entry* other, const Entry* otherEnd) {
+    const float hi = first.keyHi;
+    for (; other != otherEnd && other->key <= hi; ++other)
+      if (Across(first, *other)) TestPair(first, *other);
   };
-  if (!entries_.empty()) note(entries_[0]);
-  for (size_t i = 1; i < entries_.size(); ++i) {
-    note(entries_[i]);
-    if (!(entries_[i].key < entries_[i - 1].key)) continue;
-    Entry e = entries_[i];
-    size_t j = i;
-    for (; j > 0 && e.key < entries_[j - 1].key; --j) entries_[j] = entries_[j - 1];
-    entries_[j] = e;
+  for (;;) {
+    while (x->key <= y->key) {
+      if (y->key <= x->keyHi) pairFrom(*x, y, yEnd);
+      if (++x == xEnd) return;
+    }
+    while (y->key < x->key) {
+      if (x->key <= y->keyHi) pairFrom(*y, x, xEnd);
+      if (++y == yEnd) return;
+    }
+  }
+}
+
+void PhysicsWorld::TestLarge(const Group& g, const Group& h, bool withLarge) {
+  if (!g.large) return;
+  const bool same = &g == &h;
+  const size_t n = g.entries.size(), m = h.entries.size();
+  const Range across = AcrossAll(h);
+  for (size_t k = g.swept; k < n; ++k) {
+    const Entry& big = g.entries[k];
+    if (!big.large) continue;
+    if (Across(big, across))
+      for (size_t i = 0; i < h.swept; ++i)
+        if (Across(big, h.entries[i])) TestPair(big, h.entries[i]);
+    if (!withLarge) continue;
+    for (size_t o = same ? k + 1 : h.swept; o < m; ++o)
+      if (h.entries[o].large && Across(big, h.entries[o])) TestPair(big, h.entries[o]);
   }
 }
 
 void PhysicsWorld::FindTouching() {
   touching_.clear();
   testedNow_.clear();
-  large_.clear();
-  const size_t n = entries_.size();
-  const size_t swept = swept_;
-  for (size_t l = swept; l < n; ++l)
-    if (entries_[l].large) large_.push_back(static_cast<uint32_t>(l));
-  // Layers kept apart are ruled out with the triggers, before the boxes.
-  auto across = [](const Entry& x, const Entry& y) {
-    return (x.trigger || y.trigger) && (x.meets & y.layerBit) && y.crossLo <= x.crossHi &&
-           x.crossLo <= y.crossHi;
-  };
-  for (size_t a = 0; a < swept; ++a) {
-    const Entry& sa = entries_[a];
-    for (size_t b = a + 1; b < swept && entries_[b].key <= sa.keyHi; ++b)
-      if (across(sa, entries_[b])) TestPair(sa, entries_[b]);
-  }
-  for (size_t k = 0; k < large_.size(); ++k) {
-    const Entry& big = entries_[large_[k]];
-    const auto& [lo, hi] = big.trigger ? acrossAll_ : acrossTriggers_;
-    if (big.crossLo <= hi && lo <= big.crossHi)
-      for (size_t i = 0; i < swept; ++i)
-        if (across(big, entries_[i])) TestPair(big, entries_[i]);
-    for (size_t o = k + 1; o < large_.size(); ++o)
-      if (across(big, entries_[large_[o]])) TestPair(big, entries_[large_[o]]);
+  const size_t n = groups_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Group& g = groups_[i];
+    if (g.swept == 0 && !g.large) continue;
+    for (size_t j = i; j < n; ++j) {
+      if (!groupsMeet_[i * n + j]) continue;
+      const Group& h = groups_[j];
+      if (i == j) {
+        SweepWithin(g);
+        TestLarge(g, g, true);
+      } else {
+        SweepBetween(g, h);
+        TestLarge(g, h, true);
+        TestLarge(h, g, false);
+      }
+    }
   }
   std::sort(testedNow_.begin(), testedNow_.end(),
             [](const Tested& l, const Tested& r) { return l.key < r.key; });
@@ -221,11 +326,9 @@ void PhysicsWorld::FindTouching() {
 }
 
 void PhysicsWorld::TestPair(const Entry& x, const Entry& y) {
-  if (!x.trigger && !y.trigger) return;
   if (x.object == y.object) return;
-  if (x.lo.x > y.hi.x || y.lo.x > x.hi.x || x.lo.y > y.hi.y || y.lo.y > x.hi.y || x.lo.z > y.hi.z ||
-      y.lo.z > x.hi.z)
-    return;
+  for (int i = 0; i < 3; ++i)
+    if (x.lo[i] > y.hi[i] || y.lo[i] > x.hi[i]) return;
   Collider* a = x.c;
   Collider* b = y.c;
   if (a->enableId_ > b->enableId_) std::swap(a, b);
@@ -348,11 +451,11 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
   std::vector<RaycastHit> hits;
   if (!ValidRay(ray, maxDistance)) return hits;
   Vec3 dir = glm::normalize(ray.direction);
-  for (const Entry& e : entries_) {
-    if (!Usable(e.c, layerMask, triggers)) continue;
+  ForEachEntry([&](const Entry& e) {
+    if (!Usable(e.c, layerMask, triggers)) return;
     if (auto h = RayShape(e.c->placedShape(), ray.origin, dir, maxDistance))
       hits.push_back({ray.origin + dir * h->distance, h->normal, h->distance, e.c});
-  }
+  });
   // Equal distances keep the order the colliders joined the world, so results are repeatable.
   InJoinOrder(hits, [](const RaycastHit& h) { return h.collider; });
   std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& l, const RaycastHit& r) {
@@ -377,9 +480,10 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, in
     return out;
   }
   Shape probe = Shape::Sphere(center, radius);
-  for (const Entry& e : entries_)
+  ForEachEntry([&](const Entry& e) {
     if (Usable(e.c, layerMask, triggers) && ShapesOverlap(probe, e.c->placedShape()))
       out.push_back(e.c);
+  });
   InJoinOrder(out, [](Collider* c) { return c; });
   return out;
 }

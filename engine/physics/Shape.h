@@ -14,6 +14,10 @@ namespace fc {
 
 enum class ShapeKind { Capsule, Box };
 
+// Four floats worked on at once by the processor's vector instructions: a point or an extent
+// in the first three, zero in the last.
+using FloatLanes = float __attribute__((vector_size(16)));
+
 struct Shape {
   ShapeKind kind = ShapeKind::Capsule;
   // Capsule (and sphere): the segment a-b swept by `radius`.

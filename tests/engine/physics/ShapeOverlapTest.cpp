@@ -155,6 +155,26 @@ TEST(ShapeOverlapTest, BoundsFollowRotationAndScale) {
   EXPECT_NEAR(squat->bounds().extents.y, 1.f, 1e-4f);
 }
 
+// A capsule runs along its own axis as the object's rotation turns it, for every axis (one
+// outside X..Z runs along Y).
+TEST(ShapeOverlapTest, CapsuleRunsAlongItsTurnedAxis) {
+  test::TestWorld world;
+  world.OpenScene();
+  const Vec3 turns[] = {{0, 0, 0}, {0, 90, 0}, {30, -50, 10}, {-170, 15, 95}};
+  for (int direction : {0, 1, 2, 7}) {
+    for (Vec3 euler : turns) {
+      Collider* c = Make(Capsule({1, 2, 3}, 0.5f, 4, direction, euler));
+      const Shape s = c->WorldShape();
+      const Vec3 axis = glm::mat3_cast(c->transform().rotation())[direction == 7 ? 1 : direction];
+      const Vec3 along = s.b - s.a;  // 4 end to end less the two caps
+      for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(along[i], axis[i] * 3.f, 1e-5f) << "direction " << direction << " turned "
+                                                    << euler.x << "," << euler.y << "," << euler.z;
+      GameObject::DestroyImmediate(c->gameObject());
+    }
+  }
+}
+
 // The shape a collider keeps between reads (made again in part when its object only moved)
 // must be the very shape made from scratch, after every kind of change that places it.
 TEST(ShapeOverlapTest, KeptShapeIsTheShapeMadeFromScratch) {

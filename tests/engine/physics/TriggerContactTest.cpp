@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
@@ -267,6 +268,42 @@ TEST_F(TriggerContactTest, ContactsFollowTheCollidersValuesAndTheirParents) {
   EXPECT_EQ(shot.recorder->Take(), Events{"enter Crate"});
 }
 
+// A collider placed where a number is not finite touches nothing, and touches again once it is
+// back in place; negative numbers and zeros of either sign are finite.
+TEST_F(TriggerContactTest, ShapesThatAreNotFiniteTouchNothing) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Body shot = Add("Shot", {0, 0, 0}, true);
+  struct Case {
+    const char* name;
+    Vec3 at, center;
+    float radius;
+    bool touches;
+  };
+  const Case cases[] = {
+      {"negative numbers and zeros", {-0.3f, 0.2f, -0.f}, Vec3(-0.f), 0.5f, true},
+      {"infinite position", {inf, 0, 0}, {0, 0, 0}, 0.5f, false},
+      {"position not a number", {0, nan, 0}, {0, 0, 0}, 0.5f, false},
+      {"infinite radius", {0.4f, 0, 0}, {0, 0, 0}, inf, false},
+      {"centre not a number", {0.4f, 0, 0}, {0, 0, nan}, 0.5f, false},
+  };
+  for (const Case& c : cases) {
+    Body unit = Add("Unit", c.at, false);
+    unit.collider->center = c.center;
+    unit.collider->radius = c.radius;
+    world.Frames(1);
+    EXPECT_EQ(shot.recorder->Take(), c.touches ? Events{"enter Unit"} : Events{}) << c.name;
+    unit.object->transform().SetPosition({0.4f, 0, 0});
+    unit.collider->center = Vec3(0.f);
+    unit.collider->radius = 0.5f;
+    world.Frames(1);
+    EXPECT_EQ(shot.recorder->Take(), c.touches ? Events{} : Events{"enter Unit"}) << c.name;
+    GameObject::DestroyImmediate(unit.object);
+    world.Frames(1);
+    shot.recorder->Take();
+  }
+}
+
 // A query between two steps places the colliders it looks at: the next step must still see
 // every move and every change of a collider's values made before it.
 TEST_F(TriggerContactTest, QueriesBetweenStepsLoseNoChange) {
@@ -302,12 +339,25 @@ TEST_F(TriggerContactTest, QueriesBetweenStepsLoseNoChange) {
 }
 
 TEST_F(TriggerContactTest, BroadPhaseFindsTheSamePairsAsBruteForce) {
+  // Colliders on layers kept apart in part (one outside 0..31, which meets every other), and
+  // some that change layer or turn trigger or solid between steps.
+  PhysicsWorld& physics = world.engine().Get<PhysicsWorld>();
+  constexpr int kLayers[] = {0, 8, 10, 40};
+  physics.IgnoreLayerCollision(8, 8);
+  physics.IgnoreLayerCollision(8, 0);
+  physics.IgnoreLayerCollision(10, 10);
+  auto meet = [&physics](const Collider* x, const Collider* y) {
+    const int l = x->gameObject()->layer(), m = y->gameObject()->layer();
+    const bool outside = l < 0 || l >= 32 || m < 0 || m >= 32;
+    return (x->isTrigger || y->isTrigger) && (outside || !physics.GetIgnoreLayerCollision(l, m));
+  };
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> pos(-6.f, 6.f), rad(0.2f, 0.9f);
   std::vector<Collider*> all;
   for (int i = 0; i < 120; ++i) {
     Body b = Add("S", {pos(rng), pos(rng) * 0.2f, pos(rng)}, i % 3 == 0);
     b.collider->radius = rad(rng);
+    b.object->SetLayer(kLayers[i % 4]);
     all.push_back(b.collider);
   }
   // Colliders far larger than the rest: a solid ground under everything, a trigger strip across
@@ -329,6 +379,7 @@ TEST_F(TriggerContactTest, BroadPhaseFindsTheSamePairsAsBruteForce) {
   GameObject* rod = GameObject::Create("Rod");
   rod->transform().SetPosition({3, 0, 0});
   rod->transform().SetRotation(Euler(90.f, 0.f, 30.f));
+  rod->SetLayer(10);
   auto* capsule = rod->AddComponent<CapsuleCollider>();
   capsule->height = 12.f;
   capsule->radius = 0.3f;
@@ -337,17 +388,20 @@ TEST_F(TriggerContactTest, BroadPhaseFindsTheSamePairsAsBruteForce) {
   // The ground touches the spheres that reach down to it.
   for (size_t i = 0; i < 120; i += 7) all[i]->transform().Translate({0, -0.9f, 0});
 
-  for (int frame = 0; frame < 3; ++frame) {
+  for (int frame = 0; frame < 4; ++frame) {
     world.Frames(1);
     size_t expected = 0;
     for (size_t i = 0; i < all.size(); ++i)
       for (size_t j = i + 1; j < all.size(); ++j)
-        if ((all[i]->isTrigger || all[j]->isTrigger) &&
-            ShapesOverlap(all[i]->WorldShape(), all[j]->WorldShape()))
+        if (meet(all[i], all[j]) && ShapesOverlap(all[i]->WorldShape(), all[j]->WorldShape()))
           ++expected;
     EXPECT_GT(expected, 10u);
-    EXPECT_EQ(world.engine().Get<PhysicsWorld>().contactCount(), expected) << "frame " << frame;
+    EXPECT_EQ(physics.contactCount(), expected) << "frame " << frame;
     for (auto* c : all) c->transform().Translate({0.3f, 0, -0.2f});
+    for (size_t i = static_cast<size_t>(frame); i < 120; i += 5) {
+      all[i]->gameObject()->SetLayer(kLayers[(i + static_cast<size_t>(frame) + 1) % 4]);
+      if (i % 10 == 0) all[i]->isTrigger = !all[i]->isTrigger;
+    }
   }
 }
 
