@@ -14,7 +14,8 @@ class NavMesh;
 
 // Obstacle avoidance is a crowd's dearest part. An agent avoids others only while it walks and
 // another agent is within this gap of it (between their radii); farther agents are more than a
-// second's walk away and the next steps decide for them again.
+// second's walk away and the next steps decide for them again. Each Update of a crowd finds
+// which agents are that close.
 inline constexpr float kAvoidanceGap = 2.f;
 
 enum class CrowdTarget { None, Requested, Valid, Failed };
@@ -24,7 +25,7 @@ struct CrowdParams {
   float height = 2.f;
   float maxAcceleration = 8.f;
   float maxSpeed = 3.5f;
-  bool avoid = false;  // steer around other agents (costly; only while one is close)
+  bool avoid = false;  // may steer around other agents (costly; only while one is close)
 };
 
 class Crowd {

@@ -3,6 +3,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/nav/Crowd.h"
@@ -78,14 +79,18 @@ class MeshCrowd : public Crowd {
     p.pathOptimizationRange = p.radius * 30.f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_SEPARATION;
-    if (c.avoid) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = kAvoidanceQuality;
     p.separationWeight = 2.f;
     p.queryFilterType = 0;
     crowd_->updateAgentParameters(index, &p);
+    if (static_cast<size_t>(index) >= mayAvoid_.size()) mayAvoid_.resize(index + 1);
+    mayAvoid_[index] = c.avoid;
   }
 
-  void Update(float dt) override { crowd_->update(dt, nullptr); }
+  void Update(float dt) override {
+    MarkAvoiding();
+    crowd_->update(dt, nullptr);
+  }
 
   Vec3 Position(int index) const override { return ToVec(crowd_->getAgent(index)->npos); }
   Vec3 Velocity(int index) const override { return ToVec(crowd_->getAgent(index)->vel); }
@@ -125,8 +130,39 @@ class MeshCrowd : public Crowd {
   }
 
  private:
+  // Obstacle avoidance for the agents allowed it that have another agent close.
+  void MarkAvoiding() {
+    active_.clear();
+    for (int i = 0; i < crowd_->getAgentCount(); ++i)
+      if (crowd_->getAgent(i)->active) active_.push_back(i);
+    close_.assign(active_.size(), 0);
+    for (size_t s = 0; s < active_.size(); ++s) {
+      const dtCrowdAgent* a = crowd_->getAgent(active_[s]);
+      for (size_t t = s + 1; t < active_.size(); ++t) {
+        if (close_[s] && close_[t]) continue;
+        const dtCrowdAgent* b = crowd_->getAgent(active_[t]);
+        float reach = a->params.radius + b->params.radius + kAvoidanceGap;
+        float dx = a->npos[0] - b->npos[0], dz = a->npos[2] - b->npos[2];
+        if (dx * dx + dz * dz < reach * reach) close_[s] = close_[t] = 1;
+      }
+    }
+    for (size_t s = 0; s < active_.size(); ++s) {
+      const int i = active_[s];
+      const bool avoid = close_[s] && static_cast<size_t>(i) < mayAvoid_.size() && mayAvoid_[i];
+      unsigned char& flags = crowd_->getEditableAgent(i)->params.updateFlags;
+      if (avoid)
+        flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+      else
+        flags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+    }
+  }
+
   const NavMesh& mesh_;
   dtCrowd* crowd_ = nullptr;
+  std::vector<bool> mayAvoid_;  // by agent index, as last set
+  // Scratch of MarkAvoiding: the active agents, and whether each has another one close.
+  std::vector<int> active_;
+  std::vector<unsigned char> close_;
 };
 
 }  // namespace

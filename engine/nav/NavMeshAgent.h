@@ -71,8 +71,7 @@ class NavMeshAgent : public Component {
   NavMeshPathStatus status_ = NavMeshPathStatus::PathInvalid;
   float remaining_ = 0.f;
   Vec3 velocity_{0.f};
-  Vec3 written_{0.f};            // the position last written into the transform
-  bool avoidNeighbours_ = true;  // another agent is close: the crowd steers around it
+  Vec3 written_{0.f};  // the position last written into the transform
 };
 
 }  // namespace fc

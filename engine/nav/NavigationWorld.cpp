@@ -172,7 +172,7 @@ void NavigationWorld::PushParameters(NavMeshAgent* a) {
   p.height = std::max(a->height, 0.01f);
   p.maxAcceleration = accel;
   p.maxSpeed = maxSpeed;
-  p.avoid = a->avoidNeighbours_ && maxSpeed > 0.f;
+  p.avoid = maxSpeed > 0.f;
   crowd_->SetParams(a->crowdIndex_, p);
 }
 
@@ -187,30 +187,12 @@ void NavigationWorld::Step(float dt) {
     Vec3 pos = a->transform().position();
     if (glm::length(pos - a->written_) > kMovedTolerance) Warp(a, pos);
   }
-  MarkCloseNeighbours();
   for (NavMeshAgent* a : stepping_)
     if (a->crowdIndex_ >= 0) PushParameters(a);
   int steps = std::max(1, static_cast<int>(std::ceil(dt / kMaxStep)));
   for (int i = 0; i < steps; ++i) crowd_->Update(dt / static_cast<float>(steps));
   for (NavMeshAgent* a : agents_)
     if (a->crowdIndex_ >= 0) ReadBack(a, dt);
-}
-
-void NavigationWorld::MarkCloseNeighbours() {
-  for (NavMeshAgent* a : agents_) a->avoidNeighbours_ = false;
-  for (size_t i = 0; i < agents_.size(); ++i) {
-    NavMeshAgent* a = agents_[i];
-    if (a->crowdIndex_ < 0) continue;
-    const Vec3 pa = crowd_->Position(a->crowdIndex_);
-    for (size_t j = i + 1; j < agents_.size(); ++j) {
-      NavMeshAgent* b = agents_[j];
-      if (b->crowdIndex_ < 0 || (a->avoidNeighbours_ && b->avoidNeighbours_)) continue;
-      const Vec3 pb = crowd_->Position(b->crowdIndex_);
-      float reach = std::max(a->radius, 0.f) + std::max(b->radius, 0.f) + kAvoidanceGap;
-      float dx = pa.x - pb.x, dz = pa.z - pb.z;
-      if (dx * dx + dz * dz < reach * reach) a->avoidNeighbours_ = b->avoidNeighbours_ = true;
-    }
-  }
 }
 
 void NavigationWorld::ReadBack(NavMeshAgent* a, float dt) {
@@ -235,19 +217,19 @@ void NavigationWorld::ReadBack(NavMeshAgent* a, float dt) {
       default: break;  // still searching
     }
   }
-  Vec3 onMesh = crowd_->Position(idx) + kUp * a->baseOffset;
-  a->transform().SetPosition(onMesh);
-  a->written_ = onMesh;
   a->velocity_ = a->stopped_ ? Vec3(0.f) : crowd_->Velocity(idx);
   a->remaining_ = a->hasPath_ ? crowd_->PathLeft(idx) : 0.f;
-  if (a->updateRotation) {
-    Vec3 flat{a->velocity_.x, 0.f, a->velocity_.z};
-    if (glm::length(flat) > 1e-3f) {
-      Quat goal = LookRotation(flat);
-      a->transform().SetRotation(
-          RotateTowards(a->transform().rotation(), goal, std::max(a->angularSpeed, 0.f) * dt));
-    }
-  }
+  Transform& t = a->transform();
+  // The rotation is read before the move, which leaves it as it is: read after, it would first
+  // refresh the world values the move makes stale.
+  const Vec3 flat{a->velocity_.x, 0.f, a->velocity_.z};
+  const bool turn = a->updateRotation && glm::length(flat) > 1e-3f;
+  const Quat from = turn ? t.rotation() : Quat{};
+  const Vec3 onMesh = crowd_->Position(idx) + kUp * a->baseOffset;
+  t.SetPosition(onMesh);
+  a->written_ = onMesh;
+  if (turn)
+    t.SetRotation(RotateTowards(from, LookRotation(flat), std::max(a->angularSpeed, 0.f) * dt));
 }
 
 }  // namespace fc

@@ -50,8 +50,6 @@ class NavigationWorld : public EngineService {
   void Place(NavMeshAgent* agent, Vec3 position);
   void Unplace(NavMeshAgent* agent);
   void PushParameters(NavMeshAgent* agent);
-  // Which agents have another one close enough to steer around (NavMeshAgent::avoidNeighbours_).
-  void MarkCloseNeighbours();
   void ReadBack(NavMeshAgent* agent, float dt);
 
   Engine& engine_;

@@ -37,7 +37,9 @@ constexpr float kWeightImpact = 2.5f;
 constexpr float kHorizon = 2.5f;  // seconds
 constexpr float kResolveFactor = 0.7f;
 constexpr int kResolveIterations = 4;
-constexpr int kMaxNeighbours = 6;
+// kWeightImpact / (0.1 + impact / kHorizon) at impact = kHorizon, rounded as the sum is: every
+// impact within the horizon costs at least this.
+constexpr float kLeastImpactPenalty = kWeightImpact / (0.1f + kHorizon / kHorizon);
 
 // The velocities sampled around the desired one: turned by 0, ±22.5°, ±45°, ±67.5° and ±90° at
 // full and half speed, and standing still. The right turn comes first, so two agents meeting
@@ -132,10 +134,39 @@ std::optional<OpenRegion> OpenRegion::Of(const NavMesh& navMesh) {
     if (turn > straight) region.corners.push_back(here);
   }
   if (region.corners.size() < 3) return std::nullopt;
+  region.FindInnerBox();
   return region;
 }
 
+void OpenRegion::FindInnerBox() {
+  innerMin_ = V2(1.f);
+  innerMax_ = V2(0.f);
+  if (corners.size() < 3) return;
+  V2 lo = corners[0], hi = corners[0];
+  for (V2 c : corners) {
+    lo = glm::min(lo, c);
+    hi = glm::max(hi, c);
+  }
+  // The bounding box drawn in by a thousandth of the region's size: a region that is an upright
+  // rectangle (a walled field) has it inside, with every corner that far from every edge. A point
+  // in the box is then inside by far more than a cross product's rounding, and Nearest's own
+  // test would find it inside too. Other shapes, whose bounding box sticks out, have no box.
+  const float margin = 1e-3f * std::max(hi.x - lo.x, hi.y - lo.y);
+  lo += margin;
+  hi -= margin;
+  if (!(lo.x < hi.x && lo.y < hi.y)) return;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    V2 a = corners[i], edge = corners[(i + 1) % corners.size()] - a;
+    const float least = margin * 0.5f * glm::length(edge);
+    for (V2 c : {lo, V2(hi.x, lo.y), hi, V2(lo.x, hi.y)})
+      if (!(Cross(edge, c - a) >= least)) return;
+  }
+  innerMin_ = lo;
+  innerMax_ = hi;
+}
+
 V2 OpenRegion::Nearest(V2 p) const {
+  if (p.x > innerMin_.x && p.x < innerMax_.x && p.y > innerMin_.y && p.y < innerMax_.y) return p;
   bool inside = true;
   for (size_t i = 0; i < corners.size() && inside; ++i)
     inside = Cross(corners[(i + 1) % corners.size()] - corners[i], p - corners[i]) >= 0.f;
@@ -160,7 +191,7 @@ OpenFieldCrowd::OpenFieldCrowd(OpenRegion region, int capacity, Vec3 placementEx
   const auto n = static_cast<size_t>(capacity_);
   agents_.reserve(n);
   active_.reserve(n);
-  neighbourStart_.reserve(n + 1);
+  around_.reserve(n);
   push_.reserve(n);
 }
 
@@ -258,38 +289,42 @@ V2 OpenFieldCrowd::Steer(const Agent& a) const {
 
 void OpenFieldCrowd::FindNeighbours() {
   // Like Detour's crowd, an agent heeds only its kMaxNeighbours nearest within reach: in a
-  // throng the ones behind them are screened by them.
-  neighbourStart_.clear();
-  neighbours_.clear();
-  for (int i : active_) {
-    const int start = static_cast<int>(neighbours_.size());
-    neighbourStart_.push_back(start);
-    const Agent& a = agents_[i];
-    float range = a.params.radius * kQueryRangeRadii;
-    std::array<float, kMaxNeighbours> distSq{};
-    int count = 0;
-    for (int j : active_) {
-      if (j == i) continue;
-      V2 d = agents_[j].pos - a.pos;
-      float dd = glm::dot(d, d);
-      if (dd >= range * range) continue;
-      if (count == kMaxNeighbours && dd >= distSq[count - 1]) continue;
-      // Insertion into the short list, nearest first; the farthest falls off a full one.
-      int at = std::min(count, kMaxNeighbours - 1);
-      if (count < kMaxNeighbours) {
-        neighbours_.push_back(j);
-        ++count;
-      }
-      while (at > 0 && distSq[at - 1] > dd) {
-        distSq[at] = distSq[at - 1];
-        neighbours_[start + at] = neighbours_[start + at - 1];
-        --at;
-      }
-      distSq[at] = dd;
-      neighbours_[start + at] = j;
+  // throng the ones behind them are screened by them. Each pair is measured once, for both
+  // agents; each agent meets the others in the order of active_, so ties keep the first met.
+  const size_t n = active_.size();
+  around_.resize(n);
+  for (size_t s = 0; s < n; ++s) {
+    Agent& a = agents_[active_[s]];
+    const float range = a.params.radius * kQueryRangeRadii;
+    around_[s].rangeSq = range * range;
+    around_[s].count = 0;
+    a.close = false;
+  }
+  auto heed = [](Around& around, int agent, V2 rel, float distSq) {
+    int& count = around.count;
+    auto& list = around.list;
+    if (count == kMaxNeighbours && distSq >= list[kMaxNeighbours - 1].distSq) return;
+    // Insertion into the short list, nearest first; the farthest falls off a full one.
+    int at = std::min(count, kMaxNeighbours - 1);
+    if (count < kMaxNeighbours) ++count;
+    while (at > 0 && list[at - 1].distSq > distSq) {
+      list[at] = list[at - 1];
+      --at;
+    }
+    list[at] = {agent, rel, distSq};
+  };
+  for (size_t s = 0; s < n; ++s) {
+    Agent& a = agents_[active_[s]];
+    for (size_t t = s + 1; t < n; ++t) {
+      Agent& b = agents_[active_[t]];
+      const V2 d = b.pos - a.pos;
+      const float dd = glm::dot(d, d);
+      if (dd < around_[s].rangeSq) heed(around_[s], active_[t], d, dd);
+      if (dd < around_[t].rangeSq) heed(around_[t], active_[s], -d, dd);
+      const float reach = a.params.radius + b.params.radius + kAvoidanceGap;
+      if (dd < reach * reach) a.close = b.close = true;
     }
   }
-  neighbourStart_.push_back(static_cast<int>(neighbours_.size()));
 }
 
 void OpenFieldCrowd::Choose(int slot) {
@@ -298,7 +333,7 @@ void OpenFieldCrowd::Choose(int slot) {
   a.turn = {1.f, 0.f};
   a.scale = 1.f;
   float vmax = a.params.maxSpeed;
-  if (!a.params.avoid || !(vmax > 0.f) || glm::dot(a.desired, a.desired) < 1e-8f) return;
+  if (!Avoiding(a) || !(vmax > 0.f) || glm::dot(a.desired, a.desired) < 1e-8f) return;
   // The neighbours near enough to matter to any of the velocities tried.
   struct Near {
     V2 rel, vel;
@@ -306,11 +341,11 @@ void OpenFieldCrowd::Choose(int slot) {
   };
   std::array<Near, kMaxNeighbours> near;
   int nearCount = 0;
-  for (int n = neighbourStart_[slot]; n < neighbourStart_[slot + 1]; ++n) {
-    const Agent& b = agents_[neighbours_[n]];
-    V2 rel = b.pos - a.pos;
+  const Around& around = around_[static_cast<size_t>(slot)];
+  for (int n = 0; n < around.count; ++n) {
+    const auto& [agent, rel, relSq] = around.list[static_cast<size_t>(n)];
+    const Agent& b = agents_[agent];
     float reach = a.params.radius + b.params.radius;
-    float relSq = glm::dot(rel, rel);
     if (relSq > (reach + kAvoidanceGap) * (reach + kAvoidanceGap)) continue;
     near[static_cast<size_t>(nearCount++)] = {rel, b.vel, reach, relSq};
   }
@@ -323,6 +358,9 @@ void OpenFieldCrowd::Choose(int slot) {
     float penalty =
         (kWeightDesired * glm::length(v - a.desired) + kWeightCurrent * glm::length(v - a.vel)) /
         vmax;
+    // The impact's penalty is least with no impact in the horizon; a velocity that cannot beat
+    // the best even then is not worth its collision times.
+    if (!(penalty + kLeastImpactPenalty < best)) continue;
     float impact = kHorizon;
     for (int n = 0; n < nearCount; ++n) {
       const auto& [rel, bVel, reach, relSq] = near[static_cast<size_t>(n)];
@@ -361,8 +399,9 @@ void OpenFieldCrowd::ResolveOverlaps() {
       const Agent& a = agents_[i];
       V2 disp(0.f);
       float w = 0.f;
-      for (int n = neighbourStart_[slot]; n < neighbourStart_[slot + 1]; ++n) {
-        int j = neighbours_[n];
+      const Around& around = around_[slot];
+      for (int n = 0; n < around.count; ++n) {
+        int j = around.list[static_cast<size_t>(n)].agent;
         const Agent& b = agents_[j];
         V2 diff = a.pos - b.pos;
         float reach = a.params.radius + b.params.radius;
@@ -412,9 +451,11 @@ void OpenFieldCrowd::Update(float dt) {
     float range = a.params.radius * kQueryRangeRadii;
     V2 disp(0.f);
     float w = 0.f;
-    for (int n = neighbourStart_[slot]; n < neighbourStart_[slot + 1]; ++n) {
-      V2 diff = a.pos - agents_[neighbours_[n]].pos;
-      float distSq = glm::dot(diff, diff);
+    const Around& around = around_[slot];
+    for (int n = 0; n < around.count; ++n) {
+      // The neighbour's offset negated is the agent's from it, to the bit.
+      const V2 diff = -around.list[static_cast<size_t>(n)].rel;
+      const float distSq = around.list[static_cast<size_t>(n)].distSq;
       if (distSq < 1e-5f || distSq > range * range) continue;
       float dist = std::sqrt(distSq);
       disp += diff * (kSeparationWeight * (1.f - distSq / (range * range)) / dist);
@@ -437,7 +478,7 @@ void OpenFieldCrowd::Update(float dt) {
 
   for (int i : active_) {
     Agent& a = agents_[i];
-    V2 wanted = a.params.avoid ? Rotate(a.desired, a.turn) * a.scale : a.desired;
+    V2 wanted = Avoiding(a) ? Rotate(a.desired, a.turn) * a.scale : a.desired;
     V2 dv = wanted - a.vel;
     float ds = glm::length(dv), maxDelta = a.params.maxAcceleration * dt;
     if (ds > maxDelta) dv *= maxDelta / ds;

@@ -8,6 +8,7 @@
 // desired velocity.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,14 @@ struct OpenRegion {
   static std::optional<OpenRegion> Of(const NavMesh& mesh);
   // The point of the region nearest `p` (`p` itself inside).
   glm::vec2 Nearest(glm::vec2 p) const;
+  // Notes a box well inside the corners, so that Nearest answers a point in it at once. Of()
+  // calls it; call it again after changing the corners by hand.
+  void FindInnerBox();
+
+ private:
+  // Strictly inside the region by a margin far above the rounding of Nearest's own test; empty
+  // (min above max) when the region has no such box.
+  glm::vec2 innerMin_{1.f}, innerMax_{0.f};
 };
 
 class OpenFieldCrowd : public Crowd {
@@ -48,6 +57,7 @@ class OpenFieldCrowd : public Crowd {
  private:
   struct Agent {
     bool active = false;
+    bool close = false;  // another agent is within kAvoidanceGap of it this step
     glm::vec2 pos{0.f}, vel{0.f}, desired{0.f};
     glm::vec2 target{0.f};
     CrowdTarget state = CrowdTarget::None;
@@ -57,7 +67,21 @@ class OpenFieldCrowd : public Crowd {
     float scale = 1.f;
     bool plan = true;  // choose again at the next step
   };
+  // One of the kMaxNeighbours nearest agents within an agent's reach, as seen from it.
+  struct Neighbour {
+    int agent;
+    glm::vec2 rel;  // its position less the agent's
+    float distSq;
+  };
+  static constexpr int kMaxNeighbours = 6;
+  struct Around {
+    float rangeSq = 0.f;
+    int count = 0;
+    std::array<Neighbour, kMaxNeighbours> list;  // nearest first
+  };
   bool OnRegion(Vec3 p, Vec3 extents, glm::vec2* nearest) const;
+  // Steers around the others this step: allowed to, and one is close.
+  static bool Avoiding(const Agent& a) { return a.params.avoid && a.close; }
   glm::vec2 Steer(const Agent& a) const;
   void FindNeighbours();
   void Choose(int index);
@@ -70,8 +94,7 @@ class OpenFieldCrowd : public Crowd {
   float planClock_ = 0.f;
   // Scratch of Update: the active agents, and for each its neighbours within reach.
   std::vector<int> active_;
-  std::vector<int> neighbourStart_;
-  std::vector<int> neighbours_;
+  std::vector<Around> around_;
   std::vector<glm::vec2> push_;
 };
 

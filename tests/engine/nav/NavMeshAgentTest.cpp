@@ -136,7 +136,9 @@ TEST_P(NavMeshAgentTest, CrossingAgentsKeepApart) {
     world.Frames(1);
     closest = std::min(closest, Distance(a->transform().position(), b->transform().position()));
   }
-  EXPECT_GE(closest, (a->radius + b->radius) * 0.8f);
+  // They steer around each other once close: pushed apart only where they overlap, they would
+  // pass touching.
+  EXPECT_GE(closest, (a->radius + b->radius) * 1.1f);
   EXPECT_LT(Distance(a->transform().position(), {6, 0, 0}), 0.5f);
   EXPECT_LT(Distance(b->transform().position(), {-6, 0, 0}), 0.5f);
 }

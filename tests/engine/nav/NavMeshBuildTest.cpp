@@ -151,5 +151,45 @@ TEST(NavMeshBuildTest, OnlyAFlatConvexWholeMeshIsAnOpenRegion) {
   }
 }
 
+// A point inside comes back as it is, to the bit, however near the border; a point outside comes
+// back on the border, also where it lies within the region's bounding box.
+TEST(NavMeshBuildTest, NearestKeepsInsidePointsAndBringsOthersToTheBorder) {
+  auto field = OpenRegion::Of(*NavMeshBuilder::BuildFromBoxes({{{0, 0, 0}, {20, 0, 20}}}));
+  ASSERT_TRUE(field);
+  glm::vec2 lo = field->corners[0], hi = lo;  // the inset rectangle
+  for (glm::vec2 c : field->corners) {
+    lo = glm::min(lo, c);
+    hi = glm::max(hi, c);
+  }
+  OpenRegion triangle;
+  triangle.corners = {{0, 0}, {10, 0}, {0, 10}};
+  triangle.FindInnerBox();
+  struct Case {
+    const char* what;
+    const OpenRegion& region;
+    glm::vec2 p, nearest;
+  };
+  const glm::vec2 in{std::nextafter(hi.x, 0.f), std::nextafter(lo.y, 0.f)};
+  const Case cases[] = {
+      {"the field's middle", *field, {0.25f, -3.f}, {0.25f, -3.f}},
+      {"just inside the field's edge", *field, {in.x, 1.f}, {in.x, 1.f}},
+      {"just inside the field's corner", *field, in, in},
+      {"outside the field", *field, {30.f, 2.f}, {hi.x, 2.f}},
+      {"inside the triangle", triangle, {1.f, 1.f}, {1.f, 1.f}},
+      {"by the triangle's long side", triangle, {4.999f, 4.999f}, {4.999f, 4.999f}},
+      {"outside the triangle, in its bounding box", triangle, {6.f, 6.f}, {5.f, 5.f}},
+      {"below the triangle", triangle, {3.f, -2.f}, {3.f, 0.f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    glm::vec2 got = c.region.Nearest(c.p);
+    EXPECT_NEAR(got.x, c.nearest.x, 1e-4f);
+    EXPECT_NEAR(got.y, c.nearest.y, 1e-4f);
+    if (c.p == c.nearest) {
+      EXPECT_EQ(got, c.p);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fc
