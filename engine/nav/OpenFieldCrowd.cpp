@@ -47,17 +47,25 @@ constexpr float kLeastImpactPenalty = kWeightImpact / (0.1f + kHorizon / kHorizo
 struct Candidate {
   V2 turn;
   float scale;
+  // |turn · scale - 1| (as complex numbers), a hair less: how far the candidate strays from the
+  // desired velocity, as a share of its speed. The candidate's own sums round by a few parts in
+  // ten million; the hair is a part in ten thousand, so this is always less than theirs.
+  float strays;
 };
 const std::array<Candidate, 19>& Candidates() {
   static const std::array<Candidate, 19> all = [] {
     std::array<Candidate, 19> c{};
     int n = 0;
+    auto candidate = [](V2 turn, float scale) {
+      const double x = double(turn.x) * scale - 1.0, y = double(turn.y) * scale;
+      return Candidate{turn, scale, static_cast<float>(std::sqrt(x * x + y * y) * (1.0 - 1e-4))};
+    };
     for (float scale : {1.f, 0.5f})
       for (float deg : {0.f, -22.5f, 22.5f, -45.f, 45.f, -67.5f, 67.5f, -90.f, 90.f}) {
         float r = glm::radians(deg);
-        c[n++] = {{std::cos(r), std::sin(r)}, scale};
+        c[n++] = candidate({std::cos(r), std::sin(r)}, scale);
       }
-    c[n] = {{1.f, 0.f}, 0.f};
+    c[n] = candidate({1.f, 0.f}, 0.f);
     return c;
   }();
   return all;
@@ -191,6 +199,7 @@ OpenFieldCrowd::OpenFieldCrowd(OpenRegion region, int capacity, Vec3 placementEx
   const auto n = static_cast<size_t>(capacity_);
   agents_.reserve(n);
   active_.reserve(n);
+  body_.reserve(n);
   around_.reserve(n);
   push_.reserve(n);
 }
@@ -222,10 +231,14 @@ int OpenFieldCrowd::Add(Vec3 position, AddFailure* why) {
   a = Agent{};
   a.active = true;
   a.pos = at;
+  active_.insert(std::lower_bound(active_.begin(), active_.end(), index), index);
   return index;
 }
 
-void OpenFieldCrowd::Remove(int index) { agents_[index].active = false; }
+void OpenFieldCrowd::Remove(int index) {
+  agents_[index].active = false;
+  std::erase(active_, index);
+}
 
 bool OpenFieldCrowd::RequestTarget(int index, Vec3 target, Vec3 extents, Vec3* onMesh) {
   V2 at;
@@ -291,16 +304,15 @@ void OpenFieldCrowd::FindNeighbours() {
   // Like Detour's crowd, an agent heeds only its kMaxNeighbours nearest within reach: in a
   // throng the ones behind them are screened by them. Each pair is measured once, for both
   // agents; each agent meets the others in the order of active_, so ties keep the first met.
-  const size_t n = active_.size();
+  const size_t n = body_.size();
   around_.resize(n);
   for (size_t s = 0; s < n; ++s) {
-    Agent& a = agents_[active_[s]];
-    const float range = a.params.radius * kQueryRangeRadii;
+    const float range = body_[s].radius * kQueryRangeRadii;
     around_[s].rangeSq = range * range;
     around_[s].count = 0;
-    a.close = false;
+    body_[s].close = false;
   }
-  auto heed = [](Around& around, int agent, V2 rel, float distSq) {
+  auto heed = [](Around& around, int slot, V2 rel, float distSq) {
     int& count = around.count;
     auto& list = around.list;
     if (count == kMaxNeighbours && distSq >= list[kMaxNeighbours - 1].distSq) return;
@@ -311,17 +323,18 @@ void OpenFieldCrowd::FindNeighbours() {
       list[at] = list[at - 1];
       --at;
     }
-    list[at] = {agent, rel, distSq};
+    list[at] = {slot, rel, distSq};
   };
   for (size_t s = 0; s < n; ++s) {
-    Agent& a = agents_[active_[s]];
+    Body& a = body_[s];
+    Around& aroundA = around_[s];
     for (size_t t = s + 1; t < n; ++t) {
-      Agent& b = agents_[active_[t]];
+      Body& b = body_[t];
       const V2 d = b.pos - a.pos;
       const float dd = glm::dot(d, d);
-      if (dd < around_[s].rangeSq) heed(around_[s], active_[t], d, dd);
-      if (dd < around_[t].rangeSq) heed(around_[t], active_[s], -d, dd);
-      const float reach = a.params.radius + b.params.radius + kAvoidanceGap;
+      if (dd < aroundA.rangeSq) heed(aroundA, static_cast<int>(t), d, dd);
+      if (dd < around_[t].rangeSq) heed(around_[t], static_cast<int>(s), -d, dd);
+      const float reach = a.radius + b.radius + kAvoidanceGap;
       if (dd < reach * reach) a.close = b.close = true;
     }
   }
@@ -333,7 +346,9 @@ void OpenFieldCrowd::Choose(int slot) {
   a.turn = {1.f, 0.f};
   a.scale = 1.f;
   float vmax = a.params.maxSpeed;
-  if (!Avoiding(a) || !(vmax > 0.f) || glm::dot(a.desired, a.desired) < 1e-8f) return;
+  if (!Avoiding(a, body_[static_cast<size_t>(slot)]) || !(vmax > 0.f) ||
+      glm::dot(a.desired, a.desired) < 1e-8f)
+    return;
   // The neighbours near enough to matter to any of the velocities tried.
   struct Near {
     V2 rel, vel;
@@ -343,8 +358,8 @@ void OpenFieldCrowd::Choose(int slot) {
   int nearCount = 0;
   const Around& around = around_[static_cast<size_t>(slot)];
   for (int n = 0; n < around.count; ++n) {
-    const auto& [agent, rel, relSq] = around.list[static_cast<size_t>(n)];
-    const Agent& b = agents_[agent];
+    const auto& [other, rel, relSq] = around.list[static_cast<size_t>(n)];
+    const Agent& b = agents_[active_[static_cast<size_t>(other)]];
     float reach = a.params.radius + b.params.radius;
     if (relSq > (reach + kAvoidanceGap) * (reach + kAvoidanceGap)) continue;
     near[static_cast<size_t>(nearCount++)] = {rel, b.vel, reach, relSq};
@@ -352,14 +367,20 @@ void OpenFieldCrowd::Choose(int slot) {
   // With nobody near, every velocity meets the same (no) impact and the desired one, which
   // strays from itself by nothing, scores best: the choice is the straight walk set above.
   if (nearCount == 0) return;
+  // A candidate's penalty is the sum of its straying from the desired velocity, its change of
+  // the current one and its impact's, each at least 0 and the impact's at least
+  // kLeastImpactPenalty (no impact within the horizon). One whose sum cannot beat the best even
+  // so is passed over as its parts are known: before its velocity is worked out, from the least
+  // it can stray; then from its straying; then before its collision times. Each bound is at most
+  // what the full sum would round to, so the choice is the one the full sums make.
+  const float speed = glm::length(a.desired);
   float best = std::numeric_limits<float>::infinity();
   for (const Candidate& c : Candidates()) {
+    if (!(kWeightDesired * c.strays * speed / vmax + kLeastImpactPenalty < best)) continue;
     V2 v = Rotate(a.desired, c.turn) * c.scale;
-    float penalty =
-        (kWeightDesired * glm::length(v - a.desired) + kWeightCurrent * glm::length(v - a.vel)) /
-        vmax;
-    // The impact's penalty is least with no impact in the horizon; a velocity that cannot beat
-    // the best even then is not worth its collision times.
+    const float strays = kWeightDesired * glm::length(v - a.desired);
+    if (!(strays / vmax + kLeastImpactPenalty < best)) continue;
+    float penalty = (strays + kWeightCurrent * glm::length(v - a.vel)) / vmax;
     if (!(penalty + kLeastImpactPenalty < best)) continue;
     float impact = kHorizon;
     for (int n = 0; n < nearCount; ++n) {
@@ -390,30 +411,30 @@ void OpenFieldCrowd::Choose(int slot) {
 }
 
 void OpenFieldCrowd::ResolveOverlaps() {
+  const size_t n = body_.size();
   for (int iteration = 0; iteration < kResolveIterations; ++iteration) {
     // A round that finds no overlap moves nobody, and neither would the rounds after it.
     bool overlap = false;
-    push_.assign(active_.size(), V2(0.f));
-    for (size_t slot = 0; slot < active_.size(); ++slot) {
-      int i = active_[slot];
-      const Agent& a = agents_[i];
+    push_.assign(n, V2(0.f));
+    for (size_t s = 0; s < n; ++s) {
+      const Body& a = body_[s];
       V2 disp(0.f);
       float w = 0.f;
-      const Around& around = around_[slot];
-      for (int n = 0; n < around.count; ++n) {
-        int j = around.list[static_cast<size_t>(n)].agent;
-        const Agent& b = agents_[j];
+      const Around& around = around_[s];
+      for (int k = 0; k < around.count; ++k) {
+        const int t = around.list[static_cast<size_t>(k)].slot;
+        const Body& b = body_[static_cast<size_t>(t)];
         V2 diff = a.pos - b.pos;
-        float reach = a.params.radius + b.params.radius;
+        float reach = a.radius + b.radius;
         float distSq = glm::dot(diff, diff);
         if (distSq > reach * reach) continue;
         float dist = std::sqrt(distSq);
         float pen;
         if (dist < 1e-4f) {
           // On top of each other: apart sideways of the way it is headed, each its own side.
-          V2 side =
-              glm::dot(a.desired, a.desired) > 1e-8f ? V2(-a.desired.y, a.desired.x) : V2(0.f, 1.f);
-          diff = i > j ? side : -side;
+          const V2 desired = agents_[active_[s]].desired;
+          V2 side = glm::dot(desired, desired) > 1e-8f ? V2(-desired.y, desired.x) : V2(0.f, 1.f);
+          diff = static_cast<int>(s) > t ? side : -side;
           pen = 0.01f;
         } else {
           pen = (reach - dist) * 0.5f * kResolveFactor / dist;
@@ -422,22 +443,24 @@ void OpenFieldCrowd::ResolveOverlaps() {
         w += 1.f;
       }
       if (w > 0.f) {
-        push_[slot] = disp / w;
+        push_[s] = disp / w;
         overlap = true;
       }
     }
     if (!overlap) break;
-    for (size_t slot = 0; slot < active_.size(); ++slot) agents_[active_[slot]].pos += push_[slot];
+    for (size_t s = 0; s < n; ++s) body_[s].pos += push_[s];
   }
 }
 
 void OpenFieldCrowd::Update(float dt) {
-  active_.clear();
-  for (int i = 0; i < static_cast<int>(agents_.size()); ++i)
-    if (agents_[i].active) active_.push_back(i);
   if (active_.empty()) return;
-  for (int i : active_)
-    if (agents_[i].state == CrowdTarget::Requested) agents_[i].state = CrowdTarget::Valid;
+  body_.resize(active_.size());
+  for (size_t s = 0; s < active_.size(); ++s) {
+    Agent& a = agents_[active_[s]];
+    if (a.state == CrowdTarget::Requested) a.state = CrowdTarget::Valid;
+    body_[s].pos = a.pos;
+    body_[s].radius = a.params.radius;
+  }
   FindNeighbours();
 
   // The desired velocity: straight at the target, pushed off the agents around.
@@ -476,20 +499,21 @@ void OpenFieldCrowd::Update(float dt) {
   for (size_t slot = 0; slot < active_.size(); ++slot)
     if (due || agents_[active_[slot]].plan) Choose(static_cast<int>(slot));
 
-  for (int i : active_) {
-    Agent& a = agents_[i];
-    V2 wanted = Avoiding(a) ? Rotate(a.desired, a.turn) * a.scale : a.desired;
+  for (size_t slot = 0; slot < active_.size(); ++slot) {
+    Agent& a = agents_[active_[slot]];
+    V2 wanted = Avoiding(a, body_[slot]) ? Rotate(a.desired, a.turn) * a.scale : a.desired;
     V2 dv = wanted - a.vel;
     float ds = glm::length(dv), maxDelta = a.params.maxAcceleration * dt;
     if (ds > maxDelta) dv *= maxDelta / ds;
     a.vel += dv;
     if (glm::length(a.vel) > 1e-4f)
-      a.pos += a.vel * dt;
+      body_[slot].pos += a.vel * dt;
     else
       a.vel = V2(0.f);
   }
   ResolveOverlaps();
-  for (int i : active_) agents_[i].pos = region_.Nearest(agents_[i].pos);
+  for (size_t slot = 0; slot < active_.size(); ++slot)
+    agents_[active_[slot]].pos = region_.Nearest(body_[slot].pos);
 }
 
 }  // namespace fc

@@ -57,7 +57,6 @@ class OpenFieldCrowd : public Crowd {
  private:
   struct Agent {
     bool active = false;
-    bool close = false;  // another agent is within kAvoidanceGap of it this step
     glm::vec2 pos{0.f}, vel{0.f}, desired{0.f};
     glm::vec2 target{0.f};
     CrowdTarget state = CrowdTarget::None;
@@ -67,9 +66,15 @@ class OpenFieldCrowd : public Crowd {
     float scale = 1.f;
     bool plan = true;  // choose again at the next step
   };
+  // Where an active agent is during a step, by its place in active_.
+  struct Body {
+    glm::vec2 pos;
+    float radius;
+    bool close;  // another agent is within kAvoidanceGap of it
+  };
   // One of the kMaxNeighbours nearest agents within an agent's reach, as seen from it.
   struct Neighbour {
-    int agent;
+    int slot;       // in active_
     glm::vec2 rel;  // its position less the agent's
     float distSq;
   };
@@ -81,7 +86,7 @@ class OpenFieldCrowd : public Crowd {
   };
   bool OnRegion(Vec3 p, Vec3 extents, glm::vec2* nearest) const;
   // Steers around the others this step: allowed to, and one is close.
-  static bool Avoiding(const Agent& a) { return a.params.avoid && a.close; }
+  static bool Avoiding(const Agent& a, const Body& b) { return a.params.avoid && b.close; }
   glm::vec2 Steer(const Agent& a) const;
   void FindNeighbours();
   void Choose(int index);
@@ -92,8 +97,9 @@ class OpenFieldCrowd : public Crowd {
   int capacity_;
   std::vector<Agent> agents_;
   float planClock_ = 0.f;
-  // Scratch of Update: the active agents, and for each its neighbours within reach.
-  std::vector<int> active_;
+  std::vector<int> active_;  // the indices of the active agents, in order
+  // Scratch of Update, by place in active_: where each is, and its neighbours within reach.
+  std::vector<Body> body_;
   std::vector<Around> around_;
   std::vector<glm::vec2> push_;
 };
