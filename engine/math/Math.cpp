@@ -54,10 +54,23 @@ float AngleBetween(const Quat& a, const Quat& b) {
 }
 
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
-  float angle = AngleBetween(from, to);
+  // AngleBetween, then glm::slerp(from, to, t) written out so that the two share their arc cosine
+  // (slerp's cosine is the same |dot| whenever it takes the arc) and a whole turn (t = 1, the
+  // usual case) takes one sine instead of three: sin(0 · θ) is 0 and sin(1 · θ) the divisor.
+  // The values are slerp's, bit for bit.
+  const float cosTheta = glm::dot(from, to);
+  const float half = std::acos(std::min(std::abs(cosTheta), 1.f));
+  const float angle = glm::degrees(2.f * half);
   if (angle < 1e-4f) return to;
-  float t = std::min(1.f, maxDegrees / angle);
-  return glm::normalize(glm::slerp(from, to, t));
+  const float t = std::min(1.f, maxDegrees / angle);
+  const Quat z = cosTheta < 0.f ? -to : to;
+  if (std::abs(cosTheta) > 1.f - glm::epsilon<float>())
+    return glm::normalize(Quat(glm::mix(from.w, z.w, t), glm::mix(from.x, z.x, t),
+                               glm::mix(from.y, z.y, t), glm::mix(from.z, z.z, t)));
+  const float whole = std::sin(half);
+  const float kept = t == 1.f ? 0.f : std::sin((1.f - t) * half);
+  const float moved = t == 1.f ? whole : std::sin(t * half);
+  return glm::normalize((kept * from + moved * z) / whole);
 }
 
 float Repeat(float t, float length) {
