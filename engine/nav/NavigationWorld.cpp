@@ -90,7 +90,7 @@ void NavigationWorld::Place(NavMeshAgent* a, Vec3 position) {
     return;
   }
   a->crowdIndex_ = idx;
-  PushParameters(a);
+  PushParameters(*crowd_, a);
   Vec3 onMesh = crowd_->Position(idx) + kUp * a->baseOffset;
   a->transform().SetPosition(onMesh);
   a->written_ = onMesh;
@@ -151,10 +151,11 @@ void NavigationWorld::HaltNow(NavMeshAgent* a) {
   a->velocity_ = Vec3(0.f);
   if (!crowd_ || a->crowdIndex_ < 0) return;
   crowd_->Halt(a->crowdIndex_);
-  PushParameters(a);
+  PushParameters(*crowd_, a);
 }
 
-void NavigationWorld::PushParameters(NavMeshAgent* a) {
+template <class C>
+void NavigationWorld::PushParameters(C& crowd, NavMeshAgent* a) {
   float accel = std::max(a->acceleration, 0.f);
   float maxSpeed = std::max(a->speed, 0.f);
   if (a->stopped_) {
@@ -173,33 +174,42 @@ void NavigationWorld::PushParameters(NavMeshAgent* a) {
   p.maxAcceleration = accel;
   p.maxSpeed = maxSpeed;
   p.avoid = maxSpeed > 0.f;
-  crowd_->SetParams(a->crowdIndex_, p);
+  crowd.SetParams(a->crowdIndex_, p);
 }
 
 void NavigationWorld::Step(float dt) {
   // Game time: a paused game (time scale 0) moves no agent.
   if (!crowd_ || !(dt > 0.f)) return;
+  if (openField_)
+    StepWith(static_cast<OpenFieldCrowd&>(*crowd_), dt);
+  else
+    StepWith(*crowd_, dt);
+}
+
+template <class C>
+void NavigationWorld::StepWith(C& crowd, float dt) {
   // Warping may log and listeners may react: the step walks the agents as they were.
   stepping_ = agents_;
   for (NavMeshAgent* a : stepping_) {
     if (a->crowdIndex_ < 0) continue;
     // Game code moved the object since the last step: the agent continues from there.
     Vec3 pos = a->transform().position();
-    if (glm::length(pos - a->written_) > kMovedTolerance) Warp(a, pos);
+    if (pos != a->written_ && glm::length(pos - a->written_) > kMovedTolerance) Warp(a, pos);
   }
   for (NavMeshAgent* a : stepping_)
-    if (a->crowdIndex_ >= 0) PushParameters(a);
+    if (a->crowdIndex_ >= 0) PushParameters(crowd, a);
   int steps = std::max(1, static_cast<int>(std::ceil(dt / kMaxStep)));
-  for (int i = 0; i < steps; ++i) crowd_->Update(dt / static_cast<float>(steps));
+  for (int i = 0; i < steps; ++i) crowd.Update(dt / static_cast<float>(steps));
   for (NavMeshAgent* a : agents_)
-    if (a->crowdIndex_ >= 0) ReadBack(a, dt);
+    if (a->crowdIndex_ >= 0) ReadBack(crowd, a, dt);
 }
 
-void NavigationWorld::ReadBack(NavMeshAgent* a, float dt) {
+template <class C>
+void NavigationWorld::ReadBack(const C& crowd, NavMeshAgent* a, float dt) {
   const int idx = a->crowdIndex_;
   if (a->pathPending_) {
     bool partial = false;
-    switch (crowd_->Target(idx, &partial)) {
+    switch (crowd.Target(idx, &partial)) {
       case CrowdTarget::Valid:
         a->pathPending_ = false;
         a->hasPath_ = true;
@@ -217,15 +227,15 @@ void NavigationWorld::ReadBack(NavMeshAgent* a, float dt) {
       default: break;  // still searching
     }
   }
-  a->velocity_ = a->stopped_ ? Vec3(0.f) : crowd_->Velocity(idx);
-  a->remaining_ = a->hasPath_ ? crowd_->PathLeft(idx) : 0.f;
+  a->velocity_ = a->stopped_ ? Vec3(0.f) : crowd.Velocity(idx);
+  a->remaining_ = a->hasPath_ ? crowd.PathLeft(idx) : 0.f;
   Transform& t = a->transform();
   // The rotation is read before the move, which leaves it as it is: read after, it would first
   // refresh the world values the move makes stale.
   const Vec3 flat{a->velocity_.x, 0.f, a->velocity_.z};
   const bool turn = a->updateRotation && glm::length(flat) > 1e-3f;
   const Quat from = turn ? t.rotation() : Quat{};
-  const Vec3 onMesh = crowd_->Position(idx) + kUp * a->baseOffset;
+  const Vec3 onMesh = crowd.Position(idx) + kUp * a->baseOffset;
   t.SetPosition(onMesh);
   a->written_ = onMesh;
   if (turn)

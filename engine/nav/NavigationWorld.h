@@ -49,8 +49,14 @@ class NavigationWorld : public EngineService {
  private:
   void Place(NavMeshAgent* agent, Vec3 position);
   void Unplace(NavMeshAgent* agent);
-  void PushParameters(NavMeshAgent* agent);
-  void ReadBack(NavMeshAgent* agent, float dt);
+  // The step's work on the crowd as its own type: on the light crowd, whose type is final, the
+  // calls need no virtual dispatch and inline.
+  template <class C>
+  void StepWith(C& crowd, float dt);
+  template <class C>
+  void PushParameters(C& crowd, NavMeshAgent* agent);
+  template <class C>
+  void ReadBack(const C& crowd, NavMeshAgent* agent, float dt);
 
   Engine& engine_;
   int system_ = 0;

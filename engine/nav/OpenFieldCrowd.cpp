@@ -265,31 +265,6 @@ void OpenFieldCrowd::Halt(int index) {
   a.plan = true;
 }
 
-void OpenFieldCrowd::SetParams(int index, const CrowdParams& params) {
-  // An agent that starts avoiding walks straight on until the next round of choices.
-  agents_[index].params = params;
-}
-
-Vec3 OpenFieldCrowd::Position(int index) const {
-  const Agent& a = agents_[index];
-  return {a.pos.x, region_.height, a.pos.y};
-}
-
-Vec3 OpenFieldCrowd::Velocity(int index) const {
-  const Agent& a = agents_[index];
-  return {a.vel.x, 0.f, a.vel.y};
-}
-
-CrowdTarget OpenFieldCrowd::Target(int index, bool* partial) const {
-  *partial = false;
-  return agents_[index].state;
-}
-
-float OpenFieldCrowd::PathLeft(int index) const {
-  const Agent& a = agents_[index];
-  return glm::length(a.target - a.pos);
-}
-
 V2 OpenFieldCrowd::Steer(const Agent& a) const {
   if (a.state != CrowdTarget::Valid) return V2(0.f);
   V2 d = a.target - a.pos;

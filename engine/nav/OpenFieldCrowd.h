@@ -34,7 +34,7 @@ struct OpenRegion {
   glm::vec2 innerMin_{1.f}, innerMax_{0.f};
 };
 
-class OpenFieldCrowd : public Crowd {
+class OpenFieldCrowd final : public Crowd {
  public:
   // Avoiding velocities are chosen this many times a second of game time.
   static constexpr float kPlanRate = 20.f;
@@ -46,13 +46,26 @@ class OpenFieldCrowd : public Crowd {
   bool RequestTarget(int index, Vec3 target, Vec3 extents, Vec3* onMesh) override;
   void ResetTarget(int index) override;
   void Halt(int index) override;
-  void SetParams(int index, const CrowdParams& params) override;
+  // An agent that starts avoiding walks straight on until the next round of choices.
+  void SetParams(int index, const CrowdParams& params) override { agents_[index].params = params; }
   void Update(float dt) override;
 
-  Vec3 Position(int index) const override;
-  Vec3 Velocity(int index) const override;
-  CrowdTarget Target(int index, bool* partial) const override;
-  float PathLeft(int index) const override;
+  Vec3 Position(int index) const override {
+    const Agent& a = agents_[index];
+    return {a.pos.x, region_.height, a.pos.y};
+  }
+  Vec3 Velocity(int index) const override {
+    const Agent& a = agents_[index];
+    return {a.vel.x, 0.f, a.vel.y};
+  }
+  CrowdTarget Target(int index, bool* partial) const override {
+    *partial = false;
+    return agents_[index].state;
+  }
+  float PathLeft(int index) const override {
+    const Agent& a = agents_[index];
+    return glm::length(a.target - a.pos);
+  }
 
  private:
   struct Agent {
