@@ -387,15 +387,26 @@ void OpenFieldCrowd::Choose(int slot) {
 
 void OpenFieldCrowd::ResolveOverlaps() {
   const size_t n = body_.size();
+  float farthestMove = 0.f, widest = 0.f;
+  for (const Body& b : body_) {
+    farthestMove = std::max(farthestMove, b.moved);
+    widest = std::max(widest, b.radius);
+  }
   for (int iteration = 0; iteration < kResolveIterations; ++iteration) {
     // A round that finds no overlap moves nobody, and neither would the rounds after it.
     bool overlap = false;
     push_.assign(n, V2(0.f));
     for (size_t s = 0; s < n; ++s) {
       const Body& a = body_[s];
+      const Around& around = around_[s];
+      // In the first round an agent whose nearest neighbour stood farther off than the two can
+      // have closed in this step, with a millimetre to spare over any rounding, overlaps nobody:
+      // its sums are skipped, with the result they would give.
+      if (iteration == 0 && around.count > 0 &&
+          std::sqrt(around.list[0].distSq) - a.moved - farthestMove - a.radius - widest > 1e-3f)
+        continue;
       V2 disp(0.f);
       float w = 0.f;
-      const Around& around = around_[s];
       for (int k = 0; k < around.count; ++k) {
         const int t = around.list[static_cast<size_t>(k)].slot;
         const Body& b = body_[static_cast<size_t>(t)];
@@ -481,10 +492,14 @@ void OpenFieldCrowd::Update(float dt) {
     float ds = glm::length(dv), maxDelta = a.params.maxAcceleration * dt;
     if (ds > maxDelta) dv *= maxDelta / ds;
     a.vel += dv;
-    if (glm::length(a.vel) > 1e-4f)
+    const float speed = glm::length(a.vel);
+    body_[slot].moved = 0.f;
+    if (speed > 1e-4f) {
       body_[slot].pos += a.vel * dt;
-    else
+      body_[slot].moved = speed * dt;
+    } else {
       a.vel = V2(0.f);
+    }
   }
   ResolveOverlaps();
   for (size_t slot = 0; slot < active_.size(); ++slot)

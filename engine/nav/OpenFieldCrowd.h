@@ -83,7 +83,8 @@ class OpenFieldCrowd final : public Crowd {
   struct Body {
     glm::vec2 pos;
     float radius;
-    bool close;  // another agent is within kAvoidanceGap of it
+    float moved;  // how far it walked this step
+    bool close;   // another agent is within kAvoidanceGap of it
   };
   // One of the kMaxNeighbours nearest agents within an agent's reach, as seen from it.
   struct Neighbour {
