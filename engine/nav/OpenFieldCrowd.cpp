@@ -232,21 +232,20 @@ int OpenFieldCrowd::Add(Vec3 position, AddFailure* why) {
   a.active = true;
   a.pos = at;
   active_.insert(std::lower_bound(active_.begin(), active_.end(), index), index);
+  regrouped_ = true;
   return index;
 }
 
 void OpenFieldCrowd::Remove(int index) {
   agents_[index].active = false;
   std::erase(active_, index);
+  regrouped_ = true;
 }
 
 bool OpenFieldCrowd::RequestTarget(int index, Vec3 target, Vec3 extents, Vec3* onMesh) {
   V2 at;
   if (!OnRegion(target, extents, &at)) return false;
   Agent& a = agents_[index];
-  // A new target for an agent already walking keeps its avoiding choice until the next round:
-  // the choice is relative to the way to the target.
-  if (a.state != CrowdTarget::Valid && a.state != CrowdTarget::Requested) a.plan = true;
   a.target = at;
   a.state = CrowdTarget::Requested;
   *onMesh = {at.x, region_.height, at.y};
@@ -262,7 +261,6 @@ void OpenFieldCrowd::ResetTarget(int index) {
 void OpenFieldCrowd::Halt(int index) {
   Agent& a = agents_[index];
   a.vel = a.desired = V2(0.f);
-  a.plan = true;
 }
 
 V2 OpenFieldCrowd::Steer(const Agent& a) const {
@@ -317,7 +315,6 @@ void OpenFieldCrowd::FindNeighbours() {
 
 void OpenFieldCrowd::Choose(int slot) {
   Agent& a = agents_[active_[slot]];
-  a.plan = false;
   a.turn = {1.f, 0.f};
   a.scale = 1.f;
   float vmax = a.params.maxSpeed;
@@ -447,6 +444,40 @@ void OpenFieldCrowd::Update(float dt) {
     body_[s].pos = a.pos;
     body_[s].radius = a.params.radius;
   }
+  sinceRound_ += dt;
+  roundClock_ -= dt;
+  const bool round = roundClock_ <= 0.f || regrouped_;
+  while (roundClock_ <= 0.f) roundClock_ += 1.f / kRoundRate;
+  if (round) {
+    Round(sinceRound_);
+    sinceRound_ = 0.f;
+    regrouped_ = false;
+  }
+  // Every step walks each agent on at its velocity; one faster than it may go now (braking, or
+  // told to stop) slows down at once, as fast as its acceleration allows.
+  for (size_t slot = 0; slot < active_.size(); ++slot) {
+    Agent& a = agents_[active_[slot]];
+    const float cap = a.params.maxSpeed;
+    float speed = glm::length(a.vel);
+    if (speed > cap) {
+      const float slowed = std::max(cap, speed - a.params.maxAcceleration * dt);
+      a.vel *= slowed / speed;
+      speed = slowed;
+    }
+    body_[slot].moved = 0.f;
+    if (speed > 1e-4f) {
+      body_[slot].pos += a.vel * dt;
+      body_[slot].moved = speed * dt;
+    } else {
+      a.vel = V2(0.f);
+    }
+  }
+  ResolveOverlaps();
+  for (size_t slot = 0; slot < active_.size(); ++slot)
+    agents_[active_[slot]].pos = region_.Nearest(body_[slot].pos);
+}
+
+void OpenFieldCrowd::Round(float span) {
   FindNeighbours();
 
   // The desired velocity: straight at the target, pushed off the agents around.
@@ -479,31 +510,16 @@ void OpenFieldCrowd::Update(float dt) {
     a.desired = desired;
   }
 
-  planClock_ -= dt;
-  bool due = planClock_ <= 0.f;
-  while (planClock_ <= 0.f) planClock_ += 1.f / kPlanRate;
-  for (size_t slot = 0; slot < active_.size(); ++slot)
-    if (due || agents_[active_[slot]].plan) Choose(static_cast<int>(slot));
-
+  // Each velocity turns towards the chosen one as far as the time since the last round lets it.
   for (size_t slot = 0; slot < active_.size(); ++slot) {
+    Choose(static_cast<int>(slot));
     Agent& a = agents_[active_[slot]];
     V2 wanted = Avoiding(a, body_[slot]) ? Rotate(a.desired, a.turn) * a.scale : a.desired;
     V2 dv = wanted - a.vel;
-    float ds = glm::length(dv), maxDelta = a.params.maxAcceleration * dt;
+    float ds = glm::length(dv), maxDelta = a.params.maxAcceleration * span;
     if (ds > maxDelta) dv *= maxDelta / ds;
     a.vel += dv;
-    const float speed = glm::length(a.vel);
-    body_[slot].moved = 0.f;
-    if (speed > 1e-4f) {
-      body_[slot].pos += a.vel * dt;
-      body_[slot].moved = speed * dt;
-    } else {
-      a.vel = V2(0.f);
-    }
   }
-  ResolveOverlaps();
-  for (size_t slot = 0; slot < active_.size(); ++slot)
-    agents_[active_[slot]].pos = region_.Nearest(body_[slot].pos);
 }
 
 }  // namespace fc

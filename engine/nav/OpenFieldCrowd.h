@@ -3,9 +3,9 @@
 // the line to the target, its length the distance, and staying on the mesh is a clamp into one
 // polygon. Agents steer like Detour's crowd (straight steering that slows within two radii of
 // the end, separation, velocity sampling around close agents, acceleration-limited velocity,
-// overlaps pushed apart) at a fraction of its cost: the sampling of avoiding velocities runs
-// at kPlanRate, and every step in between applies the chosen turn and slowing to the fresh
-// desired velocity.
+// overlaps pushed apart) at a fraction of its cost: the velocities are found at kRoundRate, and
+// every step walks the agents on at theirs, pushes apart those that overlap and keeps them on
+// the region.
 #pragma once
 
 #include <array>
@@ -36,8 +36,9 @@ struct OpenRegion {
 
 class OpenFieldCrowd final : public Crowd {
  public:
-  // Avoiding velocities are chosen this many times a second of game time.
-  static constexpr float kPlanRate = 20.f;
+  // Velocities are chosen this many times a second of game time (and when agents join or
+  // leave); every step in between walks the agents on at theirs.
+  static constexpr float kRoundRate = 20.f;
 
   OpenFieldCrowd(OpenRegion region, int capacity, Vec3 placementExtents);
 
@@ -77,7 +78,6 @@ class OpenFieldCrowd final : public Crowd {
     // The avoiding choice, relative to the desired velocity: a turn (cosine, sine) and a scale.
     glm::vec2 turn{1.f, 0.f};
     float scale = 1.f;
-    bool plan = true;  // choose again at the next step
   };
   // Where an active agent is during a step, by its place in active_.
   struct Body {
@@ -102,6 +102,8 @@ class OpenFieldCrowd final : public Crowd {
   // Steers around the others this step: allowed to, and one is close.
   static bool Avoiding(const Agent& a, const Body& b) { return a.params.avoid && b.close; }
   glm::vec2 Steer(const Agent& a) const;
+  // Neighbours, desired and chosen velocities, and the velocities' change over `span` seconds.
+  void Round(float span);
   void FindNeighbours();
   void Choose(int index);
   void ResolveOverlaps();
@@ -110,7 +112,9 @@ class OpenFieldCrowd final : public Crowd {
   Vec3 placement_;
   int capacity_;
   std::vector<Agent> agents_;
-  float planClock_ = 0.f;
+  float roundClock_ = 0.f;
+  float sinceRound_ = 0.f;   // game time since the last round
+  bool regrouped_ = true;    // agents joined or left: their neighbour lists must be made again
   std::vector<int> active_;  // the indices of the active agents, in order
   // Scratch of Update, by place in active_: where each is, and its neighbours within reach.
   std::vector<Body> body_;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -183,6 +184,20 @@ TEST_P(NavMeshAgentTest, DisabledAgentDoesNotMoveAndComesBackWhereItIs) {
   // Deactivating the object takes it out as well.
   a->gameObject()->SetActive(false);
   EXPECT_EQ(nav().agentCount(), 0u);
+}
+
+// From rest an agent gains speed at its acceleration until it walks at its speed.
+TEST_P(NavMeshAgentTest, SpeedsUpAtItsAccelerationToItsSpeed) {
+  NavMeshAgent* a = Agent("Walker", {-8, 0, 0});
+  a->acceleration = 4.f;
+  ASSERT_TRUE(a->SetDestination({8, 0, 0}));
+  float elapsed = 0.f;
+  for (float at : {0.25f, 0.5f, 1.5f}) {
+    world.Seconds(at - elapsed);
+    elapsed = at;
+    SCOPED_TRACE("after " + std::to_string(at) + " s");
+    EXPECT_NEAR(glm::length(a->velocity()), std::min(a->acceleration * at, a->speed), 0.3f);
+  }
 }
 
 TEST_P(NavMeshAgentTest, TurningIsLimitedByAngularSpeed) {
