@@ -72,6 +72,10 @@ class NavMeshAgent : public Component {
   float remaining_ = 0.f;
   Vec3 velocity_{0.f};
   Vec3 written_{0.f};  // the position last written into the transform
+  // The velocity the agent last turned towards and the rotation that faces it (LookRotation's,
+  // kept while the velocity stays the same).
+  Vec3 facedVelocity_{0.f};
+  Quat facedRotation_ = QuatIdentity();
 };
 
 }  // namespace fc

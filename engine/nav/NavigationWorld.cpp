@@ -238,8 +238,13 @@ void NavigationWorld::ReadBack(const C& crowd, NavMeshAgent* a, float dt) {
   const Vec3 onMesh = crowd.Position(idx) + kUp * a->baseOffset;
   t.SetPosition(onMesh);
   a->written_ = onMesh;
-  if (turn)
-    t.SetRotation(RotateTowards(from, LookRotation(flat), std::max(a->angularSpeed, 0.f) * dt));
+  if (turn) {
+    if (flat != a->facedVelocity_) {
+      a->facedVelocity_ = flat;
+      a->facedRotation_ = LookRotation(flat);
+    }
+    t.SetRotation(RotateTowards(from, a->facedRotation_, std::max(a->angularSpeed, 0.f) * dt));
+  }
 }
 
 }  // namespace fc
