@@ -30,6 +30,8 @@ struct NavMeshBuildSettings {
   int vertsPerPoly = 6;              // 3..6
   float detailSampleDistance = 6.f;  // cells; below 0.9 no detail sampling
   float detailSampleMaxError = 1.f;  // cell heights
+
+  bool operator==(const NavMeshBuildSettings&) const = default;
 };
 
 // An axis-aligned box in world space. As ground, its top face is walked on (a box of height 0
@@ -37,6 +39,8 @@ struct NavMeshBuildSettings {
 struct NavMeshBox {
   Vec3 center{0.f};
   Vec3 size{0.f};
+
+  bool operator==(const NavMeshBox&) const = default;
 };
 
 struct NavMeshHit {

@@ -1,5 +1,6 @@
 #include "engine/nav/NavMeshBuilder.h"
 
+#include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -19,10 +20,12 @@ namespace {
 class BuildContext : public rcContext {
  public:
   BuildContext() : rcContext(true) {}
+  bool logged = false;
 
  protected:
   void doLog(const rcLogCategory category, const char* msg, const int len) override {
     std::string text = "NavMeshBuilder: " + std::string(msg, static_cast<size_t>(std::max(0, len)));
+    logged = true;
     if (category == RC_LOG_ERROR)
       Log::Error(text);
     else if (category == RC_LOG_WARNING)
@@ -60,7 +63,8 @@ bool CheckSettings(const NavMeshBuildSettings& s) {
 std::shared_ptr<NavMesh> NavMeshBuilder::Build(const std::vector<Vec3>& vertices,
                                                const std::vector<int>& triangles,
                                                const NavMeshBuildSettings& s,
-                                               const std::vector<NavMeshBox>& obstacles) {
+                                               const std::vector<NavMeshBox>& obstacles,
+                                               NavMeshBuildCache* cache) {
   if (!CheckSettings(s)) return nullptr;
   if (vertices.empty() || triangles.empty() || triangles.size() % 3 != 0) {
     Log::Error("NavMeshBuilder: no triangles, or an index count that is not a multiple of 3");
@@ -81,6 +85,12 @@ std::shared_ptr<NavMesh> NavMeshBuilder::Build(const std::vector<Vec3>& vertices
       Log::Error("NavMeshBuilder: an obstacle is not a finite box");
       return nullptr;
     }
+
+  if (cache)
+    for (const NavMeshBuildCache::Entry& e : cache->entries_)
+      if (e.vertices == vertices && e.triangles == triangles && e.settings == s &&
+          e.obstacles == obstacles)
+        return Assemble(e.baked, s);
 
   const float* verts = &vertices[0].x;
   const int nverts = static_cast<int>(vertices.size());
@@ -223,6 +233,29 @@ std::shared_ptr<NavMesh> NavMeshBuilder::Build(const std::vector<Vec3>& vertices
     Log::Error("NavMeshBuilder: could not create the Detour mesh data");
     return nullptr;
   }
+  BakedNavMesh baked;
+  baked.data.assign(data, data + dataSize);
+  dtFree(data);
+  baked.lo = lo;
+  baked.hi = hi;
+  baked.polygons = pmesh->npolys;
+  std::shared_ptr<NavMesh> mesh = Assemble(baked, s);
+  if (cache && mesh && !ctx.logged) {
+    cache->entries_.push_front({vertices, triangles, s, obstacles, std::move(baked)});
+    if (cache->entries_.size() > NavMeshBuildCache::kKept) cache->entries_.pop_back();
+  }
+  return mesh;
+}
+
+std::shared_ptr<NavMesh> NavMeshBuilder::Assemble(const BakedNavMesh& baked,
+                                                  const NavMeshBuildSettings& s) {
+  const int dataSize = static_cast<int>(baked.data.size());
+  auto* data = static_cast<unsigned char*>(dtAlloc(baked.data.size(), DT_ALLOC_PERM));
+  if (!data) {
+    Log::Error("NavMeshBuilder: no memory for the Detour mesh data");
+    return nullptr;
+  }
+  std::memcpy(data, baked.data.data(), baked.data.size());
   std::shared_ptr<NavMesh> mesh(new NavMesh());
   mesh->mesh_ = dtAllocNavMesh();
   if (!mesh->mesh_ || dtStatusFailed(mesh->mesh_->init(data, dataSize, DT_TILE_FREE_DATA))) {
@@ -238,9 +271,9 @@ std::shared_ptr<NavMesh> NavMeshBuilder::Build(const std::vector<Vec3>& vertices
   mesh->filter_->setIncludeFlags(kNavWalkFlag);
   mesh->filter_->setExcludeFlags(0);
   mesh->settings_ = s;
-  mesh->bmin_ = lo;
-  mesh->bmax_ = hi;
-  mesh->polygons_ = pmesh->npolys;
+  mesh->bmin_ = baked.lo;
+  mesh->bmax_ = baked.hi;
+  mesh->polygons_ = baked.polygons;
   return mesh;
 }
 
@@ -261,11 +294,12 @@ void NavMeshBuilder::AppendBoxTops(const std::vector<NavMeshBox>& boxes,
 
 std::shared_ptr<NavMesh> NavMeshBuilder::BuildFromBoxes(const std::vector<NavMeshBox>& ground,
                                                         const std::vector<NavMeshBox>& obstacles,
-                                                        const NavMeshBuildSettings& settings) {
+                                                        const NavMeshBuildSettings& settings,
+                                                        NavMeshBuildCache* cache) {
   std::vector<Vec3> verts;
   std::vector<int> tris;
   AppendBoxTops(ground, verts, tris);
-  return Build(verts, tris, settings, obstacles);
+  return Build(verts, tris, settings, obstacles, cache);
 }
 
 }  // namespace fc

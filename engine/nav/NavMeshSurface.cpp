@@ -10,7 +10,9 @@ bool NavMeshSurface::BuildNavMesh() {
   std::vector<Vec3> verts = vertices;
   std::vector<int> tris = triangles;
   NavMeshBuilder::AppendBoxTops(ground, verts, tris);
-  auto built = NavMeshBuilder::Build(verts, tris, settings, obstacles);
+  Engine* engine = Engine::Current();
+  NavMeshBuildCache* cache = engine ? &engine->Get<NavigationWorld>().buildCache() : nullptr;
+  auto built = NavMeshBuilder::Build(verts, tris, settings, obstacles, cache);
   if (!built) return false;
   mesh_ = std::move(built);
   if (isActiveAndEnabled()) Install();

@@ -10,6 +10,7 @@
 #include "engine/math/Math.h"
 #include "engine/nav/Crowd.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshBuilder.h"
 
 namespace fc {
 
@@ -37,6 +38,8 @@ class NavigationWorld : public EngineService {
   size_t agentCount() const { return agents_.size(); }
   // Whether the installed mesh is one open region walked by the light crowd.
   bool openField() const { return openField_; }
+  // The builds the engine's navigation surfaces keep (see NavMeshBuildCache).
+  NavMeshBuildCache& buildCache() { return buildCache_; }
 
   // Used by NavMeshAgent.
   void Add(NavMeshAgent* agent);
@@ -65,6 +68,7 @@ class NavigationWorld : public EngineService {
   std::unique_ptr<Crowd> crowd_;
   std::vector<NavMeshAgent*> agents_;
   std::vector<NavMeshAgent*> stepping_;  // scratch of Step: the agents as the step began
+  NavMeshBuildCache buildCache_;
 };
 
 }  // namespace fc

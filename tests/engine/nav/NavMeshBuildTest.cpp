@@ -151,6 +151,59 @@ TEST(NavMeshBuildTest, OnlyAFlatConvexWholeMeshIsAnOpenRegion) {
   }
 }
 
+// A level builds the same ground each time it loads: with a cache, the same input again gives
+// an equal mesh of its own, and any change to the input (ground, obstacles, settings) a mesh made
+// for it.
+TEST(NavMeshBuildTest, TheSameInputGivesAnEqualMeshOfItsOwnAndAChangedOneItsOwnMesh) {
+  test::TestWorld world;
+  NavMeshBuildCache cache;
+  const std::vector<NavMeshBox> plane = {{{0, 0, 0}, {20, 0, 20}}};
+  const std::vector<NavMeshBox> post = {{{0, 1, 0}, {2, 2, 2}}};
+  NavMeshBuildSettings wide;
+  wide.agentRadius = 1.f;
+  auto first = NavMeshBuilder::BuildFromBoxes(plane, {}, {}, &cache);
+  ASSERT_TRUE(first);
+  auto pathOf = [](const NavMesh& mesh) {
+    std::vector<Vec3> corners;
+    EXPECT_TRUE(mesh.CalculatePath({-8, 0, -8}, {8, 0, 8}, &corners));
+    return corners;
+  };
+  const std::vector<Vec3> firstPath = pathOf(*first);
+  const Bounds firstBounds = first->bounds();
+  const int firstPolygons = first->polygonCount();
+
+  auto again = NavMeshBuilder::BuildFromBoxes(plane, {}, {}, &cache);
+  ASSERT_TRUE(again);
+  EXPECT_NE(again.get(), first.get());
+  EXPECT_NE(again->detour(), first->detour());
+  first.reset();  // the other stands on its own
+  EXPECT_EQ(again->polygonCount(), firstPolygons);
+  EXPECT_EQ(again->bounds().center, firstBounds.center);
+  EXPECT_EQ(again->bounds().extents, firstBounds.extents);
+  EXPECT_EQ(pathOf(*again), firstPath);
+
+  struct Case {
+    const char* what;
+    std::shared_ptr<NavMesh> mesh;
+  };
+  const Case changed[] = {
+      {"with a post", NavMeshBuilder::BuildFromBoxes(plane, post, {}, &cache)},
+      {"for a wider agent", NavMeshBuilder::BuildFromBoxes(plane, {}, wide, &cache)},
+      {"on a larger plane",
+       NavMeshBuilder::BuildFromBoxes({{{0, 0, 0}, {24, 0, 20}}}, {}, {}, &cache)},
+  };
+  for (const Case& c : changed) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.mesh);
+    EXPECT_TRUE(c.mesh->polygonCount() != firstPolygons ||
+                c.mesh->bounds().center != firstBounds.center ||
+                c.mesh->bounds().extents != firstBounds.extents || pathOf(*c.mesh) != firstPath);
+  }
+  // The post is walked around; the unchanged plane again goes straight.
+  EXPECT_FALSE(OpenRegion::Of(*changed[0].mesh));
+  EXPECT_TRUE(OpenRegion::Of(*NavMeshBuilder::BuildFromBoxes(plane, {}, {}, &cache)));
+}
+
 // A point inside comes back as it is, to the bit, however near the border; a point outside comes
 // back on the border, also where it lies within the region's bounding box.
 TEST(NavMeshBuildTest, NearestKeepsInsidePointsAndBringsOthersToTheBorder) {
