@@ -82,7 +82,7 @@ class Fight {
         u->UpdateEnemiesList(u->team == Team::Enemy ? players_ : enemies_);
         u->OnDie = [this](Unit* dead) {
           auto& team = dead->team == Team::Enemy ? *enemies_ : *players_;
-          std::erase_if(team, [dead](const fc::Ref<Unit>& r) { return r.Get() == dead; });
+          team.EraseIf([dead](const fc::Ref<Unit>& r) { return r.Get() == dead; });
         };
         u->EnableAI();
       }

@@ -226,7 +226,7 @@ void BattleControllerBase::StartUnits(const std::vector<Unit*>& units, bool enab
 
 void BattleControllerBase::EndIfNoEnemy() {
   if (!_isPlaying) return;
-  std::erase_if(*_enemyTeam, [](const fc::Ref<Unit>& r) { return !r; });
+  _enemyTeam->EraseIf([](const fc::Ref<Unit>& r) { return !r; });
   if (_enemyTeam->empty()) {
     fc::Log::Info("--- All enemy die");
     HandleVictory();
@@ -247,13 +247,13 @@ void BattleControllerBase::OnUnitHitHandle(Unit* unit, Unit* fromUnit) {
 void BattleControllerBase::OnUnitDieHandle(Unit* unit) {
   if (!_isPlaying || !unit) return;
   if (unit->team == Team::Enemy) {
-    std::erase_if(*_enemyTeam, [unit](const fc::Ref<Unit>& r) { return !r || r.Get() == unit; });
+    _enemyTeam->EraseIf([unit](const fc::Ref<Unit>& r) { return !r || r.Get() == unit; });
     if (_enemyTeam->empty()) {
       fc::Log::Info("--- All enemy die");
       HandleVictory();
     }
   } else {
-    std::erase_if(*_playerTeam, [unit](const fc::Ref<Unit>& r) { return !r || r.Get() == unit; });
+    _playerTeam->EraseIf([unit](const fc::Ref<Unit>& r) { return !r || r.Get() == unit; });
     if (_playerTeam->empty()) {
       fc::Log::Info("--- All unit of player die");
       HandleGameOver();

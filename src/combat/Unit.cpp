@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "engine/anim/Animator.h"
@@ -27,11 +26,10 @@ namespace {
 
 const char* kSharedTree = "UnitAI";
 
-// Counts the changes of which units live (health, or a unit going away), so that a table of who
-// lives can tell that it still holds.
+// Counts the changes of which units live (a unit given its health, losing the last of it, or
+// going away), so that a table of who lives can tell that it still holds. A hit that leaves
+// health is not one.
 thread_local uint64_t tLivesChanged = 0;
-// Numbers every gathering of an enemy table (below), so a search can tell the one it used.
-thread_local uint64_t tGathers = 0;
 
 std::string NameOf(const Unit* unit) {
   return unit && unit->gameObject() ? unit->gameObject()->name() : std::string("?");
@@ -143,31 +141,26 @@ void Unit::EnableAI() {
 // The search reads the same team list for every unit of the other side, every frame, while the
 // positions change only when the units walk: the list's living units and their positions are
 // gathered once into a table that the searching units share. The table holds while no counted
-// transform moved (Transform::CountMoves), no unit's health changed or unit went away, and the
-// list holds the same references in the same order; otherwise it is gathered again.
+// transform moved (Transform::CountMoves), no unit gained or lost the last of its health or went
+// away, and the list is the same object at the same version; otherwise it is gathered again.
 struct Unit::EnemyTable {
   const UnitList* list = nullptr;
-  UnitList refs;  // the list as gathered
+  uint64_t version = 0;  // of the list as gathered
   // The living units (still there, with health left) in list order, and their positions.
   std::vector<Unit*> units;
   std::vector<float> xs, ys, zs;
   std::vector<float> distances;  // room for a search's squared distances
   uint64_t moves = 0;
   uint64_t lives = 0;
-  uint64_t gathering = 0;  // which gathering this is (tGathers)
 
   bool Holds(const UnitList& l) const {
-    // The same references, byte for byte, are the same objects through the same life tokens
-    // (which the copies here keep from being reused).
-    return list == &l && moves == fc::Transform::movesCounted() && lives == tLivesChanged &&
-           refs.size() == l.size() &&
-           std::memcmp(static_cast<const void*>(refs.data()), static_cast<const void*>(l.data()),
-                       l.size() * sizeof(fc::Ref<Unit>)) == 0;
+    return list == &l && version == l.version() && moves == fc::Transform::movesCounted() &&
+           lives == tLivesChanged;
   }
 
   void Gather(const UnitList& l) {
     list = &l;
-    refs = l;
+    version = l.version();
     units.clear();
     xs.clear();
     ys.clear();
@@ -186,7 +179,30 @@ struct Unit::EnemyTable {
     distances.resize(units.size());
     moves = fc::Transform::movesCounted();
     lives = tLivesChanged;
-    gathering = ++tGathers;
+  }
+
+  // The nearest unit to `from`: the distances first (a loop the compiler runs four at a time),
+  // then the smallest. Strictly nearer only: of equally near units the first in the list stays,
+  // so ties are decided by the team list's order and a replayed fight picks the same targets.
+  Unit* Nearest(fc::Vec3 from) {
+    const size_t n = units.size();
+    if (n == 0) return nullptr;
+    const float* x = xs.data();
+    const float* y = ys.data();
+    const float* z = zs.data();
+    float* d2 = distances.data();
+    for (size_t i = 0; i < n; ++i) {
+      const fc::Vec3 d = fc::Vec3(x[i], y[i], z[i]) - from;
+      d2[i] = glm::dot(d, d);
+    }
+    size_t best = 0;
+    float nearest = d2[0];
+    for (size_t i = 1; i < n; ++i)
+      if (d2[i] < nearest) {
+        nearest = d2[i];
+        best = i;
+      }
+    return units[best];
   }
 };
 
@@ -199,29 +215,18 @@ Unit::EnemyTable& Unit::EnemiesOf(const UnitList& list) const {
 }
 
 Unit* Unit::FindNearestEnemy() const {
-  if (!_enemies || _enemies->empty()) return nullptr;
-  EnemyTable& table = EnemiesOf(*_enemies);
-  const size_t n = table.units.size();
-  if (n == 0) return nullptr;
-  const fc::Vec3 me = gameObject()->transform().position();
-  // Kept from the last search while the table is the one gathered then and this unit stands
-  // where it stood.
-  if (_lastSearch.gathering == table.gathering && _lastSearch.from == me) return _lastSearch.found;
-  const float* xs = table.xs.data();
-  const float* ys = table.ys.data();
-  const float* zs = table.zs.data();
-  float* distances = table.distances.data();
-  for (size_t i = 0; i < n; ++i) {
-    const fc::Vec3 d = fc::Vec3(xs[i], ys[i], zs[i]) - me;
-    distances[i] = glm::dot(d, d);
-  }
-  // Strictly nearer only: of equally near units the first in the list stays, so ties are
-  // decided by the team list's order and a replayed fight picks the same targets.
-  size_t best = 0;
-  for (size_t i = 1; i < n; ++i)
-    if (distances[i] < distances[best]) best = i;
-  _lastSearch = {table.gathering, me, table.units[best]};
-  return table.units[best];
+  const UnitList* list = _enemies.get();
+  if (!list) return nullptr;
+  // The answer depends on the list, on who of it lives, and on where they and this unit stand:
+  // while none of these changed, the last answer stands without a look at the table.
+  if (_lastSearch.list == list && _lastSearch.version == list->version() &&
+      _lastSearch.moves == fc::Transform::movesCounted() && _lastSearch.lives == tLivesChanged)
+    return _lastSearch.found;
+  fc::Transform& own = gameObject()->transform();
+  own.CountMoves();  // so the count of moves covers where this unit stands too
+  Unit* found = list->empty() ? nullptr : EnemiesOf(*list).Nearest(own.position());
+  _lastSearch = {list, list->version(), fc::Transform::movesCounted(), tLivesChanged, found};
+  return found;
 }
 
 UnitList Unit::GetEnemies() const { return _enemies ? *_enemies : UnitList{}; }
@@ -359,7 +364,7 @@ void Unit::TakeDamage(Unit* fromTarget, int32_t damage) {
   // Negative damage in a bad record must not heal.
   damage = std::max<int32_t>(damage, 0);
   _currentHealth = std::max<int32_t>(_currentHealth - damage, 0);
-  ++tLivesChanged;
+  if (_currentHealth == 0) ++tLivesChanged;
   if (HealthBar* bar = _healthbar.Get()) bar->UpdateValue(static_cast<float>(_currentHealth));
   fc::Ref<Unit> self(this);
   if (OnHit) {

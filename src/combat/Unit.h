@@ -16,6 +16,7 @@
 #include "engine/math/Math.h"
 #include "engine/physics/TriggerListener.h"
 #include "src/combat/Team.h"
+#include "src/combat/UnitList.h"
 #include "src/combat/UnitStat.h"
 #include "src/player/Race.h"
 
@@ -36,7 +37,6 @@ class Unit;
 
 // A team list. The battle controller owns one per team and hands the same list object to every
 // opponent, so removing a dead unit from it shortens every opponent's enemy list at once.
-using UnitList = std::vector<fc::Ref<Unit>>;
 using UnitListPtr = std::shared_ptr<UnitList>;
 
 class Unit : public fc::Component, public fc::ITriggerListener {
@@ -156,9 +156,13 @@ class Unit : public fc::Component, public fc::ITriggerListener {
   // one this unit keeps for a list whose first unit is gone.
   mutable std::unique_ptr<EnemyTable> _headedTable;
   mutable std::unique_ptr<EnemyTable> _ownTable;
+  // What the last search read (the list and its version, the counts of moves and of changes of
+  // who lives) and what it found.
   struct LastSearch {
-    uint64_t gathering = 0;  // of the table searched
-    fc::Vec3 from{0.f};      // where this unit stood
+    const UnitList* list = nullptr;
+    uint64_t version = 0;
+    uint64_t moves = 0;
+    uint64_t lives = 0;
     Unit* found = nullptr;
   };
   mutable LastSearch _lastSearch;

@@ -110,7 +110,7 @@ class CombatFixture : public ::testing::Test {
         u->OnDie = [this](Unit* dead) {
           deaths.push_back(dead->gameObject()->name());
           auto& team = dead->team == Team::Enemy ? *enemies : *players;
-          std::erase_if(team, [dead](const fc::Ref<Unit>& r) { return r.Get() == dead; });
+          team.EraseIf([dead](const fc::Ref<Unit>& r) { return r.Get() == dead; });
         };
         u->OnHit = [this](Unit* hit, Unit* from) {
           hits.push_back({hit, from, hit->currentHealth()});

@@ -198,6 +198,9 @@ TEST_F(UnitCombatTest, NearestEnemyFollowsEveryChangeWithinAFrame) {
   Unit* mate = MakeUnit(Race::Ranger, Team::Player, {20, 0, 0}, MakeStat(100, 10));
   Unit* near = MakeUnit(Race::Melee, Team::Enemy, {2, 0, 0}, MakeStat(100, 10));
   Unit* far = MakeUnit(Race::Melee, Team::Enemy, {18, 0, 0}, MakeStat(100, 10));
+  // Not in the list to begin with.
+  Unit* extra = MakeUnit(Race::Melee, Team::Enemy, {1, 0, 0}, MakeStat(100, 10));
+  enemies->EraseIf([extra](const fc::Ref<Unit>& r) { return r.Get() == extra; });
   StartFight(false);
   Settle();
   EXPECT_EQ(me->FindNearestEnemy(), near);
@@ -211,6 +214,21 @@ TEST_F(UnitCombatTest, NearestEnemyFollowsEveryChangeWithinAFrame) {
     Unit* forMate;
   };
   const Step steps[] = {
+      {"a unit joins the list", [&] { enemies->emplace_back(extra); }, extra, far},
+      {"a place in the list is written", [&] { (*enemies)[2] = near; }, near, far},
+      {"the list is given other units",
+       [&] {
+         *enemies = UnitList{extra, far};
+       },
+       extra, far},
+      {"a unit leaves the list",
+       [&] { enemies->EraseIf([extra](const fc::Ref<Unit>& r) { return r.Get() == extra; }); }, far,
+       far},
+      {"the list is given its units back",
+       [&] {
+         *enemies = UnitList{near, far};
+       },
+       near, far},
       {"the near one walks past the far one",
        [&] {
          near->transform().SetPosition({21, 0, 0});
