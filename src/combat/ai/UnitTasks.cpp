@@ -191,7 +191,8 @@ TaskStatus FaceEnemy::OnUpdate() {
 }
 
 TaskStatus Attack::OnUpdate() {
-  if (Unit) Unit->Attack(enemy.GetUnit());
+  // An attack is refused while the unit cools down, whatever the target: it is not looked up.
+  if (Unit && !(Unit->attackCooldown() > 0.f)) Unit->Attack(enemy.GetUnit());
   return TaskStatus::Success;
 }
 
