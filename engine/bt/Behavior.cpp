@@ -75,6 +75,7 @@ bool Behavior::BuildInstance() {
   run->root = std::move(root);
   run->root->Attach(this, run.get(), run->tasks);
   run_ = run;
+  resumeAt_ = nullptr;
   hasRun_ = false;
   Ref<Behavior> self(this);
   for (Task* t : run->tasks) {
@@ -87,6 +88,7 @@ bool Behavior::BuildInstance() {
 void Behavior::DropInstance() {
   std::erase_if(listeners_, [](const Listener& l) { return l.task != nullptr; });
   run_.reset();
+  resumeAt_ = nullptr;
   hasRun_ = false;
 }
 
@@ -132,8 +134,15 @@ void Behavior::Tick() {
   TreeRun* run = run_.get();
   busy_ = true;
   ticking_ = run;
-  // Started below the root, the tick answers what the root would: Running.
-  Task* entry = Composite::ResumePoint(run->root.get());
+  // Started below the root, the tick answers what the root would: Running. A tick that started
+  // there changed nothing above it, so the same place holds for the next one unless something
+  // else did (a tick from the root is never taken for one: it leaves no place kept).
+  Task* entry = resumeAt_;
+  if (!entry || resumeChanges_ != run->changes || !Composite::StillResumes(entry)) {
+    entry = Composite::ResumePoint(run->root.get());
+    resumeAt_ = entry;
+    resumeChanges_ = run->changes;
+  }
   TaskStatus s = entry ? entry->Tick() : run->root->Tick();
   if (run->ownerGone) {
     std::shared_ptr<TreeRun> gone = std::move(run->orphan);  // this Behavior is gone as well

@@ -114,6 +114,10 @@ class Behavior : public Component {
   std::shared_ptr<const BehaviorTreeAsset> tree_;
   std::shared_ptr<TreeRun> run_;
   TreeRun* ticking_ = nullptr;  // the instance whose tick is on the stack
+  // Where the last tick began below the root, and the instance's changes count then; kept for the
+  // next ticks while that count stands and the task still resumes (Composite::StillResumes).
+  Task* resumeAt_ = nullptr;
+  uint64_t resumeChanges_ = 0;
   Blackboard blackboard_;
   State state_ = State::Inactive;
   TaskStatus result_ = TaskStatus::Failure;

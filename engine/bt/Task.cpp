@@ -40,6 +40,7 @@ TaskStatus Task::TickKnown() {
   if (pending_) {
     TaskStatus s = *pending_;
     pending_.reset();
+    NoteChange();
     return s;
   }
   return lastStatus_;  // steady: the run would end as the last one did
@@ -65,13 +66,17 @@ TaskStatus Task::Tick() {
   // Cut short by a pause: the answer is kept for when the tree resumes, so the task is not run a
   // second time for the same work.
   if (run_->halted) [[unlikely]] {
-    if (!run_->ownerGone) pending_ = s;
+    if (!run_->ownerGone) {
+      pending_ = s;
+      NoteChange();
+    }
     return TaskStatus::Running;
   }
   return s;
 }
 
 void Task::Abort() {
+  NoteChange();
   pending_.reset();
   if (!started_) return;
   AbortChildren();
@@ -80,6 +85,7 @@ void Task::Abort() {
 }
 
 void Task::ResetRun() {
+  NoteChange();
   pending_.reset();
   steady_ = false;
   started_ = false;
@@ -126,6 +132,7 @@ Task* ParentTask::AddChild(std::unique_ptr<Task> child) {
     return nullptr;
   }
   children_.push_back(std::move(child));
+  NoteChange();
   return children_.back().get();
 }
 
@@ -198,6 +205,7 @@ bool Composite::CheckAborts(TaskStatus stopOn) {
       if (now != stopOn) continue;
       children_[current_]->Abort();
       c->pending_ = now;
+      c->NoteChange();
       current_ = k;
       return true;
     }
@@ -233,6 +241,7 @@ int Composite::LowerPriorityRestart() {
       return -1;
     }
     c->pending_ = now;
+    c->NoteChange();
     return static_cast<int>(j);
   }
   return -1;
@@ -276,13 +285,16 @@ inline bool Composite::AbortsQuiet() const {
   return true;
 }
 
+bool Composite::StillResumes(const Task* t) {
+  if (!t || t->pending_ || !t->started_ || t->shape_ != Shape::Repeater) return false;
+  auto* r = static_cast<const bt::Repeater*>(t);
+  return r->repeatForever && !r->endOnFailure && r->child();
+}
+
 Task* Composite::ResumePoint(Task* root) {
   Task* t = root;
   while (t && !t->pending_ && t->started_) {
-    if (t->shape_ == Shape::Repeater) {
-      auto* r = static_cast<bt::Repeater*>(t);
-      return r->repeatForever && !r->endOnFailure && r->child() && t != root ? t : nullptr;
-    }
+    if (t->shape_ == Shape::Repeater) return t != root && StillResumes(t) ? t : nullptr;
     if (t->shape_ != Shape::Ordered) return nullptr;
     auto* c = static_cast<Composite*>(t);
     if (!c->ordered_ || c->current_ >= c->children_.size()) return nullptr;

@@ -28,6 +28,9 @@ struct TreeRun;
 struct RunFlags {
   bool halted = false;
   bool ownerGone = false;
+  // Counts what may change where a tick can begin (Composite::ResumePoint) other than the ticks
+  // themselves: aborts, restarts, steadiness, answers held back, children added.
+  uint64_t changes = 0;
 };
 inline constexpr RunFlags kIdleRun{};
 
@@ -104,7 +107,11 @@ class Task {
   // it now would call nothing observable and answer lastStatus() again, so a tick (and an abort
   // check) answers that at once. The task clears it when that stops being true; a restart of the
   // tree clears it too.
-  void SetSteady(bool steady) { steady_ = steady; }
+  void SetSteady(bool steady) {
+    if (steady_ == steady) return;
+    steady_ = steady;
+    NoteChange();
+  }
 
  private:
   friend class Behavior;
@@ -113,6 +120,10 @@ class Task {
   friend class Conditional;
 
   virtual void AbortChildren() {}
+  // Counts a change in the running instance this task belongs to (RunFlags::changes).
+  void NoteChange() {
+    if (run_ != &kIdleRun) ++const_cast<RunFlags*>(run_)->changes;
+  }
   // Joins the tree instance `run` of `owner`, with all children.
   virtual void Attach(Behavior* owner, TreeRun* run, std::vector<Task*>& all);
   void ResetRun();
@@ -220,6 +231,12 @@ class Composite : public ParentTask {
   // only steady conditions that change nothing, those tasks would do nothing but pass the
   // Repeater's Running back up, so the tick starts at the Repeater.
   static Task* ResumePoint(Task* root);
+  // Whether `t`, found by ResumePoint for a tick before, is still where a tick may begin while
+  // the instance's changes count stands: only the Repeater's own state can have changed then
+  // (the tasks above it did not run, nothing was aborted or restarted, and no condition they
+  // watch changed its steadiness). The composites' abortType is read as part of the tree as
+  // built: a change of it on a running instance counts from the next change of that count.
+  static bool StillResumes(const Task* t);
 
  private:
   // CheckAborts would change nothing, its conditions all being steady; false when unsure.

@@ -2,6 +2,7 @@
 // Behavior and on tasks, arguments, and events used up once taken.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -100,6 +101,45 @@ TEST_F(EventTest, EventFromOutsideStopsTheRunningStepAtTheNextTick) {
   world.Frames(1);
   EXPECT_EQ(walk.updates, 4);
   EXPECT_EQ(walk.ends, 1);  // aborted before it ran again
+  EXPECT_EQ(victory.updates, 1);
+  EXPECT_EQ(b->state(), Behavior::State::Completed);
+}
+
+TEST_F(EventTest, TheLoopHearsTheEventAfterARestartOrANewTree) {
+  // Ticks that go on inside the loop must still notice each change above it: a stop and a new
+  // start, or a new instance of the tree, and then the event.
+  Calls& victory = NewCalls();
+  Calls& walk = NewCalls();
+  auto tree = CodeTree([&] {
+    std::vector<std::unique_ptr<Task>> steps;
+    steps.push_back(MakeScripted("R", &walk));
+    return FightUntilComplete(&victory, std::move(steps));
+  });
+  Behavior* b = Make(tree);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"stopped and started again",
+       [&] {
+         b->DisableBehavior();
+         b->EnableBehavior();
+       }},
+      {"given a new instance of the tree", [&] { b->SetTree(tree); }},
+  };
+  world.Frames(3);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    const int before = walk.updates;
+    world.Frames(3);
+    EXPECT_EQ(walk.updates, before + 3);
+  }
+  b->SendEvent("Complete");
+  const int before = walk.updates;
+  world.Frames(1);
+  EXPECT_EQ(walk.updates, before);
   EXPECT_EQ(victory.updates, 1);
   EXPECT_EQ(b->state(), Behavior::State::Completed);
 }
