@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/bt/Decorators.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 

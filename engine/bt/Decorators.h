@@ -63,3 +63,13 @@ class UntilFailure : public Decorator {
 };
 
 }  // namespace fc::bt
+
+namespace fc {
+
+inline bool Composite::StillResumes(const Task* t) {
+  if (!t || t->pending_ || !t->started_ || t->shape_ != Shape::Repeater) return false;
+  auto* r = static_cast<const bt::Repeater*>(t);
+  return r->repeatForever && !r->endOnFailure && r->child();
+}
+
+}  // namespace fc

@@ -285,12 +285,6 @@ inline bool Composite::AbortsQuiet() const {
   return true;
 }
 
-bool Composite::StillResumes(const Task* t) {
-  if (!t || t->pending_ || !t->started_ || t->shape_ != Shape::Repeater) return false;
-  auto* r = static_cast<const bt::Repeater*>(t);
-  return r->repeatForever && !r->endOnFailure && r->child();
-}
-
 Task* Composite::ResumePoint(Task* root) {
   Task* t = root;
   while (t && !t->pending_ && t->started_) {

@@ -236,7 +236,8 @@ class Composite : public ParentTask {
   // (the tasks above it did not run, nothing was aborted or restarted, and no condition they
   // watch changed its steadiness). The composites' abortType is read as part of the tree as
   // built: a change of it on a running instance counts from the next change of that count.
-  static bool StillResumes(const Task* t);
+  // Defined with the Repeater (Decorators.h).
+  static inline bool StillResumes(const Task* t);
 
  private:
   // CheckAborts would change nothing, its conditions all being steady; false when unsure.

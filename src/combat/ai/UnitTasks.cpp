@@ -93,7 +93,11 @@ void MoveUtilInAttackRange::OnAwake() {
 bool MoveUtilInAttackRange::Walks() const { return Unit && Unit->race == Race::Melee && _agent; }
 
 void MoveUtilInAttackRange::OnStart() {
-  if (!Walks()) return;
+  if (Walks()) StartWalking();
+}
+
+// Apart from OnStart, which every tick of a unit that does not walk runs too.
+void MoveUtilInAttackRange::StartWalking() {
   _agent->speed = Unit->stat ? Unit->stat->speed : 1.f;
   _agent->angularSpeed = kTurningSpeed;
   _agent->Resume();
@@ -161,7 +165,7 @@ TaskStatus MoveUtilInAttackRange::OnUpdate() {
 }
 
 void MoveUtilInAttackRange::Halt() {
-  if (!Walks() || !_rotationSaved) return;
+  if (!_rotationSaved || !Walks()) return;
   _agent->updateRotation = _savedRotation;
   if (stopOnTaskEnd.Get() && _agent->hasPath()) _agent->Stop();
 }

@@ -99,6 +99,7 @@ class MoveUtilInAttackRange : public AIAction {
 
  private:
   bool Walks() const;
+  [[gnu::noinline]] void StartWalking();
   bool HasArrived() const;
   bool NeedsNewDestination(fc::Vec3 predicted) const;
   fc::Vec3 PredictedPosition(game::Unit* target);
