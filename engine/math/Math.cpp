@@ -17,6 +17,22 @@ Quat LookRotation(Vec3 forward, Vec3 up) {
   return glm::normalize(glm::quat_cast(m));
 }
 
+Quat LevelLookRotation(Vec3 forward) {
+  // Forward (a, 0, c) is (sin t, 0, cos t) for a turn by t: the quaternion is
+  // (cos t/2, 0, sin t/2, 0), whose larger part comes from the half-angle formula and the other
+  // from sin t = 2 sin t/2 cos t/2. Facing more forward than back, the cosine is the larger; the
+  // choice is made from 1 + 2c against 1 - 2c, as the general path weighs them, so that facing
+  // sideways both pick the same sign.
+  const Vec3 f = glm::normalize(forward);
+  const float a = f.x, c = f.z;
+  if (!((1.f - c) - c > (c + 1.f) + c)) {
+    const float w = std::sqrt(2.f * c + 2.f) * 0.5f;
+    return Quat(w, 0.f, a * 0.5f / w, 0.f);
+  }
+  const float y = std::sqrt(2.f - 2.f * c) * 0.5f;
+  return Quat(a * 0.5f / y, 0.f, y, 0.f);
+}
+
 Quat Euler(float xDeg, float yDeg, float zDeg) {
   Quat qx = glm::angleAxis(glm::radians(xDeg), kRight);
   Quat qy = glm::angleAxis(glm::radians(yDeg), kUp);

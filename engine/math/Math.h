@@ -26,6 +26,10 @@ inline Quat QuatIdentity() { return Quat(1.f, 0.f, 0.f, 0.f); }
 // A rotation whose forward (+Z) points along `forward` with `up` as close to up as it can be.
 // A zero forward gives the identity, as a look along nothing has no direction.
 Quat LookRotation(Vec3 forward, Vec3 up = kUp);
+// A turn about the up axis alone that looks along `forward`, whose y is 0 and length not: what
+// LookRotation gives for it, to within rounding and with the same sign (the larger of its two
+// parts positive), from a half-angle instead of a matrix.
+Quat LevelLookRotation(Vec3 forward);
 
 // Rotation from Euler angles in degrees, applied Z, then X, then Y (the editor's convention).
 Quat Euler(float xDeg, float yDeg, float zDeg);

@@ -185,7 +185,7 @@ TaskStatus FaceEnemy::OnUpdate() {
     // transform as it is: the look-up is skipped, with the same result.
     if (glm::dot(d, d) > 1e-12f &&
         !(_faced && d == _facedOffset && t.rotation() == _facedRotation)) {
-      t.SetRotation(fc::LookRotation(glm::normalize(d)));
+      t.SetRotation(fc::LevelLookRotation(d));
       _facedOffset = d;
       _facedRotation = t.rotation();
       _faced = true;
