@@ -91,7 +91,10 @@ namespace fc::gl {
 // Entry points a driver may lack (null then); the renderer works without them.
 #define FC_GL_OPTIONAL_FUNCTIONS(X)              \
   X(PFNGLGETPROGRAMBINARYPROC, GetProgramBinary) \
-  X(PFNGLPROGRAMBINARYPROC, ProgramBinary)
+  X(PFNGLPROGRAMBINARYPROC, ProgramBinary)       \
+  X(PFNGLFENCESYNCPROC, FenceSync)               \
+  X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)     \
+  X(PFNGLDELETESYNCPROC, DeleteSync)
 
 #define FC_GL_DECLARE(type, name) extern type name;
 FC_GL_FUNCTIONS(FC_GL_DECLARE)

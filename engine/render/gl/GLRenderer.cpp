@@ -167,6 +167,7 @@ GLRenderer::GLRenderer() : impl_(std::make_unique<Impl>()) {}
 GLRenderer::~GLRenderer() {
   if (impl_ && Loaded()) {
     impl_->FreeTargets();
+    impl_->ForgetQueued();
     if (impl_->instanceVbo) DeleteBuffers(1, &impl_->instanceVbo);
   }
 }
@@ -206,6 +207,15 @@ bool GLRenderer::Init(std::string* error, const std::string& programCache) {
   // Without fonts the game still draws; labels are missing, which the log says once.
   if (!m.textReady) Log::Error("GLRenderer: text is not drawn: " + textError);
   GetIntegerv(GL_MAX_SAMPLES, &m.maxSamples);
+  // 50000 triangles handed over (some half of them face the camera and are binned) take about
+  // 5 MiB of bins: a fight of fifteen against fifteen (some 150000) goes in three batches and
+  // peaks some 7 MiB lower than in one, its frames as fast. Smaller batches saved little more
+  // (40000: 9 MiB) and made the frames slower on a busy machine: each batch is drawn by itself,
+  // its busiest tiles holding up the drawing threads, and each wait stalls the pipeline a
+  // little.
+  const GLubyte* renderer = GetString(GL_RENDERER);
+  if (renderer && RasterisesOnCpu(reinterpret_cast<const char*>(renderer)))
+    m.triangles = TriangleBudget(50000);
   m.barColor = barColor;
   return true;
 }

@@ -12,6 +12,7 @@
 #include "engine/render/gl/GLShader.h"
 #include "engine/render/gl/GLStream.h"
 #include "engine/render/gl/GLText.h"
+#include "engine/render/gl/TriangleBudget.h"
 
 namespace fc {
 
@@ -130,6 +131,9 @@ struct GLRenderer::Impl {
   GLuint instanceVbo = 0;
   size_t instanceCapacity = 0;
   gl::DrawRuns<MeshKey> instances{kMeshInstanceFloats};  // the frame's mesh instances
+  // On a CPU rasteriser, the triangles binned before the renderer waits for them to be drawn.
+  gl::TriangleBudget triangles;
+  GLsync drawing = nullptr;  // marks the end of the batch handed to the driver before the last
   gl::MeshCache meshes;
   gl::TextureCache textures;
   gl::TextRasterizer text;
@@ -172,6 +176,11 @@ struct GLRenderer::Impl {
   void FreeTargets();
   void DrawBackground(const Camera* camera);
   void DrawWorld(Camera& camera);
+  // Hands what was drawn since the last call to the driver, and waits until the batch handed
+  // over at the call before has been drawn.
+  void DrawQueued();
+  // Forgets the batch marks (everything handed over has been drawn or will be waited for).
+  void ForgetQueued();
   void DrawUi();
   void DrawUiItem(const UIDrawItem& item);
   // Makes `fbo` hold the last frame (once a frame, when asked: resolving the multisampled

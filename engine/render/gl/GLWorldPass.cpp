@@ -123,6 +123,34 @@ void GLRenderer::Impl::DrawBackground(const Camera* camera) {
   BindVertexArray(0);
 }
 
+void GLRenderer::Impl::DrawQueued() {
+  if (!FenceSync || !ClientWaitSync || !DeleteSync) {
+    // Flushed first: where the driver runs the GL calls on a thread of its own, finishing calls
+    // it has not been handed yet would run them on this thread.
+    Flush();
+    Finish();
+    return;
+  }
+  // Two batches in flight: the driver bins this one while its drawing threads draw the one
+  // before, so binning and drawing still overlap and at most two batches' bins are held.
+  // Flushed before the mark: a call that waits for the driver's thread (making a mark is one)
+  // would otherwise run the calls not yet handed to that thread on this one.
+  Flush();
+  GLsync mark = FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (drawing) {
+    // Bounded: a driver that never signals costs this frame a second, not the game.
+    ClientWaitSync(drawing, 0, GLuint64(1'000'000'000));
+    DeleteSync(drawing);
+  }
+  drawing = mark;
+}
+
+void GLRenderer::Impl::ForgetQueued() {
+  if (drawing) DeleteSync(drawing);
+  drawing = nullptr;
+  triangles.Reset();
+}
+
 void GLRenderer::Impl::DrawWorld(Camera& camera) {
   RenderRegistry* reg = RenderRegistry::Current();
   if (!reg) return;
@@ -206,6 +234,7 @@ void GLRenderer::Impl::DrawWorld(Camera& camera) {
   }
   const MeshKey* last = nullptr;
   ActiveTexture(GL_TEXTURE0);
+  ForgetQueued();  // presenting the frame before waited for its drawing
   for (const auto& run : instances.runs()) {
     const MeshKey& k = run.state;
     if (k.blended && (!last || !last->blended)) {
@@ -226,18 +255,22 @@ void GLRenderer::Impl::DrawWorld(Camera& camera) {
     if (!last || k.mirrored != last->mirrored) FrontFace(k.mirrored ? GL_CCW : GL_CW);
     BindVertexArray(k.mesh->vao);
     BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    const GLsizei stride = GLsizei(kMeshInstanceFloats * sizeof(float));
-    size_t base = run.first * kMeshInstanceFloats * sizeof(float);
-    for (GLuint c = 0; c < 7; ++c) {
-      GLuint loc = 4 + c;
-      size_t offset = c < 4 ? c * 4 : 16 + (c - 4) * 3;
-      EnableVertexAttribArray(loc);
-      VertexAttribPointer(loc, c < 4 ? 4 : 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(base + offset * sizeof(float)));
-      VertexAttribDivisor(loc, 1);
-    }
-    DrawElementsInstanced(GL_TRIANGLES, k.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                          GLsizei(run.count));
+    // A run goes in pieces of whole instances that keep within the triangle budget, in their
+    // order, so the picture is the same as one draw's.
+    triangles.Split(k.mesh->indexCount / 3, run.count, [&](size_t first, size_t n, bool wait) {
+      if (wait) DrawQueued();
+      const GLsizei stride = GLsizei(kMeshInstanceFloats * sizeof(float));
+      size_t base = (run.first + first) * kMeshInstanceFloats * sizeof(float);
+      for (GLuint c = 0; c < 7; ++c) {
+        GLuint loc = 4 + c;
+        size_t offset = c < 4 ? c * 4 : 16 + (c - 4) * 3;
+        EnableVertexAttribArray(loc);
+        VertexAttribPointer(loc, c < 4 ? 4 : 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(base + offset * sizeof(float)));
+        VertexAttribDivisor(loc, 1);
+      }
+      DrawElementsInstanced(GL_TRIANGLES, k.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(n));
+    });
     last = &k;
   }
   if (last && last->blended) DepthMask(GL_TRUE);

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/gl/DrawRuns.h"
 #include "engine/render/gl/GLRendererImpl.h"
+#include "engine/render/gl/TriangleBudget.h"
 #include "engine/render/gl/ViewCulling.h"
 #include "tests/support/TestWorld.h"
 
@@ -224,6 +225,63 @@ TEST(SpriteBatching, BlendAndDepthChangesSplitRunsInOrder) {
 }
 
 // Skipping meshes off screen must never drop one that shows, even by a corner.
+TEST(TriangleBudget, DrawsSplitIntoWholeInstancesWithinTheBudgetInOrder) {
+  // A frame's mesh runs (triangles per instance, instances) drawn under a budget; each piece
+  // as "first+count", a "|" before it where the batch before is handed over first.
+  struct Run {
+    size_t triangles, instances;
+  };
+  struct Case {
+    const char* name;
+    size_t perWait;
+    std::vector<Run> runs;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"no budget: one draw a run, never a wait", 0, {{6000, 15}, {6000, 15}}, "0+15 0+15"},
+      {"all within the budget", 50000, {{1000, 10}, {2000, 5}}, "0+10 0+5"},
+      {"a run bigger than the budget", 50000, {{6000, 15}}, "0+8 |8+7"},
+      // The count goes on across runs: the second run's first piece no longer fits.
+      {"runs share the count", 50000, {{6000, 5}, {6000, 5}}, "0+5 |0+5"},
+      {"a piece that just fits waits for nothing", 12000, {{6000, 1}, {6000, 1}}, "0+1 0+1"},
+      {"a mesh bigger than the budget: one instance a piece", 5000, {{6000, 3}}, "0+1 |1+1 |2+1"},
+      {"a mesh without triangles is one draw", 5000, {{0, 4}}, "0+4"},
+      {"no instances, no draw", 5000, {{6000, 0}}, ""},
+  };
+  for (const Case& c : cases) {
+    gl::TriangleBudget budget(c.perWait);
+    std::string got;
+    for (const Run& r : c.runs)
+      budget.Split(r.triangles, r.instances, [&](size_t first, size_t count, bool wait) {
+        got += std::string(got.empty() ? "" : " ") + (wait ? "|" : "") + std::to_string(first) +
+               "+" + std::to_string(count);
+      });
+    EXPECT_EQ(got, c.want) << c.name;
+  }
+}
+
+TEST(TriangleBudget, ResetStartsTheCountAfreshAndOnlyCpuRasterisersGetABudget) {
+  gl::TriangleBudget budget(10000);
+  EXPECT_FALSE(budget.Queue(8000));
+  budget.Reset();  // a frame presented: nothing is binned any more
+  EXPECT_FALSE(budget.Queue(8000));
+  EXPECT_TRUE(budget.Queue(8000));
+
+  struct Case {
+    const char* renderer;
+    bool cpu;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Mesa X11 Software Rasterizer", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(gl::RasterisesOnCpu(c.renderer), c.cpu) << c.renderer;
+}
+
 TEST(ViewCulling, OnlySpheresWhollyOutsideTheViewAreSkipped) {
   TestWorld world;
   world.OpenScene();
