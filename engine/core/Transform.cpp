@@ -70,6 +70,21 @@ void Transform::MarkSubtreeStale() {
   stale_ = true;
   moveOnly_ = false;
   ++version_;
+  MarkChildrenStale();
+}
+
+void Transform::MovedInPlace() {
+  // The sums of RefreshPosition under an identity parent (or none), made at once.
+  world_.matrix[3] = Vec4(localPosition_, 1.f);
+  world_.position = localPosition_;
+  world_.identity =
+      localPosition_ == Vec3(0.f) && localRotation_ == QuatIdentity() && localScale_ == Vec3(1.f);
+  inverseStale_ = true;
+  ++version_;
+  MarkChildrenStale();
+}
+
+void Transform::MarkChildrenStale() {
   if (!owner_) return;
   for (size_t i = 0, n = owner_->childCount(); i < n; ++i) {
     // Counted even when already stale: it may be stale only from a turn of its own.

@@ -25,6 +25,12 @@ class Transform {
     if (p == localPosition_) return;
     localPosition_ = p;
     CountMove();
+    // Up to date under a parent whose world values are the identity (or under none): the world
+    // position is the local one, written at once instead of at the next read.
+    if (!stale_ && (!parent_ || parent_->world_.identity)) {
+      MovedInPlace();
+      return;
+    }
     // A move alone leaves the rotation and scale columns as they are: the refresh redoes only
     // the position, unless something else changed since the last one.
     const bool moveOnly = !stale_ || moveOnly_;
@@ -113,6 +119,11 @@ class Transform {
     if (!stale_) MarkSubtreeStale();
   }
   void MarkSubtreeStale();
+  // The descendants' world values follow from this one's: they are stale (and counted as moved).
+  void MarkChildrenStale();
+  // The local position changed while the world values were up to date and equal to the local ones
+  // but for the position: they take it as the refresh would.
+  void MovedInPlace();
   void CountMove() {
     if (countsMoves_) ++movesCounted_;
   }

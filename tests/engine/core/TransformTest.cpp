@@ -293,6 +293,21 @@ TEST(TransformTest, AMoveAloneRefreshesToTheSameValuesAsAFullRefresh) {
          leaf->transform().SetLocalPosition({0.3f, -2.f, 5.7f});
          leaf->SetParent(root, false);
        }},
+      {"a root moved twice while its world values were up to date",
+       [](GameObject*, GameObject*, GameObject* leaf) {
+         leaf->SetParent(nullptr, false);
+         leaf->transform().localToWorld();
+         leaf->transform().SetLocalPosition({0.3f, -2.f, 5.7f});
+         leaf->transform().SetPosition({9.1f, 0.2f, -3.3f});
+       }},
+      {"moved under a parent at rest at the origin",
+       [](GameObject* root, GameObject*, GameObject* leaf) {
+         root->transform().SetLocalPosition({0.f, 0.f, 0.f});
+         root->transform().SetLocalEulerAngles({0.f, 0.f, 0.f});
+         leaf->SetParent(root, false);
+         leaf->transform().localToWorld();
+         leaf->transform().SetLocalPosition({0.3f, -2.f, 5.7f});
+       }},
       {"a root moved to the origin",
        [](GameObject*, GameObject*, GameObject* leaf) {
          leaf->SetParent(nullptr, false);
