@@ -12,6 +12,13 @@ Component::~Component() {
   }
 }
 
+void Component::Relive() {
+  const bool live = started_ && onEnableCalled_ && !destroyQueued_;
+  if (live == live_) return;
+  live_ = live;
+  if (Engine* e = Engine::Current()) (live ? e->JoinWalks(this) : e->LeaveWalks(this));
+}
+
 Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::name() const { return owner_->name(); }
 

@@ -3,6 +3,7 @@
 // LateUpdate every frame while active and enabled, OnDisable, OnDestroy.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -79,8 +80,14 @@ class Component : public Object {
   // Started, OnEnable run and OnDisable not, not queued for destruction: what the frame walks
   // call. Kept by Relive whenever one of the three changes.
   bool live_ = false;
-  void Relive() { live_ = started_ && onEnableCalled_ && !destroyQueued_; }
+  // One that turns live joins the engine's walks (see Engine::JoinWalks); one that stops being
+  // live is passed over by them until they next close up.
+  void Relive();
   size_t registryIndex_ = static_cast<size_t>(-1);
+  // The routines it owns that have not stopped (kept by the engine).
+  uint32_t routinesOwned_ = 0;
+  // Its place in the order the components registered (counted by the engine): the walks keep it.
+  uint64_t joinOrder_ = 0;
   // Where the component sits in the engine's Update and LateUpdate walks (-1: not in them).
   size_t updateIndex_ = static_cast<size_t>(-1);
   size_t lateUpdateIndex_ = static_cast<size_t>(-1);

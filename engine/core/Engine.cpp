@@ -68,8 +68,9 @@ void Engine::RunSystems(Phase p) {
 
 void Engine::Register(Component* c) {
   c->registryIndex_ = registry_.size();
+  c->joinOrder_ = nextJoin_++;
   registry_.push_back(c);
-  updates_.stale = lateUpdates_.stale = true;
+  // Not live before its Start: it joins the walks then.
 }
 
 void Engine::Unregister(Component* c) {
@@ -78,22 +79,23 @@ void Engine::Unregister(Component* c) {
     ++registryHoles_;
   }
   c->registryIndex_ = static_cast<size_t>(-1);
-  // A walk may be under way: the entry reads null until the list is rebuilt.
-  auto drop = [c](UpdateList& list, size_t& index) {
-    if (index < list.items.size() && list.items[index] == c) {
-      list.items[index] = nullptr;
-      list.stale = true;
-    }
-    index = static_cast<size_t>(-1);
-  };
-  drop(updates_, c->updateIndex_);
-  drop(lateUpdates_, c->lateUpdateIndex_);
+  // A walk may be under way: the slot reads null until the list closes up.
+  for (bool late : {false, true}) Vacate(late ? lateUpdates_ : updates_, c, late);
   std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
 }
 
 void Engine::DropFromWalks(Component* c, bool late) {
   (late ? c->noLateUpdate_ : c->noUpdate_) = true;
-  (late ? lateUpdates_ : updates_).stale = true;
+  Vacate(late ? lateUpdates_ : updates_, c, late);
+}
+
+void Engine::Vacate(UpdateList& list, Component* c, bool late) {
+  size_t& index = late ? c->lateUpdateIndex_ : c->updateIndex_;
+  if (index < list.items.size() && list.items[index].c == c) {
+    list.items[index].c = nullptr;
+    ++list.vacated;
+  }
+  index = static_cast<size_t>(-1);
 }
 
 void Engine::SetVisuals(bool on) {
@@ -102,43 +104,104 @@ void Engine::SetVisuals(bool on) {
   updates_.stale = lateUpdates_.stale = true;
 }
 
-void Engine::RefreshUpdateLists() {
-  auto rebuild = [this](UpdateList& list, bool late) {
-    if (!list.stale) return;
-    list.stale = false;
-    for (Component* c : list.items)
-      if (c) (late ? c->lateUpdateIndex_ : c->updateIndex_) = static_cast<size_t>(-1);
-    list.items.clear();
-    for (Component* c : registry_) {
-      if (!c || (late ? c->noLateUpdate_ : c->noUpdate_) || (c->visualOnly_ && !visuals_)) continue;
-      (late ? c->lateUpdateIndex_ : c->updateIndex_) = list.items.size();
-      list.items.push_back(c);
-    }
-  };
-  rebuild(updates_, false);
-  rebuild(lateUpdates_, true);
+bool Engine::Belongs(const Component* c, bool late) const {
+  return c->live_ && !(late ? c->noLateUpdate_ : c->noUpdate_) && !(c->visualOnly_ && !visuals_);
 }
 
-// The components in the list when the walk begins; one added meanwhile waits a frame, one
-// unregistered meanwhile reads null. A component that turns out to have no hook of its own
-// leaves the list at its next rebuild.
+void Engine::JoinWalks(Component* c) {
+  for (bool late : {false, true}) {
+    UpdateList& list = late ? lateUpdates_ : updates_;
+    // A stale list takes it in when it is rebuilt; one that kept its slot is there already.
+    if (list.stale || !Belongs(c, late)) continue;
+    if ((late ? c->lateUpdateIndex_ : c->updateIndex_) != static_cast<size_t>(-1)) continue;
+    Join(list, c, late);
+  }
+}
+
+void Engine::LeaveWalks(Component* c) {
+  for (bool late : {false, true})
+    if ((late ? c->lateUpdateIndex_ : c->updateIndex_) != static_cast<size_t>(-1))
+      ++(late ? lateUpdates_ : updates_).vacated;
+}
+
+// In its place by the order of registration. Joining during the walk of the list: a place at or
+// before the slot being walked waits for the next walk, one after it is walked now, as it would
+// be had it been live when the walk began.
+void Engine::Join(UpdateList& list, Component* c, bool late) {
+  auto& items = list.items;
+  const uint64_t order = c->joinOrder_;
+  auto it = std::lower_bound(items.begin(), items.end(), order,
+                             [](const UpdateSlot& s, uint64_t o) { return s.order < o; });
+  size_t pos = static_cast<size_t>(it - items.begin());
+  if (it != items.end() && it->order == order) {  // its own emptied slot
+    it->c = c;
+  } else {
+    items.insert(it, UpdateSlot{order, c});
+    for (size_t j = pos + 1; j < items.size(); ++j)
+      if (Component* other = items[j].c) (late ? other->lateUpdateIndex_ : other->updateIndex_) = j;
+    if (list.walking && pos <= list.cursor) ++list.cursor;
+  }
+  (late ? c->lateUpdateIndex_ : c->updateIndex_) = pos;
+}
+
+// Drops the empty slots and those of components no longer live, keeping the order.
+void Engine::CloseUp(UpdateList& list, bool late) {
+  size_t kept = 0;
+  for (UpdateSlot& s : list.items) {
+    Component* c = s.c;
+    if (!c) continue;
+    size_t& index = late ? c->lateUpdateIndex_ : c->updateIndex_;
+    if (!c->live_) {
+      index = static_cast<size_t>(-1);
+      continue;
+    }
+    index = kept;
+    list.items[kept++] = s;
+  }
+  list.items.resize(kept);
+  list.vacated = 0;
+}
+
+void Engine::RefreshUpdateLists() {
+  for (bool late : {false, true}) {
+    UpdateList& list = late ? lateUpdates_ : updates_;
+    if (list.stale) {
+      list.stale = false;
+      for (UpdateSlot& s : list.items)
+        if (s.c) (late ? s.c->lateUpdateIndex_ : s.c->updateIndex_) = static_cast<size_t>(-1);
+      list.items.clear();
+      list.vacated = 0;
+      for (Component* c : registry_) {
+        if (!c || !Belongs(c, late)) continue;
+        (late ? c->lateUpdateIndex_ : c->updateIndex_) = list.items.size();
+        list.items.push_back({c->joinOrder_, c});
+      }
+    } else if (list.vacated >= 16 || list.vacated * 8 > list.items.size()) {
+      CloseUp(list, late);
+    }
+  }
+}
+
+// The live components when the walk begins, and those that turn live during it in a place after
+// the one being walked; one that stops being live meanwhile is passed over.
 void Engine::RunUpdates(bool late) {
   RefreshUpdateLists();
   UpdateList& list = late ? lateUpdates_ : updates_;
-  const size_t n = list.items.size();
-  for (size_t i = 0; i < n && i < list.items.size(); ++i) {
-    Component* c = list.items[i];
+  list.walking = true;
+  for (list.cursor = 0; list.cursor < list.items.size(); ++list.cursor) {
+    Component* c = list.items[list.cursor].c;
     // Started and active and enabled. A started component is enabled on an object active in the
     // hierarchy exactly while OnEnable has run and OnDisable has not (the hooks between them run
     // before the walk goes on), so its own flags tell without a look at its object.
     if (!c || !c->live_) continue;
     // A hook may destroy its own component, so `c` is not read after it; the empty hooks of a
-    // class without its own mark the lists for their rebuild (see Component).
+    // class without its own take it out of the list (see Component).
     if (late)
       c->LateUpdate();
     else
       c->Update();
   }
+  list.walking = false;
 }
 
 void Engine::ForEachComponent(const std::function<void(Component*)>& fn) { ForEachRegistered(fn); }
@@ -203,6 +266,7 @@ RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
   auto entry = std::make_unique<RoutineEntry>();
   entry->id = nextRoutine_++;
   entry->owner = owner;
+  if (owner) ++owner->routinesOwned_;
   entry->root = routine.Release();
   entry->leaf = entry->root;
   entry->root.promise().entry = entry.get();
@@ -217,8 +281,7 @@ RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
 
 void Engine::StopEntry(RoutineEntry& e) {
   if (e.stopped) return;
-  e.stopped = true;
-  routineWaits_.stopped = true;
+  MarkStopped(e);
   // A routine that stops itself (or its owner) mid-run is freed once it has suspended.
   if (!e.running && e.root) {
     e.root.destroy();
@@ -232,7 +295,15 @@ void Engine::StopRoutine(RoutineHandle h) {
     if (e->id == h.id) StopEntry(*e);
 }
 
+void Engine::MarkStopped(RoutineEntry& e) {
+  if (!e.stopped && e.owner) --e.owner->routinesOwned_;
+  e.stopped = true;
+  routineWaits_.stopped = true;
+}
+
 void Engine::StopRoutinesOf(Component* owner) {
+  // Objects switched off and components going away ask for theirs: most have none.
+  if (owner && owner->routinesOwned_ == 0) return;
   for (auto& e : routines_)
     if (e->owner == owner) StopEntry(*e);
 }
@@ -312,8 +383,7 @@ void Engine::Resume(RoutineEntry& e) {
   if (e.root.done() || e.stopped) {
     e.root.destroy();
     e.root = {};
-    e.stopped = true;
-    routineWaits_.stopped = true;
+    MarkStopped(e);
   }
 }
 

@@ -121,8 +121,13 @@ class Engine {
   void Register(Component* c);
   void Unregister(Component* c);
   void QueueStart(Component* c) { pendingStart_.push_back(c); }
-  // `c` has no Update (LateUpdate) of its own: it leaves that walk at its next rebuild.
+  // `c` has no Update (LateUpdate) of its own: it leaves that walk.
   void DropFromWalks(Component* c, bool late);
+  // `c` turned live (started, enabled on an active object, not being destroyed): it takes its
+  // place in the walks it belongs to, by the order of registration. One that stops being live
+  // keeps its place, passed over, until the walks next close up.
+  void JoinWalks(Component* c);
+  void LeaveWalks(Component* c);
   void QueueDestroy(GameObject* g);
   void QueueDestroy(Component* c);
   bool inFrame() const { return inFrame_; }
@@ -135,6 +140,8 @@ class Engine {
   void ResumeRoutines(bool endOfFrame);
   void Resume(RoutineEntry& e);
   void StopEntry(RoutineEntry& e);
+  // Marks it stopped (and no longer its owner's), for the sweep.
+  void MarkStopped(RoutineEntry& e);
   void SweepRoutines();
   // Notes when the routine next needs a look (see routineWaits_).
   void NoteWait(const RoutineEntry& e);
@@ -148,12 +155,26 @@ class Engine {
     for (size_t i = 0; i < n && i < registry_.size(); ++i)
       if (Component* c = registry_[i]) fn(c);
   }
-  // The per-frame walks: the registered components that may have an Update (a LateUpdate), in
-  // the order they registered, rebuilt from the registry when it changed.
-  struct UpdateList {
-    std::vector<Component*> items;  // null where one was unregistered meanwhile
-    bool stale = true;
+  // The per-frame walks: the live components that may have an Update (a LateUpdate), in the
+  // order they registered. A component joins in its place when it turns live, so idle ones (a
+  // pooled object put away, a disabled component) cost the walk nothing; the list is rebuilt
+  // from the registry only when what belongs in it changed wholesale (the visuals switched).
+  struct UpdateSlot {
+    uint64_t order;  // the component's joinOrder_, kept when the slot empties
+    Component* c;    // null where one left or was unregistered meanwhile
   };
+  struct UpdateList {
+    std::vector<UpdateSlot> items;
+    size_t vacated = 0;  // slots emptied or left by components no longer live
+    bool stale = true;
+    size_t cursor = 0;  // the slot being walked
+    bool walking = false;
+  };
+  bool Belongs(const Component* c, bool late) const;
+  void Join(UpdateList& list, Component* c, bool late);
+  // Empties c's slot (a walk under way reads it null).
+  void Vacate(UpdateList& list, Component* c, bool late);
+  void CloseUp(UpdateList& list, bool late);
   void RefreshUpdateLists();
   void RunUpdates(bool late);
 
@@ -179,6 +200,7 @@ class Engine {
 
   std::vector<Component*> registry_;
   size_t registryHoles_ = 0;
+  uint64_t nextJoin_ = 1;
   UpdateList updates_, lateUpdates_;
   bool visuals_ = true;
   std::vector<Component*> pendingStart_;

@@ -116,6 +116,71 @@ TEST_F(FrameWalkTest, ChangesDuringAWalk) {
   }
 }
 
+// An object switched off for a while (a pooled one put away) is out of the walks; switched on
+// again it takes its old place among the others, and within a walk it is called only when its
+// place comes after the component that switched it on.
+TEST_F(FrameWalkTest, SwitchedOnAgainTakesItsPlace) {
+  struct Case {
+    const char* name;
+    const char* switcher;  // whose Update switches "b" on
+    Calls same, next;
+  };
+  const std::vector<Case> cases = {
+      {"by one before it: called in the same walk",
+       "a",
+       {"a:U", "b:U", "c:U", "a:L", "b:L", "c:L"},
+       {"a:U", "b:U", "c:U", "a:L", "b:L", "c:L"}},
+      {"by one after it: called from the next frame",
+       "c",
+       {"a:U", "c:U", "a:L", "b:L", "c:L"},
+       {"a:U", "b:U", "c:U", "a:L", "b:L", "c:L"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<Ref<GameObject>> made;
+    std::vector<Ticker*> tickers;
+    for (const char* tag : {"a", "b", "c"}) {
+      GameObject* g = GameObject::Create(tag);
+      made.emplace_back(g);
+      tickers.push_back(g->AddComponent<Ticker>(tag));
+    }
+    GameObject* b = made[1].Get();
+    Frame();
+    b->SetActive(false);
+    EXPECT_EQ(Frame(), (Calls{"a:U", "c:U", "a:L", "c:L"}));
+    EXPECT_EQ(Frame(), (Calls{"a:U", "c:U", "a:L", "c:L"}));
+    Ticker* switcher = tickers[std::string(k.switcher) == "a" ? 0 : 2];
+    switcher->onUpdate = [&] {
+      b->SetActive(true);
+      switcher->onUpdate = nullptr;
+    };
+    EXPECT_EQ(Frame(), k.same);
+    EXPECT_EQ(Frame(), k.next);
+    for (const Ref<GameObject>& g : made)
+      if (g) GameObject::DestroyImmediate(g.Get());
+  }
+}
+
+// Many objects put away and brought back in another order still walk in the order they were
+// made.
+TEST_F(FrameWalkTest, ObjectsBroughtBackInAnyOrderWalkInTheOrderTheyWereMade) {
+  std::vector<GameObject*> objects;
+  Calls all;
+  for (int i = 0; i < 40; ++i) {
+    const std::string tag = std::to_string(i);
+    objects.push_back(GameObject::Create(tag));
+    objects.back()->AddComponent<Ticker>(tag);
+    all.push_back(tag + ":U");
+  }
+  for (int i = 0; i < 40; ++i) all.push_back(std::to_string(i) + ":L");
+  Frame();
+  for (GameObject* g : objects) g->SetActive(false);
+  Frame();
+  for (int i = 39; i >= 0; i -= 2) objects[static_cast<size_t>(i)]->SetActive(true);
+  for (int i = 0; i < 40; i += 2) objects[static_cast<size_t>(i)]->SetActive(true);
+  EXPECT_EQ(Frame(), all);
+}
+
 TEST_F(FrameWalkTest, WithoutVisualsTheVisualOnlyComponentsAreLeftOut) {
   GameObject* g = GameObject::Create("A");
   g->AddComponent<Ticker>("game");
