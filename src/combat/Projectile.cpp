@@ -41,7 +41,13 @@ void Projectile::Update() {
     fc::Vec3 p = aim->gameObject()->transform().position();
     t.SetPosition(fc::MoveTowards(t.position(), fc::Vec3(p.x, kFlightHeight, p.z), speed * dt));
   } else {
-    t.SetPosition(t.position() + t.forward() * (speed * dt));
+    // Flight never turns the shot: its heading is worked out again only when something else did.
+    const fc::Quat r = t.rotation();
+    if (r != _headingOf) {
+      _headingOf = r;
+      _heading = r * fc::kForward;
+    }
+    t.SetPosition(t.position() + _heading * (speed * dt));
   }
   _age += dt;
   if (maxLifetime > 0.f && _age >= maxLifetime) ReturnToPool();

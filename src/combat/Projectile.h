@@ -19,7 +19,7 @@ namespace game {
 class Unit;
 class ProjectileTrail;
 
-class Projectile : public fc::Component, public fc::ITriggerListener {
+class Projectile final : public fc::Component, public fc::ITriggerListener {
  public:
   // The height above the ground a projectile flies at towards its target.
   static constexpr float kFlightHeight = 0.5f;
@@ -78,6 +78,9 @@ class Projectile : public fc::Component, public fc::ITriggerListener {
   int _nextListener = 1;
   float _age = 0.f;
   bool _spent = false;
+  // The forward direction of the rotation `_headingOf` (no rotation reads equal to the zero one).
+  fc::Quat _headingOf{0.f, 0.f, 0.f, 0.f};
+  fc::Vec3 _heading{0.f};
 };
 
 // The streak behind a projectile as data for the renderer: its recent world positions, newest

@@ -39,7 +39,7 @@ class Unit;
 // opponent, so removing a dead unit from it shortens every opponent's enemy list at once.
 using UnitListPtr = std::shared_ptr<UnitList>;
 
-class Unit : public fc::Component, public fc::ITriggerListener {
+class Unit final : public fc::Component, public fc::ITriggerListener {
  public:
   Unit();
   ~Unit() override;
