@@ -45,6 +45,7 @@ void Transform::Refresh() const {
   ++turns_;
   stale_ = false;
   inverseStale_ = true;
+  if (p) p->freshChildren_ = true;
 }
 
 void Transform::RefreshPosition() const {
@@ -64,6 +65,7 @@ void Transform::RefreshPosition() const {
   moveOnly_ = false;
   stale_ = false;
   inverseStale_ = true;
+  if (p) p->freshChildren_ = true;
 }
 
 void Transform::MarkSubtreeStale() {
@@ -85,7 +87,8 @@ void Transform::MovedInPlace() {
 }
 
 void Transform::MarkChildrenStale() {
-  if (!owner_) return;
+  if (!owner_ || !freshChildren_) return;
+  freshChildren_ = false;
   for (size_t i = 0, n = owner_->childCount(); i < n; ++i) {
     // Counted even when already stale: it may be stale only from a turn of its own.
     Transform& child = owner_->GetChild(i)->transform();

@@ -138,6 +138,10 @@ class Transform {
   mutable bool moveOnly_ = false;
   uint32_t version_ = 0;
   bool countsMoves_ = false;
+  // Whether a child may have world values up to date: one refreshed since this one last marked
+  // its children stale. Without, marking them has nothing to do, and no count to make either: a
+  // reader noted the count only after a read, which refreshed the child.
+  mutable bool freshChildren_ = false;
   static inline thread_local uint64_t movesCounted_ = 0;
   mutable uint32_t turns_ = 0;
   Vec3 localPosition_{0.f};
