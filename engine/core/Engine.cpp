@@ -231,6 +231,7 @@ void Engine::Step(double unscaledDt) {
   std::erase_if(pendingStart_, [](Component* c) { return !c || c->started_; });
 
   RunUpdates(false);
+  RunSystems(Phase::AfterUpdate);
   ResumeRoutines(false);
   RunSystems(Phase::Tweens);
   RunSystems(Phase::Physics);

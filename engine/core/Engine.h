@@ -1,8 +1,9 @@
 // The frame loop and the services of one running game: time, scenes, routines, destroys, and the
 // engine systems (tweens, physics, navigation, input, rendering) hooked into the frame's phases.
 //
-// One frame: input → time → Update → routines (next frame, timed, until) → tweens → physics →
-// navigation → LateUpdate → render → end-of-frame routines → destroys → scene loads.
+// One frame: input → time → Update → after-update systems → routines (next frame, timed, until)
+// → tweens → physics → navigation → LateUpdate → render → end-of-frame routines → destroys →
+// scene loads.
 #pragma once
 
 #include <functional>
@@ -37,7 +38,9 @@ size_t ServiceSlot() {
 }
 }  // namespace detail
 
-enum class Phase { Input, Tweens, Physics, Navigation, Render };
+// AfterUpdate: right after the Update walk, for a system that moves many like objects in one
+// pass instead of an Update each.
+enum class Phase { Input, AfterUpdate, Tweens, Physics, Navigation, Render };
 
 // Something the engine owns for its whole life, made on first use by Engine::Get<T>().
 class EngineService {

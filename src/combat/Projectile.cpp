@@ -11,17 +11,44 @@
 
 namespace game {
 
+namespace {
+// The flights of the engine the game runs in; none outside one.
+ProjectileFlights* Flights() {
+  fc::Engine* engine = fc::Engine::Current();
+  return engine ? &engine->Get<ProjectileFlights>() : nullptr;
+}
+}  // namespace
+
 void Projectile::Awake() {
   _trailRenderer = gameObject()->GetComponentInChildren<ProjectileTrail>(true);
+  if (ProjectileFlights* flights = Flights()) _order = flights->NextOrder();
+}
+
+// It flies from the frame after its Start, and from then on while it is enabled.
+void Projectile::Start() {
+  _started = true;
+  JoinFlights();
 }
 
 void Projectile::OnEnable() {
   _age = 0.f;
   _spent = false;
+  if (_started) JoinFlights();
 }
 
 void Projectile::OnDisable() {
+  LeaveFlights();
   if (ProjectileTrail* t = _trailRenderer.Get()) t->Clear();
+}
+
+void Projectile::OnDestroy() { LeaveFlights(); }
+
+void Projectile::JoinFlights() {
+  if (ProjectileFlights* flights = Flights()) flights->Join(this);
+}
+
+void Projectile::LeaveFlights() {
+  if (ProjectileFlights* flights = Flights()) flights->Leave(this);
 }
 
 void Projectile::SetShooter(Unit* shooter) {
@@ -31,9 +58,9 @@ void Projectile::SetShooter(Unit* shooter) {
 
 void Projectile::SetTarget(Unit* unit) { target = unit; }
 
-void Projectile::Update() {
-  if (_spent) return;
-  float dt = fc::Time::deltaTime();
+void Projectile::Fly(float dt) {
+  // A component queued for destruction is no longer updated.
+  if (_spent || destroyQueued()) return;
   fc::Transform& t = gameObject()->transform();
   Unit* aim = target.Get();
   // A target whose object was switched off is out of the fight as much as a dead one.
@@ -90,6 +117,48 @@ int Projectile::AddOnProjectileDestroyed(std::function<void(Projectile*)> listen
 
 void Projectile::RemoveOnProjectileDestroyed(int id) {
   std::erase_if(_onDestroyed, [id](const Listener& l) { return l.id == id; });
+}
+
+ProjectileFlights::ProjectileFlights(fc::Engine& engine) : _engine(engine) {
+  _system = _engine.AddSystem(fc::Phase::AfterUpdate, [this] { Step(); });
+}
+
+ProjectileFlights::~ProjectileFlights() { _engine.RemoveSystem(_system); }
+
+std::vector<ProjectileFlights::Slot>::iterator ProjectileFlights::SlotOf(uint64_t order) {
+  return std::lower_bound(_slots.begin(), _slots.end(), order,
+                          [](const Slot& s, uint64_t o) { return s.order < o; });
+}
+
+void ProjectileFlights::Join(Projectile* p) {
+  auto it = SlotOf(p->_order);
+  if (it != _slots.end() && it->order == p->_order) {
+    if (!it->p) ++_count;
+    it->p = p;
+    return;
+  }
+  const size_t at = static_cast<size_t>(it - _slots.begin());
+  _slots.insert(it, Slot{p->_order, p});
+  ++_count;
+  if (_moving && at <= _cursor) ++_cursor;
+}
+
+void ProjectileFlights::Leave(Projectile* p) {
+  auto it = SlotOf(p->_order);
+  if (it == _slots.end() || it->p != p) return;
+  it->p = nullptr;
+  --_count;
+}
+
+void ProjectileFlights::Step() {
+  const float dt = fc::Time::deltaTime();
+  _moving = true;
+  for (_cursor = 0; _cursor < _slots.size(); ++_cursor)
+    if (Projectile* p = _slots[_cursor].p) p->Fly(dt);
+  _moving = false;
+  // The emptied slots go once they are many: a shot put away often comes back soon.
+  if (_slots.size() - _count > 32 && _slots.size() > 2 * _count)
+    std::erase_if(_slots, [](const Slot& s) { return !s.p; });
 }
 
 void ProjectileTrail::LateUpdate() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
 #include "engine/physics/TriggerListener.h"
@@ -60,12 +61,18 @@ class Projectile final : public fc::Component, public fc::ITriggerListener {
 
  protected:
   void Awake() override;
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
-  void Update() override;
+  void OnDestroy() override;
 
  private:
+  friend class ProjectileFlights;
+  // One frame of flight (what an Update would do), called by ProjectileFlights.
+  void Fly(float dt);
   void ReturnToPool();
+  void JoinFlights();
+  void LeaveFlights();
 
   fc::Ref<Unit> _shooter;
   Team _shooterTeam = Team::Player;
@@ -78,9 +85,46 @@ class Projectile final : public fc::Component, public fc::ITriggerListener {
   int _nextListener = 1;
   float _age = 0.f;
   bool _spent = false;
+  bool _started = false;
+  uint64_t _order = 0;  // its place among the shots, by when it was made (ProjectileFlights)
   // The forward direction of the rotation `_headingOf` (no rotation reads equal to the zero one).
   fc::Quat _headingOf{0.f, 0.f, 0.f, 0.f};
   fc::Vec3 _heading{0.f};
+};
+
+// Moves every shot in flight in one pass right after the Update walk, as their own Updates
+// would: the shots in the order they were made, each only while it would be updated (started,
+// enabled on an active object, not being destroyed). A shot that joins during the pass is moved
+// in it when its place comes after the one being moved, as in the walk; gameplay reads no shot
+// during the Update walk, so moving them all after it changes nothing but the cost.
+class ProjectileFlights : public fc::EngineService {
+ public:
+  explicit ProjectileFlights(fc::Engine& engine);
+  ~ProjectileFlights() override;
+  ProjectileFlights(const ProjectileFlights&) = delete;
+  ProjectileFlights& operator=(const ProjectileFlights&) = delete;
+
+  uint64_t NextOrder() { return ++_made; }
+  void Join(Projectile* p);
+  void Leave(Projectile* p);
+  size_t flying() const { return _count; }
+
+  void Step();
+
+ private:
+  struct Slot {
+    uint64_t order;
+    Projectile* p;  // null once it left
+  };
+  // The slot of that order, or where it would go.
+  std::vector<Slot>::iterator SlotOf(uint64_t order);
+  fc::Engine& _engine;
+  int _system = 0;
+  std::vector<Slot> _slots;  // by order
+  size_t _count = 0;         // slots holding a shot
+  size_t _cursor = 0;        // the slot being moved
+  bool _moving = false;
+  uint64_t _made = 0;
 };
 
 // The streak behind a projectile as data for the renderer: its recent world positions, newest
