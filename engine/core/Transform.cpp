@@ -79,8 +79,9 @@ void Transform::MovedInPlace() {
   // The sums of RefreshPosition under an identity parent (or none), made at once.
   world_.matrix[3] = Vec4(localPosition_, 1.f);
   world_.position = localPosition_;
-  world_.identity =
-      localPosition_ == Vec3(0.f) && localRotation_ == QuatIdentity() && localScale_ == Vec3(1.f);
+  // A coordinate at a time: a moving object is seldom at the origin.
+  world_.identity = localPosition_.x == 0.f && localPosition_.y == 0.f && localPosition_.z == 0.f &&
+                    localRotation_ == QuatIdentity() && localScale_ == Vec3(1.f);
   inverseStale_ = true;
   ++version_;
   MarkChildrenStale();
@@ -107,9 +108,9 @@ Mat4 Transform::worldToLocal() const {
 }
 
 // Under a parent at rest the local values are the world ones: the inverse products are skipped.
-void Transform::SetPosition(Vec3 world) {
+void Transform::SetPositionUnderParent(Vec3 world) {
   Transform* p = parent();
-  SetLocalPosition(p && !p->World().identity ? p->InverseTransformPoint(world) : world);
+  SetLocalPosition(!p->World().identity ? p->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quat world) {

@@ -54,7 +54,13 @@ class Transform {
   void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Euler(e.x, e.y, e.z)); }
 
   Vec3 position() const { return World().position; }
-  void SetPosition(Vec3 world);
+  // A root's world position is its local one: set without a call.
+  void SetPosition(Vec3 world) {
+    if (!parent_)
+      SetLocalPosition(world);
+    else
+      SetPositionUnderParent(world);
+  }
   Quat rotation() const { return World().rotation; }
   void SetRotation(Quat world);
   Vec3 eulerAngles() const { return EulerAngles(rotation()); }
@@ -109,6 +115,7 @@ class Transform {
     if (stale_) Refresh();
     return world_;
   }
+  void SetPositionUnderParent(Vec3 world);
   void Refresh() const;
   void RefreshPosition() const;
   // This transform and every descendant must compute their world values again. A stale

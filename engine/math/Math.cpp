@@ -99,11 +99,4 @@ float PingPong(float t, float length) {
   return length - std::abs(t - length);
 }
 
-Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistance) {
-  Vec3 d = target - current;
-  float len = glm::length(d);
-  if (len <= maxDistance || len < 1e-9f) return target;
-  return current + d / len * maxDistance;
-}
-
 }  // namespace fc

@@ -47,6 +47,11 @@ inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; 
 float PingPong(float t, float length);
 float Repeat(float t, float length);
 inline float Distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
-Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistance);
+inline Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistance) {
+  Vec3 d = target - current;
+  float len = glm::length(d);
+  if (len <= maxDistance || len < 1e-9f) return target;
+  return current + d / len * maxDistance;
+}
 
 }  // namespace fc
