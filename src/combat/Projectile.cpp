@@ -151,14 +151,14 @@ void ProjectileFlights::Leave(Projectile* p) {
 }
 
 void ProjectileFlights::Step() {
+  // The slots of the shots put away since the last pass go first: closing up costs less than
+  // passing over them.
+  if (_count < _slots.size()) std::erase_if(_slots, [](const Slot& s) { return !s.p; });
   const float dt = fc::Time::deltaTime();
   _moving = true;
   for (_cursor = 0; _cursor < _slots.size(); ++_cursor)
     if (Projectile* p = _slots[_cursor].p) p->Fly(dt);
   _moving = false;
-  // The emptied slots go once they are many: a shot put away often comes back soon.
-  if (_slots.size() - _count > 32 && _slots.size() > 2 * _count)
-    std::erase_if(_slots, [](const Slot& s) { return !s.p; });
 }
 
 void ProjectileTrail::LateUpdate() {
