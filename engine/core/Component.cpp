@@ -19,6 +19,12 @@ void Component::Relive() {
   if (Engine* e = Engine::Current()) (live ? e->JoinWalks(this) : e->LeaveWalks(this));
 }
 
+void Component::SetResting(bool resting) {
+  if (resting_ == resting) return;
+  resting_ = resting;
+  if (Engine* e = Engine::Current()) e->RestChanged(this);
+}
+
 Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::name() const { return owner_->name(); }
 

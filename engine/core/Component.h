@@ -59,6 +59,12 @@ class Component : public Object {
   // Called from the constructor.
   void MarkVisualOnly() { visualOnly_ = true; }
 
+  // For a component whose Update has nothing to do until something happens to it (a countdown
+  // run out): resting, the Update walk leaves it out, at no cost; woken, it takes its place again
+  // (within a walk under way, it is called when its place comes after the one being called).
+  void SetResting(bool resting);
+  bool resting() const { return resting_; }
+
  private:
   friend class GameObject;
   friend class Engine;
@@ -77,6 +83,7 @@ class Component : public Object {
   bool noUpdate_ = false;      // the class has no Update of its own
   bool noLateUpdate_ = false;  // nor a LateUpdate
   bool visualOnly_ = false;
+  bool resting_ = false;
   // Started, OnEnable run and OnDisable not, not queued for destruction: what the frame walks
   // call. Kept by Relive whenever one of the three changes.
   bool live_ = false;

@@ -105,7 +105,15 @@ void Engine::SetVisuals(bool on) {
 }
 
 bool Engine::Belongs(const Component* c, bool late) const {
-  return c->live_ && !(late ? c->noLateUpdate_ : c->noUpdate_) && !(c->visualOnly_ && !visuals_);
+  const bool left = late ? c->noLateUpdate_ : (c->noUpdate_ || c->resting_);
+  return c->live_ && !left && !(c->visualOnly_ && !visuals_);
+}
+
+void Engine::RestChanged(Component* c) {
+  if (c->resting_)
+    Vacate(updates_, c, false);
+  else
+    JoinWalks(c);
 }
 
 void Engine::JoinWalks(Component* c) {

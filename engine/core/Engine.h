@@ -131,6 +131,8 @@ class Engine {
   // keeps its place, passed over, until the walks next close up.
   void JoinWalks(Component* c);
   void LeaveWalks(Component* c);
+  // `c` started or stopped resting (see Component::SetResting).
+  void RestChanged(Component* c);
   void QueueDestroy(GameObject* g);
   void QueueDestroy(Component* c);
   bool inFrame() const { return inFrame_; }

@@ -71,6 +71,8 @@ void Unit::Start() {
 
 void Unit::Update() {
   if (_attackCooldown > 0.f) _attackCooldown -= fc::Time::deltaTime();
+  // Nothing to count down until the next attack.
+  if (!(_attackCooldown > 0.f)) SetResting(true);
 }
 
 void Unit::OnDestroy() { ReturnHealthbar(); }
@@ -238,6 +240,7 @@ void Unit::BeginCooldown() {
   // A unit without an attack rate has attacked once and never again, which is where the
   // division by zero leads anyway; written out so no infinity or NaN is computed by accident.
   _attackCooldown = perSecond > 0.f ? 1.f / perSecond : std::numeric_limits<float>::infinity();
+  SetResting(false);
 }
 
 void Unit::PlayAttackSound() const {

@@ -22,6 +22,7 @@ class Ticker : public Component {
     if (visualOnly) MarkVisualOnly();
   }
   std::function<void()> onUpdate;
+  using Component::SetResting;
 
  protected:
   void Update() override {
@@ -156,6 +157,46 @@ TEST_F(FrameWalkTest, SwitchedOnAgainTakesItsPlace) {
     };
     EXPECT_EQ(Frame(), k.same);
     EXPECT_EQ(Frame(), k.next);
+    for (const Ref<GameObject>& g : made)
+      if (g) GameObject::DestroyImmediate(g.Get());
+  }
+}
+
+// A resting component is left out of the Update walk only; woken, it is called again from its
+// place, in the same walk when that comes after the one that woke it.
+TEST_F(FrameWalkTest, ARestingComponentSkipsUpdatesUntilWoken) {
+  struct Case {
+    const char* name;
+    size_t waker;  // whose Update wakes "b"
+    Calls same;
+  };
+  const std::vector<Case> cases = {
+      {"woken by one before it", 0, {"a:U", "b:U", "c:U", "a:L", "b:L", "c:L"}},
+      {"woken by one after it", 2, {"a:U", "c:U", "a:L", "b:L", "c:L"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<Ref<GameObject>> made;
+    std::vector<Ticker*> tickers;
+    for (const char* tag : {"a", "b", "c"}) {
+      GameObject* g = GameObject::Create(tag);
+      made.emplace_back(g);
+      tickers.push_back(g->AddComponent<Ticker>(tag));
+    }
+    Frame();
+    tickers[1]->SetResting(true);
+    EXPECT_EQ(Frame(), (Calls{"a:U", "c:U", "a:L", "b:L", "c:L"}));
+    // Switched off and on while resting, it still rests.
+    made[1]->SetActive(false);
+    made[1]->SetActive(true);
+    EXPECT_EQ(Frame(), (Calls{"a:U", "c:U", "a:L", "b:L", "c:L"}));
+    Ticker* waker = tickers[k.waker];
+    waker->onUpdate = [&] {
+      tickers[1]->SetResting(false);
+      waker->onUpdate = nullptr;
+    };
+    EXPECT_EQ(Frame(), k.same);
+    EXPECT_EQ(Frame(), (Calls{"a:U", "b:U", "c:U", "a:L", "b:L", "c:L"}));
     for (const Ref<GameObject>& g : made)
       if (g) GameObject::DestroyImmediate(g.Get());
   }
