@@ -51,6 +51,16 @@ class FrameWalkTest : public ::testing::Test {
     world.Frames(1);
     return calls;
   }
+  // Objects "a", "b" and "c", made in that order, each with a Ticker of its name.
+  static std::vector<Ticker*> ThreeTickers(std::vector<Ref<GameObject>>& made) {
+    std::vector<Ticker*> tickers;
+    for (const char* tag : {"a", "b", "c"}) {
+      GameObject* g = GameObject::Create(tag);
+      made.emplace_back(g);
+      tickers.push_back(g->AddComponent<Ticker>(tag));
+    }
+    return tickers;
+  }
   test::TestWorld world;
   std::vector<std::string> calls;
 };
@@ -139,12 +149,7 @@ TEST_F(FrameWalkTest, SwitchedOnAgainTakesItsPlace) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     std::vector<Ref<GameObject>> made;
-    std::vector<Ticker*> tickers;
-    for (const char* tag : {"a", "b", "c"}) {
-      GameObject* g = GameObject::Create(tag);
-      made.emplace_back(g);
-      tickers.push_back(g->AddComponent<Ticker>(tag));
-    }
+    std::vector<Ticker*> tickers = ThreeTickers(made);
     GameObject* b = made[1].Get();
     Frame();
     b->SetActive(false);
@@ -177,12 +182,7 @@ TEST_F(FrameWalkTest, ARestingComponentSkipsUpdatesUntilWoken) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     std::vector<Ref<GameObject>> made;
-    std::vector<Ticker*> tickers;
-    for (const char* tag : {"a", "b", "c"}) {
-      GameObject* g = GameObject::Create(tag);
-      made.emplace_back(g);
-      tickers.push_back(g->AddComponent<Ticker>(tag));
-    }
+    std::vector<Ticker*> tickers = ThreeTickers(made);
     Frame();
     tickers[1]->SetResting(true);
     EXPECT_EQ(Frame(), (Calls{"a:U", "c:U", "a:L", "b:L", "c:L"}));
