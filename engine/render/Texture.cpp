@@ -67,14 +67,23 @@ Texture::Texture(int width, int height, Vec4 fill)
   for (size_t i = 0; i < pixels_.size(); i += 4) std::copy(px, px + 4, pixels_.begin() + long(i));
 }
 
+std::vector<uint8_t>& Texture::mutablePixels() {
+  if (pixels_.empty()) pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+  MarkChanged();
+  return pixels_;
+}
+
+void Texture::ReleasePixels() { std::vector<uint8_t>().swap(pixels_); }
+
 Vec4 Texture::GetPixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Vec4(0.f);
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return Vec4(0.f);
   const uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
   return Vec4(p[0], p[1], p[2], p[3]) / 255.f;
 }
 
 void Texture::SetPixel(int x, int y, Vec4 c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (pixels_.empty()) mutablePixels();
   uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
   p[0] = ToByte(c.r);
   p[1] = ToByte(c.g);

@@ -25,17 +25,25 @@ class Texture {
   bool mipmaps = true;
   // For sliced interface images: the unstretched edges in pixels (left, bottom, right, top).
   Vec4 border{0.f};
+  // False for a picture nothing reads back once it is drawn: the renderer frees the pixels
+  // after its upload, so the image is held once (by the driver) instead of twice.
+  bool keepPixels = true;
 
   int width() const { return width_; }
   int height() const { return height_; }
   // Rows from the top of the image down, 4 bytes a pixel.
+  // Empty once released.
   const std::vector<uint8_t>& pixels() const { return pixels_; }
-  std::vector<uint8_t>& mutablePixels() {
-    MarkChanged();
-    return pixels_;
-  }
+  // A released image comes back transparent black, to be drawn anew.
+  std::vector<uint8_t>& mutablePixels();
+
+  // Frees the pixels, keeping the size: reads then give transparent black, and a renderer that
+  // has not uploaded the image yet has nothing to upload.
+  void ReleasePixels();
+  bool pixelsReleased() const { return pixels_.empty(); }
 
   // (0, 0) is the top-left pixel. Out-of-range reads give transparent black; writes are ignored.
+  // A write to a released image brings it back first (see mutablePixels).
   Vec4 GetPixel(int x, int y) const;
   void SetPixel(int x, int y, Vec4 color);
 

@@ -148,10 +148,19 @@ TextureCache::~TextureCache() {
 GLuint TextureCache::Get(const std::shared_ptr<Texture>& tex) {
   if (!tex) return 0;
   auto it = textures_.find(tex->id());
-  if (it != textures_.end() && it->second.version == tex->version()) return it->second.id;
+  if (it != textures_.end() && (it->second.version == tex->version() || tex->pixelsReleased()))
+    return it->second.id;
   if (it != textures_.end()) {
     DeleteTextures(1, &it->second.id);
     textures_.erase(it);
+  }
+  if (tex->pixelsReleased()) {
+    // Freed after another upload: there is nothing left to send (said once per image).
+    if (!reported_[tex->id()]) {
+      reported_[tex->id()] = true;
+      Log::Error("TextureCache: texture \"" + tex->name + "\" not drawn: its pixels were released");
+    }
+    return 0;
   }
   // Images are stored top row first; texture coordinates have v = 0 at the bottom, so the rows
   // go up reversed.
@@ -168,6 +177,7 @@ GLuint TextureCache::Get(const std::shared_ptr<Texture>& tex) {
   g.version = tex->version();
   g.source = tex;
   textures_[tex->id()] = g;
+  if (!tex->keepPixels) tex->ReleasePixels();
   return g.id;
 }
 

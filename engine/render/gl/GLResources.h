@@ -45,7 +45,9 @@ struct GpuTexture {
 class TextureCache {
  public:
   ~TextureCache();
-  // The GL texture of a texture object (0 for null).
+  // The GL texture of a texture object (0 for null, and for one whose pixels were released
+  // before this cache had them). A texture that does not keep its pixels is released here,
+  // once uploaded.
   GLuint Get(const std::shared_ptr<Texture>& texture);
   // By name through FindTexture; 0 when there is no such texture.
   GLuint Get(const std::string& name) { return name.empty() ? 0 : Get(FindTexture(name)); }
@@ -53,6 +55,7 @@ class TextureCache {
 
  private:
   std::unordered_map<uint64_t, GpuTexture> textures_;
+  std::unordered_map<uint64_t, bool> reported_;
 };
 
 // Uploads top-down RGBA8 rows as they are (row 0 at texture coordinate v = 0).

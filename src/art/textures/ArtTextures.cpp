@@ -80,7 +80,11 @@ std::shared_ptr<fc::Texture> MakeArtTexture(const std::string& name) {
   } else if (int levelR = LevelAfter(name, "Avatars/Ranger_"); levelR >= 0) {
     tex = MakeUnitAvatar(Race::Ranger, levelR);
   }
-  if (tex) tex->name = name;
+  if (tex) {
+    tex->name = name;
+    // Drawn only: once the renderer has it, the pixels need not be held here as well.
+    tex->keepPixels = false;
+  }
   return tex;
 }
 

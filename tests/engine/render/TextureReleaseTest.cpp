@@ -1,0 +1,146 @@
+// Pictures that are only drawn give their pixels up once uploaded: the texture keeps its size,
+// reads as transparent black until it is drawn anew, and the cache keeps showing what it has.
+// The cache is checked against recording stand-ins for the GL texture calls (no GL context).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/render/Texture.h"
+#include "engine/render/gl/GLApi.h"
+#include "engine/render/gl/GLResources.h"
+
+namespace fc::test {
+namespace {
+
+TEST(TextureRelease, SizeStaysReadsAreClearAndAWriteBringsTheImageBack) {
+  struct Case {
+    const char* name;
+    void (*redraw)(Texture&);
+  };
+  const Case cases[] = {
+      {"SetPixel", [](Texture& t) { t.SetPixel(1, 0, Vec4(1.f)); }},
+      {"mutablePixels", [](Texture& t) { t.mutablePixels()[4] = 255; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Texture t(2, 3, Vec4(0.f, 0.f, 1.f, 1.f));
+    t.ReleasePixels();
+    EXPECT_TRUE(t.pixelsReleased());
+    EXPECT_TRUE(t.pixels().empty());
+    EXPECT_EQ(t.width(), 2);
+    EXPECT_EQ(t.height(), 3);
+    EXPECT_EQ(t.GetPixel(0, 0), Vec4(0.f));
+    const uint64_t version = t.version();
+    c.redraw(t);
+    EXPECT_FALSE(t.pixelsReleased());
+    EXPECT_EQ(t.pixels().size(), 2u * 3u * 4u);
+    EXPECT_GT(t.version(), version) << "a renderer uploads the new picture";
+    EXPECT_EQ(t.GetPixel(0, 0), Vec4(0.f)) << "the rest comes back transparent black";
+    EXPECT_GT(t.GetPixel(1, 0).r, 0.f);
+  }
+}
+
+struct Upload {
+  GLint level;
+  GLsizei width, height;
+  std::vector<uint8_t> firstTexel;
+};
+struct Recorder {
+  GLuint nextId = 1;
+  std::vector<Upload> uploads;
+};
+Recorder* g_recorder = nullptr;
+
+void APIENTRY FakeGenTextures(GLsizei n, GLuint* ids) {
+  for (GLsizei i = 0; i < n; ++i) ids[i] = g_recorder->nextId++;
+}
+void APIENTRY FakeDeleteTextures(GLsizei, const GLuint*) {}
+void APIENTRY FakeBindTexture(GLenum, GLuint) {}
+void APIENTRY FakePixelStorei(GLenum, GLint) {}
+void APIENTRY FakeTexParameteri(GLenum, GLenum, GLint) {}
+void APIENTRY FakeTexImage2D(GLenum, GLint level, GLint, GLsizei w, GLsizei h, GLint, GLenum,
+                             GLenum, const void* pixels) {
+  const auto* p = static_cast<const uint8_t*>(pixels);
+  g_recorder->uploads.push_back({level, w, h, std::vector<uint8_t>(p, p + 4)});
+}
+
+class TextureCacheRelease : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = {gl::GenTextures, gl::DeleteTextures, gl::BindTexture,
+              gl::PixelStorei, gl::TexParameteri,  gl::TexImage2D};
+    gl::GenTextures = FakeGenTextures;
+    gl::DeleteTextures = FakeDeleteTextures;
+    gl::BindTexture = FakeBindTexture;
+    gl::PixelStorei = FakePixelStorei;
+    gl::TexParameteri = FakeTexParameteri;
+    gl::TexImage2D = FakeTexImage2D;
+    g_recorder = &recorder;
+  }
+  void TearDown() override {
+    gl::GenTextures = saved_.gen;
+    gl::DeleteTextures = saved_.del;
+    gl::BindTexture = saved_.bind;
+    gl::PixelStorei = saved_.store;
+    gl::TexParameteri = saved_.parameter;
+    gl::TexImage2D = saved_.image;
+    g_recorder = nullptr;
+  }
+  static std::shared_ptr<Texture> Picture(bool keep) {
+    auto t = std::make_shared<Texture>(4, 4, Vec4(1.f, 0.f, 0.f, 1.f));
+    t->name = keep ? "kept" : "drawn only";
+    t->mipmaps = false;
+    t->keepPixels = keep;
+    return t;
+  }
+  Recorder recorder;
+
+ private:
+  struct {
+    PFNGLGENTEXTURESPROC gen;
+    PFNGLDELETETEXTURESPROC del;
+    PFNGLBINDTEXTUREPROC bind;
+    PFNGLPIXELSTOREIPROC store;
+    PFNGLTEXPARAMETERIPROC parameter;
+    PFNGLTEXIMAGE2DPROC image;
+  } saved_{};
+};
+
+TEST_F(TextureCacheRelease, DrawnOnlyPicturesAreUploadedWholeThenFreedAndKeepTheirTexture) {
+  gl::TextureCache cache;
+  auto drawn = Picture(false), kept = Picture(true);
+  const GLuint id = cache.Get(drawn);
+  ASSERT_NE(id, 0u);
+  ASSERT_EQ(recorder.uploads.size(), 1u);
+  EXPECT_EQ(recorder.uploads[0].width, 4);
+  EXPECT_EQ(recorder.uploads[0].firstTexel, (std::vector<uint8_t>{255, 0, 0, 255}));
+  EXPECT_TRUE(drawn->pixelsReleased());
+  EXPECT_EQ(cache.Get(drawn), id) << "later frames draw the uploaded copy";
+  EXPECT_EQ(recorder.uploads.size(), 1u);
+
+  EXPECT_NE(cache.Get(kept), 0u);
+  EXPECT_FALSE(kept->pixelsReleased());
+
+  // Drawn anew, the picture goes up again (and is freed again).
+  drawn->SetPixel(0, 3, Vec4(0.f, 1.f, 0.f, 1.f));
+  EXPECT_NE(cache.Get(drawn), 0u);
+  ASSERT_EQ(recorder.uploads.size(), 3u);
+  EXPECT_EQ(recorder.uploads[2].firstTexel, (std::vector<uint8_t>{0, 255, 0, 255}))
+      << "rows go up bottom first";
+  EXPECT_TRUE(drawn->pixelsReleased());
+}
+
+TEST_F(TextureCacheRelease, ACacheThatNeverHadTheReleasedPixelsUploadsNothing) {
+  auto drawn = Picture(false);
+  gl::TextureCache first;
+  ASSERT_NE(first.Get(drawn), 0u);
+  gl::TextureCache second;
+  EXPECT_EQ(second.Get(drawn), 0u) << "nothing read past the freed image";
+  EXPECT_EQ(second.Get(drawn), 0u);
+  EXPECT_EQ(recorder.uploads.size(), 1u);
+}
+
+}  // namespace
+}  // namespace fc::test
