@@ -1,6 +1,7 @@
 #include "engine/render/Mesh.h"
 
 #include <atomic>
+#include <utility>
 
 namespace fc {
 
@@ -32,6 +33,40 @@ Mesh& Mesh::operator=(const Mesh& o) {
   indices = o.indices;
   MarkChanged();
   return *this;
+}
+
+Mesh::Mesh(Mesh&& o) noexcept
+    : name(std::move(o.name)),
+      positions(std::move(o.positions)),
+      normals(std::move(o.normals)),
+      uvs(std::move(o.uvs)),
+      colors(std::move(o.colors)),
+      indices(std::move(o.indices)),
+      id_(NextId()) {
+  o.Clear();
+}
+
+Mesh& Mesh::operator=(Mesh&& o) noexcept {
+  if (this == &o) return *this;
+  name = std::move(o.name);
+  positions = std::move(o.positions);
+  normals = std::move(o.normals);
+  uvs = std::move(o.uvs);
+  colors = std::move(o.colors);
+  indices = std::move(o.indices);
+  MarkChanged();
+  o.Clear();
+  return *this;
+}
+
+void Mesh::Clear() {
+  name.clear();
+  positions.clear();
+  normals.clear();
+  uvs.clear();
+  colors.clear();
+  indices.clear();
+  MarkChanged();
 }
 
 bool Mesh::Validate(std::string* why) const {

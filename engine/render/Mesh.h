@@ -25,6 +25,10 @@ class Mesh {
   Mesh();
   Mesh(const Mesh& other);
   Mesh& operator=(const Mesh& other);
+  // Takes the data without copying it (a built mesh handed to its owner); the mesh left behind
+  // is empty and changed.
+  Mesh(Mesh&& other) noexcept;
+  Mesh& operator=(Mesh&& other) noexcept;
 
   std::string name;
   std::vector<Vec3> positions;
@@ -54,6 +58,8 @@ class Mesh {
   void Append(const Mesh& part, const Mat4& transform = Mat4(1.f));
 
  private:
+  void Clear();
+
   uint64_t id_;
   uint64_t version_ = 1;
 };

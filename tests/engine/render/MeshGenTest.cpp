@@ -175,6 +175,24 @@ TEST(Mesh, CopiesGetTheirOwnIdAndEditsBumpTheVersion) {
   uint64_t v = b.version();
   b.SetColor(Vec4(0.f));
   EXPECT_GT(b.version(), v);
+
+  // A move hands the data over under a new id, and what is left is empty and changed, so a
+  // cache holding either one's GPU copy never draws stale data.
+  const size_t vertices = a.vertexCount(), triangles = a.triangleCount();
+  const uint64_t leftVersion = a.version();
+  Mesh c = std::move(a);
+  EXPECT_NE(c.id(), a.id());
+  EXPECT_EQ(c.vertexCount(), vertices);
+  EXPECT_EQ(c.triangleCount(), triangles);
+  EXPECT_TRUE(c.Validate());
+  EXPECT_EQ(a.vertexCount(), 0u);
+  EXPECT_EQ(a.triangleCount(), 0u);
+  EXPECT_GT(a.version(), leftVersion);
+  const uint64_t before = b.version();
+  b = std::move(c);
+  EXPECT_EQ(b.vertexCount(), vertices);
+  EXPECT_GT(b.version(), before);
+  EXPECT_EQ(c.vertexCount(), 0u);
 }
 
 TEST(Mesh, RecalculatedNormalsPointOutOfAFlatTriangleFan) {
