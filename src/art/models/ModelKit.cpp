@@ -146,6 +146,15 @@ namespace {
 // How far inside a solid a point must be to count as buried, in model units: a face lying on
 // another part's surface (within rounding) stays.
 constexpr float kBuriedDepth = 1e-4f;
+
+// A sphere around `n` points: centred on their mean, out to the farthest.
+void BoundPoints(const Vec3* points, size_t n, Vec3& centre, float& radius) {
+  centre = Vec3(0.f);
+  for (size_t i = 0; i < n; ++i) centre += points[i];
+  centre /= static_cast<float>(n);
+  radius = 0.f;
+  for (size_t i = 0; i < n; ++i) radius = std::max(radius, glm::length(points[i] - centre));
+}
 }  // namespace
 
 bool Kit::Solid::Contains(Vec3 p) const {
@@ -165,12 +174,8 @@ void Kit::Place(const fc::Mesh& mesh, const Mat4& transform, Vec4 color, bool cl
   if (closedConvex && color.a >= 1.f && part.triangles >= 4) {
     Solid solid;
     std::vector<Vec3> at(mesh.positions.size());
-    for (size_t i = 0; i < at.size(); ++i) {
-      at[i] = Vec3(transform * Vec4(mesh.positions[i], 1.f));
-      solid.centre += at[i];
-    }
-    solid.centre /= static_cast<float>(at.size());
-    for (const Vec3& p : at) solid.radius = std::max(solid.radius, glm::length(p - solid.centre));
+    for (size_t i = 0; i < at.size(); ++i) at[i] = Vec3(transform * Vec4(mesh.positions[i], 1.f));
+    BoundPoints(at.data(), at.size(), solid.centre, solid.radius);
     // The winding says which side is out (cross(b - a, c - a) leaves the front face). A point
     // behind every face's plane is inside the part even where rounding makes it not quite
     // convex, so the test never calls an outside point buried.
@@ -197,12 +202,9 @@ fc::Mesh Kit::Build(const std::string& name, bool dropBuried) const {
   bool any = false;
   for (const Part& part : parts_) {
     if (part.triangles == 0) continue;
-    Vec3 centre(0.f);
-    for (size_t v = 0; v < part.vertices; ++v) centre += m.positions[part.firstVertex + v];
-    centre /= static_cast<float>(part.vertices);
-    float radius = 0.f;
-    for (size_t v = 0; v < part.vertices; ++v)
-      radius = std::max(radius, glm::length(m.positions[part.firstVertex + v] - centre));
+    Vec3 centre;
+    float radius;
+    BoundPoints(&m.positions[part.firstVertex], part.vertices, centre, radius);
     for (size_t s = 0; s < solids_.size(); ++s) {
       const Solid& solid = solids_[s];
       if (static_cast<int>(s) == part.solid ||
