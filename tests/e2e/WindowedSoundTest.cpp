@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -187,14 +188,25 @@ class WindowedSound : public ::testing::Test {
   // Runs `cmd` and then frames until at least `seconds` of sound were written after it and
   // `gameSeconds` of frames were stepped; the stretch of the file from before the command on.
   // (The device writes in real time, frames take what drawing takes: neither follows the other.)
-  std::pair<int64_t, int64_t> During(const json& cmd, double seconds, double gameSeconds = 0) {
+  // With `maxGameSeconds`, no more frames than that are stepped: the rest of the sound is waited
+  // for with a command that steps none, so a fight lasts as long however fast frames are drawn.
+  std::pair<int64_t, int64_t> During(const json& cmd, double seconds, double gameSeconds = 0,
+                                     double maxGameSeconds = 0) {
     int64_t from = audio.Size();
     json answer = Send(cmd);
     EXPECT_EQ(answer["ok"], true) << cmd.dump() << " → " << answer.dump();
     const int frames = static_cast<int>(std::ceil(gameSeconds * 60));
-    for (int i = 0; i < 400 && (audio.Size() - from < audio.BytesFor(seconds) || 3 * i < frames);
-         ++i)
+    const int most = maxGameSeconds > 0 ? static_cast<int>(std::floor(maxGameSeconds * 60)) : -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int stepped = 0; (audio.Size() - from < audio.BytesFor(seconds) || stepped < frames) &&
+                          std::chrono::steady_clock::now() < deadline;) {
+      if (most >= 0 && stepped + 3 > most) {
+        Send({{"cmd", "audio"}});
+        continue;
+      }
       Send({{"cmd", "step"}, {"frames", 3}});
+      stepped += 3;
+    }
     return {from, audio.Size()};
   }
   DiskAudio::Heard Heard(std::pair<int64_t, int64_t> stretch, double skipSeconds = 0) {
@@ -255,7 +267,7 @@ TEST_F(WindowedSound, MusicEffectsSwitchesAndBackgroundReachTheDevice) {
   EXPECT_EQ(settled.peak, 0.f) << "after the merge sound: " << settled;
 
   // The fight: strikes and shots, one after another.
-  DiskAudio::Heard fight = Heard(During({{"cmd", "tap"}, {"name", "FightButton"}}, 1.2, 1.5));
+  DiskAudio::Heard fight = Heard(During({{"cmd", "tap"}, {"name", "FightButton"}}, 1.2, 1.5, 2.0));
   EXPECT_GE(fight.bursts, 2) << fight;
   EXPECT_GT(fight.peak, 0.1f) << fight;
 
@@ -265,7 +277,8 @@ TEST_F(WindowedSound, MusicEffectsSwitchesAndBackgroundReachTheDevice) {
   ASSERT_EQ(Send({{"cmd", "settings"}, {"sound", false}})["ok"], true);
   EXPECT_EQ(Send({{"cmd", "state"}})["playing"], true)
       << "the fight ended before the sound went off";
-  DiskAudio::Heard mute = Heard({muted, During({{"cmd", "step"}, {"frames", 1}}, 1.0).second}, 0.5);
+  DiskAudio::Heard mute =
+      Heard({muted, During({{"cmd", "step"}, {"frames", 1}}, 1.0, 0, 0.6).second}, 0.5);
   EXPECT_EQ(mute.peak, 0.f) << "music and sound off: " << mute;
 
   // Sound on again, the music still off: the fight's end is heard (its fanfare outlasts the
