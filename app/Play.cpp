@@ -188,10 +188,6 @@ int RunPlay(const PlayOptions& opt) {
                  opt.window.c_str());
     return 2;
   }
-  // A windowed run loads the sound library on a worker while the window opens (most of that
-  // time the main thread waits for the display server); the audio backend is made after the
-  // window and waits for the worker if it is not done. Joined when the run ends.
-  std::jthread audioLoad;
   // The transfer library, when a service host is set, loads on a worker after the first
   // picture; without one the first request (if any) loads it.
   std::jthread netLoad;
@@ -203,7 +199,6 @@ int RunPlay(const PlayOptions& opt) {
   std::string storeError;
   std::jthread storeOpen([&] { store = OpenRecovering(dbPath, &recovery, &storeError); });
   std::unique_ptr<GameWindow> window;
-  if (!headless && HaveDisplay()) audioLoad = std::jthread([] { PreloadAudioBackend(); });
   if (!headless) {
     if (!HaveDisplay()) {
       Log::Warning("fusecraft: no display found: running headless");

@@ -47,13 +47,8 @@ class IAudioBackend {
   virtual void SetOutputPaused(bool paused) = 0;
 };
 
-// The backend a run should use: the null backend for headless runs; SDL_mixer on the default
-// device otherwise, or the null backend (and one log line) when there is no audio device.
+// The backend a run should use: the null backend for headless runs; the game's mixer on SDL's
+// default device otherwise, or the null backend (and one log line) when there is no audio device.
 std::unique_ptr<IAudioBackend> MakeAudioBackend(bool headless);
-
-// Loads on the calling thread the library MakeAudioBackend(false) opens the device with, so a
-// windowed start can have a worker do it while the window opens. Safe from any thread, any
-// number of times; skipping it only moves the loading into MakeAudioBackend.
-void PreloadAudioBackend();
 
 }  // namespace fc

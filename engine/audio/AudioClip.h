@@ -50,8 +50,8 @@ class AudioClip {
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
-// A RIFF/WAVE file of the clip as 16-bit PCM: what SDL_mixer decodes, and what a developer
-// listens to when checking a sound by ear.
+// A RIFF/WAVE file of the clip as 16-bit PCM: what a developer listens to when checking a sound
+// by ear.
 std::vector<uint8_t> EncodeWav(const AudioClip& clip);
 
 }  // namespace fc

@@ -1,8 +1,8 @@
 // A system library reached at run time instead of at link time. The program's start maps,
 // relocates and initialises every library it links, and each one lengthens every symbol lookup
 // made after it (the graphics driver's included); a library only some runs use (the network, the
-// mixer, the report plots) is opened the first time it is needed, with its symbols kept out of
-// the program's lookup scope, and stays mapped until exit like a linked one.
+// cryptography, the report plots) is opened the first time it is needed, with its symbols kept out
+// of the program's lookup scope, and stays mapped until exit like a linked one.
 #pragma once
 
 #include <mutex>

@@ -29,7 +29,7 @@ TEST(StartLibraries, AHeadlessSessionMapsOnlyWhatItUses) {
   };
   const Case cases[] = {
       {"libcurl", false},         // no service host: no request, no transfer library
-      {"libSDL2_mixer", false},   // headless: the null audio backend
+      {"libSDL2_mixer", false},   // never: the game mixes its own sound
       {"libplplot", false},       // only the simulator's reports
       {"libcpp-httplib", false},  // only `fusecraft serve`
       {"libcrypto", false},       // only the cross-promotion downloads' file names

@@ -7,16 +7,11 @@
 #include <cmath>
 
 #include "engine/audio/null/NullAudioBackend.h"
-#include "engine/audio/sdl/MixerApi.h"
 #include "engine/core/Log.h"
 
 namespace fc {
 
 namespace {
-bool g_open = false;
-
-// The mixer's functions; only called once Open has loaded the library.
-const MixerApi& Mixer() { return *LoadMixer(); }
 
 // ALSA prints a screenful of its own lines to stderr when there is no sound card, before SDL
 // reports the failure; the run should say it in one line. While the device opens, the ALSA
@@ -45,6 +40,28 @@ class QuietAlsa {
   SetAlsaHandler set_ = nullptr;
 };
 
+// Holds the device's lock for a scope. SDL calls the device's callback under the same lock, so
+// what the game thread changes in the channels lands between two mixed buffers, never inside
+// one; the callback only mixes (no allocation, no logging), so the game thread waits at most
+// one buffer's mixing, well under a millisecond.
+class Locked {
+ public:
+  explicit Locked(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+  ~Locked() { SDL_UnlockAudioDevice(device_); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+
+ private:
+  SDL_AudioDeviceID device_;
+};
+
+// The device's callback, on SDL's audio thread with the device locked.
+void SDLCALL Fill(void* mixer, Uint8* stream, int bytes) {
+  ChannelMixer& m = *static_cast<ChannelMixer*>(mixer);
+  const size_t frame = sizeof(float) * static_cast<size_t>(m.outputChannels());
+  m.Mix(reinterpret_cast<float*>(stream), static_cast<size_t>(bytes) / frame);
+}
+
 std::string FormatName(Uint16 format) {
   switch (format) {
     case AUDIO_U8: return "u8";
@@ -67,27 +84,34 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
     if (error) *error = std::move(why);
     return nullptr;
   };
-  if (g_open) return fail("the audio mixer is already open");
-  std::string why;
-  if (!LoadMixer(&why)) return fail(why);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
-  int opened;
+  std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());
+  b->mixer_ = std::make_unique<ChannelMixer>(kMixerChannels, kMixChannels);
+  b->channels_.resize(kMixerChannels);
+  SDL_AudioSpec want{};
+  want.freq = kMixRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = kMixChannels;
+  want.samples = 1024;  // about 23 ms a buffer
+  want.callback = &Fill;
+  want.userdata = b->mixer_.get();
+  SDL_AudioSpec got{};
   {
     QuietAlsa quiet;
-    opened = Mixer().OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024);
+    // Only the buffer's size may differ from what was asked; SDL converts the rest.
+    b->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   }
-  if (opened != 0) {
+  if (b->device_ == 0) {
     // The audio subsystem stays initialised for the rest of the run: quitting it here
     // joins the device-watching thread of the sound library, which takes a tenth of a second
     // on a machine with no sound card, at start-up, before the first picture.
-    return fail(Mix_GetError());
+    return fail(SDL_GetError());
   }
-  g_open = true;
-  std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());
-  b->channels_.resize(static_cast<size_t>(Mixer().AllocateChannels(kMixerChannels)));
-  Uint16 format = 0;
-  Mixer().QuerySpec(&b->deviceRate_, &format, &b->deviceChannels_);
-  b->deviceFormat_ = FormatName(format);
+  b->deviceRate_ = got.freq;
+  b->deviceChannels_ = got.channels;
+  b->deviceFormat_ = FormatName(got.format);
+  // A device opens paused.
+  SDL_PauseAudioDevice(b->device_, 0);
   const char* driver = SDL_GetCurrentAudioDriver();
   Log::Info("audio: " + std::string(driver ? driver : "?") + " device at " +
             std::to_string(b->deviceRate_) + " Hz, " + std::to_string(b->deviceChannels_) +
@@ -97,41 +121,46 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
-  Mixer().HaltChannel(-1);
-  for (auto& [id, c] : chunks_) Mixer().FreeChunk(c.chunk);
-  chunks_.clear();
-  Mixer().CloseAudio();
+  if (!device_) return;  // never opened: the subsystem stays, as Open explains
+  // Closing waits for the callback to return and stops it: nothing mixes after this.
+  SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  g_open = false;
 }
 
-int SdlAudioBackend::MixerVolume(float volume) {
-  float v = std::isfinite(volume) ? std::clamp(volume, 0.f, 1.f) : 0.f;
-  return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+float SdlAudioBackend::Gain(float volume) {
+  return std::isfinite(volume) ? std::clamp(volume, 0.f, 1.f) : 0.f;
 }
 
-Mix_Chunk* SdlAudioBackend::ChunkFor(const AudioClipPtr& clip) {
-  auto it = chunks_.find(clip->id());
-  if (it != chunks_.end()) return it->second.chunk;
+const MixerSound* SdlAudioBackend::SoundFor(const AudioClipPtr& clip) {
+  auto it = sounds_.find(clip->id());
+  if (it != sounds_.end()) return &it->second.sound;
   if (clip->empty()) return nullptr;
-  // Through a WAV image, so the mixer converts rate and channels to the device's own.
-  std::vector<uint8_t> wav = EncodeWav(*clip);
-  Mix_Chunk* chunk =
-      Mixer().LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-  if (!chunk) {
-    Log::Warningf("audio: cannot prepare clip {}: {}", clip->name(), Mix_GetError());
-    return nullptr;
+  Sound s;
+  s.clip = clip;
+  if (clip->frequency() == kMixRate &&
+      (clip->channels() == 1 || clip->channels() == kMixChannels)) {
+    s.sound = MixerSound{clip->data().data(), clip->samples(), clip->channels()};
+  } else {
+    // Once, on the clip's first play; a mono clip stays mono (the mixer spreads it).
+    const int channels = clip->channels() == 1 ? 1 : kMixChannels;
+    std::string why;
+    s.converted = ConvertClip(*clip, kMixRate, channels, &why);
+    if (s.converted.empty()) {
+      Log::Warningf("audio: cannot prepare clip {}: {}", clip->name(), why);
+      return nullptr;
+    }
+    s.sound = MixerSound{s.converted.data(), s.converted.size() / static_cast<size_t>(channels),
+                         channels};
   }
-  chunks_[clip->id()] = Chunk{clip, chunk};
-  return chunk;
+  // The converted samples move with their vector, so the pointer into them stays good.
+  return &sounds_.emplace(clip->id(), std::move(s)).first->second.sound;
 }
 
-bool SdlAudioBackend::Sounding(int channel) const { return Mixer().Playing(channel) != 0; }
-
-int SdlAudioBackend::Start(Mix_Chunk* chunk, bool loop, SourceId source, bool isClip, float scale) {
+int SdlAudioBackend::Start(const MixerSound& sound, bool loop, SourceId source, bool isClip,
+                           float scale) {
   int free = -1;
   for (int i = 0; i < channelCount() && free < 0; ++i)
-    if (!Sounding(i)) free = i;
+    if (!mixer_->Sounding(i)) free = i;
   if (free < 0) {
     // Every channel is busy: the oldest one-shot gives way. A source's clip (the music) never
     // does, so a burst of effects cannot cut the music.
@@ -142,21 +171,16 @@ int SdlAudioBackend::Start(Mix_Chunk* chunk, bool loop, SourceId source, bool is
         free = i;
       }
     if (free < 0) return -1;
-    Mixer().HaltChannel(free);
   }
-  // The volume goes first so the first mixed buffer is already at the right level.
   auto s = sources_.find(source);
   float volume = s == sources_.end() ? 0.f : s->second.volume;
-  Mixer().Volume(free, MixerVolume(volume * scale));
-  if (Mixer().PlayChannel(free, chunk, loop ? -1 : 0) < 0) {
-    Log::Warningf("audio: cannot play on channel {}: {}", free, Mix_GetError());
-    return -1;
-  }
+  mixer_->Play(free, sound, loop, Gain(volume * scale));
+  if (!mixer_->Sounding(free)) return -1;
   channels_[free] = Channel{source, isClip, scale, nextSerial_++};
   if (outputPaused_) {
     // Only a source's clip starts in the background, held until the return (PlayOneShot drops
     // one-shots there).
-    Mixer().Pause(free);
+    mixer_->SetPaused(free, true);
     channels_[free].held = true;
   }
   return free;
@@ -171,14 +195,17 @@ IAudioBackend::SourceId SdlAudioBackend::CreateSource() {
 int SdlAudioBackend::ClipChannel(const Source& s) const {
   if (s.clipChannel < 0) return -1;
   const Channel& c = channels_[s.clipChannel];
-  return c.isClip && c.serial == s.clipSerial && Sounding(s.clipChannel) ? s.clipChannel : -1;
+  return c.isClip && c.serial == s.clipSerial && mixer_->Sounding(s.clipChannel) ? s.clipChannel
+                                                                                 : -1;
 }
 
 void SdlAudioBackend::DestroySource(SourceId source) {
-  for (int i = 0; i < channelCount(); ++i)
-    if (channels_[i].source == source && Sounding(i)) Mixer().HaltChannel(i);
-  for (Channel& c : channels_)
-    if (c.source == source) c = Channel{};
+  Locked lock(device_);
+  for (int i = 0; i < channelCount(); ++i) {
+    if (channels_[i].source != source) continue;
+    if (mixer_->Sounding(i)) mixer_->Halt(i);
+    channels_[i] = Channel{};
+  }
   sources_.erase(source);
 }
 
@@ -186,11 +213,12 @@ void SdlAudioBackend::Play(SourceId source, AudioClipPtr clip, bool loop) {
   auto it = sources_.find(source);
   if (it == sources_.end() || !clip) return;
   Source& s = it->second;
-  if (int ch = ClipChannel(s); ch >= 0) Mixer().HaltChannel(ch);
+  const MixerSound* sound = SoundFor(clip);  // before the lock: it may convert
+  Locked lock(device_);
+  if (int ch = ClipChannel(s); ch >= 0) mixer_->Halt(ch);
   s.clipChannel = -1;
-  Mix_Chunk* chunk = ChunkFor(clip);
-  if (!chunk) return;
-  int ch = Start(chunk, loop, source, true, 1.f);
+  if (!sound) return;
+  int ch = Start(*sound, loop, source, true, 1.f);
   if (ch < 0) return;
   s.clipChannel = ch;
   s.clipSerial = channels_[ch].serial;
@@ -202,7 +230,8 @@ void SdlAudioBackend::Play(SourceId source, AudioClipPtr clip, bool loop) {
 void SdlAudioBackend::Stop(SourceId source) {
   auto it = sources_.find(source);
   if (it == sources_.end()) return;
-  if (int ch = ClipChannel(it->second); ch >= 0) Mixer().HaltChannel(ch);
+  Locked lock(device_);
+  if (int ch = ClipChannel(it->second); ch >= 0) mixer_->Halt(ch);
   it->second.clipChannel = -1;
   it->second.clipTime = 0;
 }
@@ -210,8 +239,9 @@ void SdlAudioBackend::Stop(SourceId source) {
 void SdlAudioBackend::Pause(SourceId source) {
   auto it = sources_.find(source);
   if (it == sources_.end()) return;
+  Locked lock(device_);
   if (int ch = ClipChannel(it->second); ch >= 0) {
-    Mixer().Pause(ch);
+    mixer_->SetPaused(ch, true);
     channels_[ch].held = false;  // stays paused on the return from the background
   }
 }
@@ -219,75 +249,79 @@ void SdlAudioBackend::Pause(SourceId source) {
 void SdlAudioBackend::Resume(SourceId source) {
   auto it = sources_.find(source);
   if (it == sources_.end()) return;
+  Locked lock(device_);
   int ch = ClipChannel(it->second);
   if (ch < 0) return;
   if (outputPaused_)
-    channels_[ch].held = Mixer().Paused(ch) != 0;  // goes on with the rest on the return
+    channels_[ch].held = mixer_->Paused(ch);  // goes on with the rest on the return
   else
-    Mixer().Resume(ch);
+    mixer_->SetPaused(ch, false);
 }
 
 bool SdlAudioBackend::IsPlaying(SourceId source) const {
   auto it = sources_.find(source);
   if (it == sources_.end()) return false;
+  Locked lock(device_);
   int ch = ClipChannel(it->second);
-  return ch >= 0 && (Mixer().Paused(ch) == 0 || channels_[ch].held);
+  return ch >= 0 && (!mixer_->Paused(ch) || channels_[ch].held);
 }
 
 double SdlAudioBackend::ClipTime(SourceId source) const {
   auto it = sources_.find(source);
-  return it == sources_.end() || ClipChannel(it->second) < 0 ? 0.0 : it->second.clipTime;
+  if (it == sources_.end()) return 0.0;
+  Locked lock(device_);
+  return ClipChannel(it->second) < 0 ? 0.0 : it->second.clipTime;
 }
 
 void SdlAudioBackend::PlayOneShot(SourceId source, AudioClipPtr clip, float scale) {
   if (!clip || !sources_.count(source) || outputPaused_) return;
-  if (Mix_Chunk* chunk = ChunkFor(clip)) Start(chunk, false, source, false, scale);
+  const MixerSound* sound = SoundFor(clip);
+  if (!sound) return;
+  Locked lock(device_);
+  Start(*sound, false, source, false, scale);
 }
 
 void SdlAudioBackend::SetVolume(SourceId source, float volume) {
   auto it = sources_.find(source);
   if (it == sources_.end()) return;
   it->second.volume = volume;
+  Locked lock(device_);
   for (int i = 0; i < channelCount(); ++i)
-    if (channels_[i].source == source && Sounding(i))
-      Mixer().Volume(i, MixerVolume(volume * channels_[i].scale));
+    if (channels_[i].source == source && mixer_->Sounding(i))
+      mixer_->SetGain(i, Gain(volume * channels_[i].scale));
 }
 
 void SdlAudioBackend::Update(double seconds) {
-  // The clip's position is kept from frame time: the mixer does not report one.
-  for (auto& [id, s] : sources_) {
-    int ch = ClipChannel(s);
-    if (ch < 0 || Mixer().Paused(ch) || !(seconds > 0)) continue;
-    s.clipTime += seconds;
-    if (s.loop && s.clipLength > 0) s.clipTime = std::fmod(s.clipTime, s.clipLength);
-  }
-  // Chunks of clips nobody holds any more are freed once no channel sounds them.
-  for (auto it = chunks_.begin(); it != chunks_.end();) {
-    bool inUse = false;
-    if (it->second.clip.expired()) {
-      for (int i = 0; i < channelCount() && !inUse; ++i)
-        inUse = Sounding(i) && Mixer().GetChunk(i) == it->second.chunk;
+  std::vector<uint64_t> unused;
+  {
+    Locked lock(device_);
+    // The clip's position is kept from frame time, so it moves with what the player sees.
+    for (auto& [id, s] : sources_) {
+      int ch = ClipChannel(s);
+      if (ch < 0 || mixer_->Paused(ch) || !(seconds > 0)) continue;
+      s.clipTime += seconds;
+      if (s.loop && s.clipLength > 0) s.clipTime = std::fmod(s.clipTime, s.clipLength);
     }
-    if (it->second.clip.expired() && !inUse) {
-      Mixer().FreeChunk(it->second.chunk);
-      it = chunks_.erase(it);
-    } else {
-      ++it;
-    }
+    // Clips nobody else holds any more are freed once no channel plays them.
+    for (const auto& [id, s] : sounds_)
+      if (s.clip.use_count() == 1 && !mixer_->Plays(s.sound.samples)) unused.push_back(id);
   }
+  // Outside the lock: freeing a clip's samples should not hold up the device.
+  for (uint64_t id : unused) sounds_.erase(id);
 }
 
 void SdlAudioBackend::SetOutputPaused(bool paused) {
   if (paused == outputPaused_) return;
   outputPaused_ = paused;
+  Locked lock(device_);
   for (int i = 0; i < channelCount(); ++i) {
     Channel& c = channels_[i];
-    if (paused && Sounding(i) && !Mixer().Paused(i)) {
-      Mixer().Pause(i);
+    if (paused && mixer_->Sounding(i) && !mixer_->Paused(i)) {
+      mixer_->SetPaused(i, true);
       c.held = true;
     } else if (!paused && c.held) {
       c.held = false;
-      if (Sounding(i)) Mixer().Resume(i);
+      if (mixer_->Sounding(i)) mixer_->SetPaused(i, false);
     }
   }
 }
@@ -295,18 +329,18 @@ void SdlAudioBackend::SetOutputPaused(bool paused) {
 int SdlAudioBackend::ClipChannelVolume(SourceId source) const {
   auto it = sources_.find(source);
   if (it == sources_.end()) return -1;
+  Locked lock(device_);
   int ch = ClipChannel(it->second);
-  return ch < 0 ? -1 : Mixer().Volume(ch, -1);
+  return ch < 0 ? -1 : static_cast<int>(std::lround(mixer_->Gain(ch) * 128));
 }
 
 int SdlAudioBackend::OneShotsPlaying(SourceId source) const {
+  Locked lock(device_);
   int n = 0;
   for (int i = 0; i < channelCount(); ++i)
-    if (channels_[i].source == source && !channels_[i].isClip && Sounding(i)) ++n;
+    if (channels_[i].source == source && !channels_[i].isClip && mixer_->Sounding(i)) ++n;
   return n;
 }
-
-void PreloadAudioBackend() { LoadMixer(); }
 
 std::unique_ptr<IAudioBackend> MakeAudioBackend(bool headless) {
   if (headless) return std::make_unique<NullAudioBackend>();

@@ -1,28 +1,36 @@
-// Sound on the default audio device through SDL_mixer. Clips become mixer chunks on first use
-// (cached by clip); every sound plays on a mixer channel, so a source's clip and its one-shots
-// mix freely, and a source's volume is the volume of the channels it plays on.
+// Sound on the default audio device through SDL's own audio output and the game's channel
+// mixer (ChannelMixer). A clip is prepared on first use (cached by clip: played from its own
+// samples when it already has the device's rate, else converted once); every sound plays on a
+// channel of its own, so a source's clip and its one-shots mix freely, and a source's volume is
+// the volume of the channels it plays on.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
-
-struct Mix_Chunk;
+#include "engine/audio/sdl/ChannelMixer.h"
 
 namespace fc {
 
 class SdlAudioBackend : public IAudioBackend {
  public:
-  // Mixer channels asked for at opening: enough for the busiest fight, 15 units against 15 all
+  // Mixer channels: enough for the busiest fight, 15 units against 15 all
   // striking and hit at once (each strike and impact lasts about a fifth of a second), over the
   // music and a wheel's loop. Only sounding channels cost mixing time, so the spare ones are free.
   static constexpr int kMixerChannels = 64;
+  // What the mixer produces: float frames of two channels at 44100 a second, the rate sound is
+  // most often made at (the game's own sounds are), so such clips play from their own samples.
+  // The device is asked for exactly this; when the hardware runs at another rate, format or
+  // channel layout, SDL converts the mixed stream on its way out: one conversion for every sound
+  // at once, no converted copy of any clip and no conversion pause at a clip's first play.
+  static constexpr int kMixRate = 44100;
+  static constexpr int kMixChannels = 2;
 
-  // Opens the default device; null, with the reason in *error, when there is none (or another
-  // backend of this kind is open: the mixer is one per process).
+  // Opens the default device; null, with the reason in *error, when there is none.
   static std::unique_ptr<SdlAudioBackend> Open(std::string* error);
   ~SdlAudioBackend() override;
 
@@ -42,15 +50,16 @@ class SdlAudioBackend : public IAudioBackend {
 
   int channelCount() const { return static_cast<int>(channels_.size()); }
   // What the device was opened with: sample frames a second, channels per frame, and the
-  // sample format's name ("s16le", "f32le", …).
+  // sample format's name ("f32le" on a little-endian machine).
   int deviceRate() const { return deviceRate_; }
   int deviceChannels() const { return deviceChannels_; }
   const std::string& deviceFormat() const { return deviceFormat_; }
-  // The mixer volume (0..128) of the channel sounding the source's clip; -1 when none.
+  // The volume of the channel sounding the source's clip, on a scale of 0..128; -1 when none.
   int ClipChannelVolume(SourceId source) const;
   // Channels sounding one-shots of the source right now.
   int OneShotsPlaying(SourceId source) const;
-  size_t cachedChunks() const { return chunks_.size(); }
+  // Clips prepared for the mixer and not yet freed.
+  size_t cachedSounds() const { return sounds_.size(); }
 
  private:
   SdlAudioBackend() = default;
@@ -70,27 +79,30 @@ class SdlAudioBackend : public IAudioBackend {
     bool loop = false;
     double clipTime = 0;  // advanced by Update while the clip sounds
   };
-  struct Chunk {
-    std::weak_ptr<const AudioClip> clip;
-    Mix_Chunk* chunk = nullptr;
+  // A clip as the mixer plays it. The cache holds the clip itself, so samples played straight
+  // from it stay alive; it is freed once nobody else holds the clip and no channel plays it.
+  struct Sound {
+    AudioClipPtr clip;
+    std::vector<float> converted;  // empty when the clip's own samples fit the device
+    MixerSound sound;
   };
-
-  Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
-  // Starts `chunk` on a free channel (stealing the oldest one-shot when every channel is busy);
-  // -1 when nothing could be started.
-  int Start(Mix_Chunk* chunk, bool loop, SourceId source, bool isClip, float scale);
-  // The channel sounding the source's clip, or -1.
+  const MixerSound* SoundFor(const AudioClipPtr& clip);
+  // Starts `sound` on a free channel (stealing the oldest one-shot when every channel is busy);
+  // -1 when nothing could be started. The device is locked.
+  int Start(const MixerSound& sound, bool loop, SourceId source, bool isClip, float scale);
+  // The channel sounding the source's clip, or -1. The device is locked.
   int ClipChannel(const Source& s) const;
-  bool Sounding(int channel) const;
-  static int MixerVolume(float volume);
+  static float Gain(float volume);
 
+  uint32_t device_ = 0;  // SDL's id of the open device
+  std::unique_ptr<ChannelMixer> mixer_;
   std::vector<Channel> channels_;
   bool outputPaused_ = false;
   int deviceRate_ = 0;
   int deviceChannels_ = 0;
   std::string deviceFormat_;
   std::unordered_map<SourceId, Source> sources_;
-  std::unordered_map<uint64_t, Chunk> chunks_;
+  std::unordered_map<uint64_t, Sound> sounds_;
   SourceId nextSource_ = 1;
   uint64_t nextSerial_ = 1;
 };

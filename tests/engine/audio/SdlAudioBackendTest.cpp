@@ -1,7 +1,8 @@
-// The SDL_mixer backend on SDL's dummy audio driver (a device that consumes sound and plays
-// nothing), and the fallback to the null backend when there is no device.
+// The SDL backend on SDL's dummy audio driver (a device that consumes sound and plays nothing),
+// and the fallback to the null backend when there is no device.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -77,12 +78,51 @@ TEST_F(SdlAudioBackendTest, ABurstOfEffectsNeverCutsTheMusic) {
   for (int i = 0; i < backend->channelCount() * 2; ++i) backend->PlayOneShot(effects, hit, 1.f);
   EXPECT_TRUE(backend->IsPlaying(music));
   EXPECT_EQ(backend->OneShotsPlaying(effects), backend->channelCount() - 1);
-  EXPECT_EQ(backend->cachedChunks(), 2u);  // one chunk a clip, however often it plays
+  EXPECT_EQ(backend->cachedSounds(), 2u);  // one a clip, however often it plays
 
   // Destroying a source silences what it played, and only that.
   backend->DestroySource(effects);
   EXPECT_EQ(backend->OneShotsPlaying(effects), 0);
   EXPECT_TRUE(backend->IsPlaying(music));
+}
+
+TEST_F(SdlAudioBackendTest, AFullMixerStealsTheOldestOneShot) {
+  auto music = backend->CreateSource();
+  auto first = backend->CreateSource();
+  auto later = backend->CreateSource();
+  backend->Play(music, Clip("music", 60), true);
+  AudioClipPtr hit = Clip("hit", 60);
+  backend->PlayOneShot(first, hit, 1.f);
+  const int rest = backend->channelCount() - 2;
+  for (int i = 0; i < rest; ++i) backend->PlayOneShot(later, hit, 1.f);
+  EXPECT_EQ(backend->OneShotsPlaying(first), 1);
+  EXPECT_EQ(backend->OneShotsPlaying(later), rest);
+
+  backend->PlayOneShot(later, hit, 1.f);  // the first one-shot gives way, not the music
+  EXPECT_EQ(backend->OneShotsPlaying(first), 0);
+  EXPECT_EQ(backend->OneShotsPlaying(later), rest + 1);
+  EXPECT_TRUE(backend->IsPlaying(music));
+  backend->PlayOneShot(first, hit, 1.f);  // then the oldest of the later ones
+  EXPECT_EQ(backend->OneShotsPlaying(first), 1);
+  EXPECT_EQ(backend->OneShotsPlaying(later), rest);
+}
+
+TEST_F(SdlAudioBackendTest, TheDeviceTakesTheMixersFormatAndOtherRatesAreConvertedOnce) {
+  EXPECT_EQ(backend->deviceRate(), SdlAudioBackend::kMixRate);
+  EXPECT_EQ(backend->deviceChannels(), SdlAudioBackend::kMixChannels);
+  EXPECT_EQ(backend->deviceFormat(),
+            std::endian::native == std::endian::little ? "f32le" : "f32be");
+
+  auto s = backend->CreateSource();
+  AudioClipPtr low = Clip("low", 60);  // 22050 Hz
+  std::vector<float> stereo(2 * 48000 * 10, 0.1f);
+  AudioClipPtr wide = std::make_shared<AudioClip>("wide", 48000, 2, stereo);
+  for (int i = 0; i < 3; ++i) {
+    backend->PlayOneShot(s, low, 1.f);
+    backend->PlayOneShot(s, wide, 1.f);
+  }
+  EXPECT_EQ(backend->OneShotsPlaying(s), 6);
+  EXPECT_EQ(backend->cachedSounds(), 2u);
 }
 
 TEST_F(SdlAudioBackendTest, TheBackgroundHoldsClipsWhereTheyAreAndDropsNewOneShots) {
@@ -114,17 +154,17 @@ TEST_F(SdlAudioBackendTest, TheBackgroundHoldsClipsWhereTheyAreAndDropsNewOneSho
   EXPECT_NEAR(backend->ClipTime(late), 0.25, 1e-9);
 }
 
-TEST_F(SdlAudioBackendTest, ChunksOfReleasedClipsAreFreed) {
+TEST_F(SdlAudioBackendTest, SoundsOfReleasedClipsAreFreed) {
   auto s = backend->CreateSource();
   {
     AudioClipPtr once = Clip("once", 60);
     backend->PlayOneShot(s, once, 1.f);
   }
   backend->Update(0.01);
-  EXPECT_EQ(backend->cachedChunks(), 1u);  // still sounding
+  EXPECT_EQ(backend->cachedSounds(), 1u);  // still sounding
   backend->DestroySource(s);
   backend->Update(0.01);
-  EXPECT_EQ(backend->cachedChunks(), 0u);
+  EXPECT_EQ(backend->cachedSounds(), 0u);
 }
 
 TEST(AudioBackendFallback, NoDeviceMeansTheNullBackendAndOneLine) {
