@@ -133,7 +133,7 @@ float SdlAudioBackend::Gain(float volume) {
 
 const MixerSound* SdlAudioBackend::SoundFor(const AudioClipPtr& clip) {
   auto it = sounds_.find(clip->id());
-  if (it != sounds_.end()) return &it->second.sound;
+  if (it != sounds_.end()) return it->second.sound.samples ? &it->second.sound : nullptr;
   if (clip->empty()) return nullptr;
   Sound s;
   s.clip = clip;
@@ -146,7 +146,9 @@ const MixerSound* SdlAudioBackend::SoundFor(const AudioClipPtr& clip) {
     std::string why;
     s.converted = ConvertClip(*clip, kMixRate, channels, &why);
     if (s.converted.empty()) {
+      // Kept without samples, so a clip played often says it once and is not tried again.
       Log::Warningf("audio: cannot prepare clip {}: {}", clip->name(), why);
+      sounds_.emplace(clip->id(), std::move(s));
       return nullptr;
     }
     s.sound = MixerSound{s.converted.data(), s.converted.size() / static_cast<size_t>(channels),

@@ -83,9 +83,11 @@ class SdlAudioBackend : public IAudioBackend {
   // from it stay alive; it is freed once nobody else holds the clip and no channel plays it.
   struct Sound {
     AudioClipPtr clip;
-    std::vector<float> converted;  // empty when the clip's own samples fit the device
-    MixerSound sound;
+    std::vector<float> converted;  // empty when the clip's own samples fit the mixer
+    MixerSound sound;              // no samples when the clip could not be converted
   };
+  // The clip as the mixer plays it, prepared on its first play; null when it is empty or could
+  // not be converted (said once, in a warning).
   const MixerSound* SoundFor(const AudioClipPtr& clip);
   // Starts `sound` on a free channel (stealing the oldest one-shot when every channel is busy);
   // -1 when nothing could be started. The device is locked.
