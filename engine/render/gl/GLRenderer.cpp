@@ -46,11 +46,14 @@ void SpriteBatch::Quad(const Vec3 c[4], const Vec2 uv[4], const Vec4 col[4]) {
   }
 }
 
-void SpriteBatch::Flush() {
+void SpriteBatch::Upload() {
+  if (!runs_.empty()) stream_->Upload(runs_.floats());
+}
+
+void SpriteBatch::Draw() const {
   if (runs_.empty()) return;
   program_->Use();
   ActiveTexture(GL_TEXTURE0);
-  stream_->Upload(runs_.floats());
   const SpriteState* last = nullptr;
   for (const auto& run : runs_.runs()) {
     const SpriteState& s = run.state;
@@ -71,7 +74,6 @@ void SpriteBatch::Flush() {
     last = &s;
   }
   BindVertexArray(0);
-  runs_.Clear();
 }
 
 void UiBatch::SetTexture(GLuint texture) {
@@ -134,11 +136,14 @@ void UiBatch::ShapeQuad(Vec2 mn, Vec2 mx, Vec2 centre, Vec4 shape, float mode, V
   v(mn.x, mx.y);
 }
 
-void UiBatch::Flush() {
+void UiBatch::Upload() {
+  if (!runs_.empty()) stream_->Upload(runs_.floats());
+}
+
+void UiBatch::Draw(int originX, int originY) const {
   if (runs_.empty()) return;
   program_->Use();
   ActiveTexture(GL_TEXTURE0);
-  stream_->Upload(runs_.floats());
   const UiState* last = nullptr;
   for (const auto& run : runs_.runs()) {
     const UiState& s = run.state;
@@ -150,14 +155,12 @@ void UiBatch::Flush() {
         Disable(GL_SCISSOR_TEST);
     }
     if (s.clipped && (!last || !std::equal(s.clip, s.clip + 4, last->clip)))
-      Scissor(originX_ + s.clip[0], originY_ + s.clip[1], s.clip[2], s.clip[3]);
+      Scissor(originX + s.clip[0], originY + s.clip[1], s.clip[2], s.clip[3]);
     stream_->Draw(run.first, run.count);
     last = &s;
   }
   if (last && last->clipped) Disable(GL_SCISSOR_TEST);
   BindVertexArray(0);
-  runs_.Clear();
-  runs_.SetState({white_, false, {0, 0, 0, 0}});
 }
 
 // ---- renderer ----
@@ -214,8 +217,8 @@ bool GLRenderer::Init(std::string* error, const std::string& programCache) {
   // its busiest tiles holding up the drawing threads, and each wait stalls the pipeline a
   // little.
   const GLubyte* renderer = GetString(GL_RENDERER);
-  if (renderer && RasterisesOnCpu(reinterpret_cast<const char*>(renderer)))
-    m.triangles = TriangleBudget(50000);
+  m.cpuRasteriser = renderer && RasterisesOnCpu(reinterpret_cast<const char*>(renderer));
+  if (m.cpuRasteriser) m.triangles = TriangleBudget(50000);
   m.barColor = barColor;
   return true;
 }
@@ -249,18 +252,20 @@ void GLRenderer::Impl::FreeTargets() {
   if (msDepth) DeleteRenderbuffers(1, &msDepth);
   fbo = fboColor = fboDepth = msFbo = msColor = msDepth = 0;
   targetW = targetH = 0;
+  bands = PictureBands();
 }
 
-bool GLRenderer::Impl::MakeTarget(GLuint& f, GLuint& color, GLuint& depth, int s, bool withDepth) {
+bool GLRenderer::Impl::MakeTarget(GLuint& f, GLuint& color, GLuint& depth, int s, bool withDepth,
+                                  int height) {
   GenFramebuffers(1, &f);
   BindFramebuffer(GL_FRAMEBUFFER, f);
   auto attach = [&](GLuint& id, GLenum format, GLenum point) {
     GenRenderbuffers(1, &id);
     BindRenderbuffer(GL_RENDERBUFFER, id);
     if (s > 1)
-      RenderbufferStorageMultisample(GL_RENDERBUFFER, s, format, targetW, targetH);
+      RenderbufferStorageMultisample(GL_RENDERBUFFER, s, format, targetW, height);
     else
-      RenderbufferStorage(GL_RENDERBUFFER, format, targetW, targetH);
+      RenderbufferStorage(GL_RENDERBUFFER, format, targetW, height);
     FramebufferRenderbuffer(GL_FRAMEBUFFER, point, GL_RENDERBUFFER, id);
   };
   attach(color, GL_RGBA8, GL_COLOR_ATTACHMENT0);
@@ -279,7 +284,8 @@ bool GLRenderer::Impl::EnsureTargets(int w, int h) {
   targetW = w;
   targetH = h;
   samples = std::min(4, maxSamples);
-  if (samples > 1 && !MakeTarget(msFbo, msColor, msDepth, samples, true)) {
+  bands = PictureBands(w, h, samples, cpuRasteriser);
+  if (samples > 1 && !MakeTarget(msFbo, msColor, msDepth, samples, true, bands.rows())) {
     // Multisampling is a nicety: without it edges are just less smooth.
     if (msFbo) DeleteFramebuffers(1, &msFbo);
     if (msColor) DeleteRenderbuffers(1, &msColor);
@@ -288,11 +294,18 @@ bool GLRenderer::Impl::EnsureTargets(int w, int h) {
     samples = 0;
   }
   if (samples <= 1) samples = 0;
+  if (!samples) bands = PictureBands(w, h, 0, false);
+  // Bands are resolved one by one into the single-sample picture, the one place the whole
+  // frame is.
+  if (bands.banded() && !MakePicture()) {
+    FreeTargets();
+    return false;
+  }
   // With multisampling the frame goes straight from `msFbo` into the window, and the
   // single-sample picture (resolved colour alone: a depth buffer there would never be read) is
   // made only when a screenshot or a scaled copy first needs it: most runs never do, and it
   // would be a screen's worth of memory held for nothing.
-  if (samples == 0 && !MakeTarget(fbo, fboColor, fboDepth, 0, true)) {
+  if (samples == 0 && !MakeTarget(fbo, fboColor, fboDepth, 0, true, targetH)) {
     Log::Error("GLRenderer: cannot make the off-screen picture");
     FreeTargets();
     return false;
@@ -302,7 +315,7 @@ bool GLRenderer::Impl::EnsureTargets(int w, int h) {
 
 bool GLRenderer::Impl::MakePicture() {
   if (fbo) return true;
-  if (MakeTarget(fbo, fboColor, fboDepth, 0, false)) return true;
+  if (MakeTarget(fbo, fboColor, fboDepth, 0, false, targetH)) return true;
   Log::Error("GLRenderer: cannot make the single-sample picture");
   if (fbo) DeleteFramebuffers(1, &fbo);
   if (fboColor) DeleteRenderbuffers(1, &fboColor);
@@ -312,7 +325,7 @@ bool GLRenderer::Impl::MakePicture() {
 
 bool GLRenderer::Impl::Resolve() {
   if (direct) return RedrawDirect();
-  if (!msFbo) return fbo != 0;
+  if (!msFbo || bands.banded()) return fbo != 0;
   if (!MakePicture()) return false;
   if (resolved) return true;
   BindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
@@ -342,12 +355,48 @@ bool GLRenderer::Impl::RedrawDirect() {
 }
 
 void GLRenderer::Impl::DrawPicture(Camera* camera, bool world, int x, int y) {
-  gl::Viewport(x, y, targetW, targetH);
+  RecordPicture(camera, world);
+  DrawRecorded(camera, 0, x, y);
+}
+
+void GLRenderer::Impl::RecordPicture(Camera* camera, bool world) {
   sprites.Begin(&spriteProgram, &spriteStream);
-  ui.Begin(&uiProgram, &uiStream, White(), x, y);
+  ui.Begin(&uiProgram, &uiStream, White());
+  this->world.drawn = world && camera;
+  if (this->world.drawn) RecordWorld(*camera);
+  RecordUi();
+}
+
+void GLRenderer::Impl::DrawRecorded(const Camera* camera, int band, int x, int y) {
+  gl::Viewport(x, y, targetW, targetH);
   DrawBackground(camera);
-  if (world && camera) DrawWorld(*camera);
-  DrawUi();
+  if (world.drawn) DrawWorld(band);
+  DrawUi(x, y);
+}
+
+void GLRenderer::Impl::DrawBands(Camera* camera) {
+  RecordPicture(camera, true);
+  for (int k = 0; k < bands.count(); ++k) {
+    BindFramebuffer(GL_FRAMEBUFFER, msFbo);
+    Disable(GL_SCISSOR_TEST);
+    DepthMask(GL_TRUE);
+    ClearDepth(1.0);
+    ClearColor(0.f, 0.f, 0.f, 1.f);
+    Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The picture's viewport moved down by the rows below the band: every sample lies where it
+    // lies in the whole picture.
+    DrawRecorded(camera, k, 0, -bands.first(k));
+    const int rows = bands.end(k) - bands.first(k);
+    BindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+    BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    BlitFramebuffer(0, 0, targetW, rows, 0, bands.first(k), targetW, bands.first(k) + rows,
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The band handed over, and the one before it waited for: the driver holds the bins of two
+    // at most, as within a band.
+    DrawQueued();
+    triangles.Reset();
+  }
+  BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GLRenderer::Impl::ClearWindow(bool pictureFollows) {
@@ -383,7 +432,8 @@ void GLRenderer::Impl::BlitToWindow(GLuint source, GLenum filter) {
 
 bool GLRenderer::Impl::PresentResolving() {
   const fc::Viewport& v = viewport;
-  if (!msFbo || directFailed || v.width != targetW || v.height != targetH) return false;
+  if (!msFbo || bands.banded() || directFailed || v.width != targetW || v.height != targetH)
+    return false;
   ClearWindow(true);
   // Whether the window takes a resolving copy depends on its format: the first frame finds out.
   bool first = !directChecked;
@@ -433,18 +483,23 @@ void GLRenderer::Render() {
     m.DrawPicture(camera, false, m.viewport.x, m.viewport.y);
   } else {
     if (!m.EnsureTargets(w, h)) return;
-    BindFramebuffer(GL_FRAMEBUFFER, m.msFbo ? m.msFbo : m.fbo);
-    Disable(GL_SCISSOR_TEST);
-    DepthMask(GL_TRUE);
-    ClearDepth(1.0);
-    ClearColor(0.f, 0.f, 0.f, 1.f);
-    Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    m.DrawPicture(camera, true, 0, 0);
+    if (m.bands.banded()) {
+      m.DrawBands(camera);
+    } else {
+      BindFramebuffer(GL_FRAMEBUFFER, m.msFbo ? m.msFbo : m.fbo);
+      Disable(GL_SCISSOR_TEST);
+      DepthMask(GL_TRUE);
+      ClearDepth(1.0);
+      ClearColor(0.f, 0.f, 0.f, 1.f);
+      Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      m.DrawPicture(camera, true, 0, 0);
+    }
   }
 
   // The multisampled picture goes straight into the window; the single-sample copy that
-  // screenshots and re-presenting read is made only when one of them asks.
-  m.resolved = false;
+  // screenshots and re-presenting read is made only when one of them asks (a picture drawn in
+  // bands is in it already).
+  m.resolved = !m.direct && m.bands.banded();
   m.haveFrame = true;
   if (!m.direct) m.Present();
   m.text.EndFrame();

@@ -12,6 +12,7 @@
 #include "engine/render/gl/GLShader.h"
 #include "engine/render/gl/GLStream.h"
 #include "engine/render/gl/GLText.h"
+#include "engine/render/gl/PictureBands.h"
 #include "engine/render/gl/TriangleBudget.h"
 
 namespace fc {
@@ -28,8 +29,9 @@ struct SpriteState {
   bool operator==(const SpriteState&) const = default;
 };
 
-// Collects a pass's sprite vertices (position, texture coordinate, colour) and, on Flush, uploads
-// them once and draws them in runs that share a state.
+// Collects a pass's sprite vertices (position, texture coordinate, colour); Upload hands them to
+// the driver once, and Draw draws them in runs that share a state, as often as the picture's
+// bands need.
 class SpriteBatch {
  public:
   static constexpr size_t kFloats = 9;
@@ -43,7 +45,8 @@ class SpriteBatch {
   void SetDepthTest(bool on);
   void Quad(const Vec3 corners[4], const Vec2 uvs[4], Vec4 color);
   void Quad(const Vec3 corners[4], const Vec2 uvs[4], const Vec4 colors[4]);
-  void Flush();
+  void Upload();
+  void Draw() const;
   const gl::DrawRuns<SpriteState>& runs() const { return runs_; }
 
  private:
@@ -61,20 +64,15 @@ struct UiState {
   bool operator==(const UiState&) const = default;
 };
 
-// Interface vertices in viewport pixels, uploaded once on Flush and drawn in runs that share a
-// texture and a clip rectangle.
+// Interface vertices in viewport pixels, uploaded once (Upload) and drawn (Draw, once per band of
+// the picture) in runs that share a texture and a clip rectangle.
 class UiBatch {
  public:
   static constexpr size_t kFloats = 15;
-  // `originX`, `originY`: where the picture's corner lies in the bound framebuffer (clip
-  // rectangles are given in picture pixels).
-  void Begin(gl::Program* program, gl::StreamBuffer* stream, GLuint white, int originX = 0,
-             int originY = 0) {
+  void Begin(gl::Program* program, gl::StreamBuffer* stream, GLuint white) {
     program_ = program;
     stream_ = stream;
     white_ = white;
-    originX_ = originX;
-    originY_ = originY;
     runs_.Clear();
     runs_.SetState({white, false, {0, 0, 0, 0}});
   }
@@ -92,8 +90,10 @@ class UiBatch {
   // An axis-aligned quad of a rounded shape centred at `centre`; `min`/`max` may crop it. `mode`
   // is 1 or 2: the shape does not sample the texture.
   void ShapeQuad(Vec2 min, Vec2 max, Vec2 centre, Vec4 shape, float mode, Vec4 color);
-  // Uploads what was added and draws it; the scissor test is left off.
-  void Flush();
+  void Upload();
+  // Draws what was uploaded, the picture's corner at (originX, originY) of the bound framebuffer
+  // (clip rectangles are given in picture pixels); the scissor test is left off.
+  void Draw(int originX, int originY) const;
   GLuint white() const { return white_; }
   const gl::DrawRuns<UiState>& runs() const { return runs_; }
 
@@ -102,7 +102,6 @@ class UiBatch {
   gl::StreamBuffer* stream_ = nullptr;
   gl::DrawRuns<UiState> runs_{kFloats};
   GLuint white_ = 0;
-  int originX_ = 0, originY_ = 0;
   Vec2 pivot_{0.f};
   float cos_ = 1.f, sin_ = 0.f;
   bool rotated_ = false;
@@ -131,6 +130,17 @@ struct GLRenderer::Impl {
   GLuint instanceVbo = 0;
   size_t instanceCapacity = 0;
   gl::DrawRuns<MeshKey> instances{kMeshInstanceFloats};  // the frame's mesh instances
+  std::vector<uint32_t> instanceBands;  // per instance, the picture's bands it may reach
+  // Per instance of a mesh split into pieces, where its pieces' bands start in `pieceBands`.
+  static constexpr uint32_t kNoPieces = ~0u;
+  std::vector<uint32_t> instancePieces, pieceBands;
+  // What the world's draws of the frame share (the camera, the light), kept from recording the
+  // frame for drawing each band.
+  struct WorldLook {
+    bool drawn = false;
+    Mat4 viewProj{1.f};
+    Vec3 lightDir{0.f}, lightColor{0.f}, ambient{0.f}, cameraPos{0.f};
+  } world;
   // On a CPU rasteriser, the triangles binned before the renderer waits for them to be drawn.
   gl::TriangleBudget triangles;
   GLsync drawing = nullptr;  // marks the end of the batch handed to the driver before the last
@@ -143,10 +153,13 @@ struct GLRenderer::Impl {
 
   // Off-screen targets: drawn into `msFbo` (multisampled) when available, resolved into
   // `fbo` (whose colour screenshots read and a letterboxed window shows) when needed; with
-  // multisampling `fbo` is made on the first such need.
+  // multisampling `fbo` is made on the first such need, or at once where the picture is drawn
+  // in bands (`msFbo` then holds one band, and only `fbo` ever holds the whole picture).
   GLuint fbo = 0, fboColor = 0, fboDepth = 0;
   GLuint msFbo = 0, msColor = 0, msDepth = 0;
   int targetW = 0, targetH = 0;
+  gl::PictureBands bands;  // of the multisampled picture
+  bool cpuRasteriser = false;
   int samples = 0;
   int maxSamples = 0;
 
@@ -170,18 +183,33 @@ struct GLRenderer::Impl {
   // background, the camera's view of the world when `world` (the framebuffer then has depth),
   // and the interface.
   void DrawPicture(Camera* camera, bool world, int x, int y);
-  // A framebuffer of the target's size with a colour (and a depth) renderbuffer of `samples`
-  // samples (0: single); false when incomplete (what was made is left for FreeTargets).
-  bool MakeTarget(GLuint& f, GLuint& color, GLuint& depth, int samples, bool withDepth);
+  // Gathers and uploads what the frame draws (the world when `world` and there is a camera, the
+  // interface), once a frame; DrawRecorded then draws it, as often as needed.
+  void RecordPicture(Camera* camera, bool world);
+  // Draws the recorded frame's part that reaches band `band` (0 when not banded) into the bound
+  // framebuffer, the picture's corner at (x, y) of it.
+  void DrawRecorded(const Camera* camera, int band, int x, int y);
+  // Draws the frame band by band into `msFbo`, resolving each into `fbo`.
+  void DrawBands(Camera* camera);
+  // A framebuffer of the target's width and `height` rows with a colour (and a depth)
+  // renderbuffer of `samples` samples (0: single); false when incomplete (what was made is left
+  // for FreeTargets).
+  bool MakeTarget(GLuint& f, GLuint& color, GLuint& depth, int samples, bool withDepth, int height);
   void FreeTargets();
   void DrawBackground(const Camera* camera);
-  void DrawWorld(Camera& camera);
+  void RecordWorld(Camera& camera);
+  void DrawWorld(int band);
+  // Draws the frame's instances [from, from + count) of `mesh` that reach band `band`.
+  void DrawInstances(const gl::GpuMesh& mesh, size_t from, size_t count, int band);
+  // Points the mesh program's instance attributes at the frame's instance `instance`.
+  void PointAtInstance(size_t instance);
   // Hands what was drawn since the last call to the driver, and waits until the batch handed
   // over at the call before has been drawn.
   void DrawQueued();
   // Forgets the batch marks (everything handed over has been drawn or will be waited for).
   void ForgetQueued();
-  void DrawUi();
+  void RecordUi();
+  void DrawUi(int x, int y);
   void DrawUiItem(const UIDrawItem& item);
   // Makes `fbo` hold the last frame (once a frame, when asked: resolving the multisampled
   // picture, or drawing a direct frame again); false when it cannot be made.

@@ -72,6 +72,8 @@ void Upload(GpuMesh& g, const Mesh& m) {
   g.boundsRadius = 0.f;
   for (const Vec3& p : m.positions)
     g.boundsRadius = std::max(g.boundsRadius, glm::length(p - g.boundsCentre));
+  g.pieces =
+      SplitIntoPieces(m.positions, m.indices, MeshPiece::kTriangles, MeshPiece::kMinTriangles);
   g.version = m.version();
 }
 

@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GLApi.h"
+#include "engine/render/gl/PictureBands.h"
 
 namespace fc::gl {
 
@@ -18,6 +20,8 @@ struct GpuMesh {
   // A sphere around the vertices in the mesh's own space, to skip what the camera cannot see.
   Vec3 boundsCentre{0.f};
   float boundsRadius = 0.f;
+  // A big mesh's stretches of triangles with their own spheres (none for a small one).
+  std::vector<MeshPiece> pieces;
   uint64_t version = 0;
   std::weak_ptr<Mesh> source;
 };

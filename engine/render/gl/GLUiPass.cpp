@@ -53,13 +53,7 @@ Vec2 RayToRect(Vec2 centre, Vec2 half, float angle) {
 
 }  // namespace
 
-void GLRenderer::Impl::DrawUi() {
-  Disable(GL_DEPTH_TEST);
-  Disable(GL_CULL_FACE);
-  Enable(GL_BLEND);
-  BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  uiProgram.Use();
-  uiProgram.Set("uScreen", Vec2(float(targetW), float(targetH)));
+void GLRenderer::Impl::RecordUi() {
   bool clipping = false;
   Rect clip;
   for (const UIDrawItem& item : Canvas::DrawList()) {
@@ -81,8 +75,18 @@ void GLRenderer::Impl::DrawUi() {
     if (item.rotation != 0.f) ui.SetRotation({0.f, 0.f}, 0.f);
   }
   // Everything above in one upload, drawn in the order it was laid out.
-  ui.Flush();
+  ui.Upload();
   Layouts().Trim();
+}
+
+void GLRenderer::Impl::DrawUi(int x, int y) {
+  Disable(GL_DEPTH_TEST);
+  Disable(GL_CULL_FACE);
+  Enable(GL_BLEND);
+  BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  uiProgram.Use();
+  uiProgram.Set("uScreen", Vec2(float(targetW), float(targetH)));
+  ui.Draw(x, y);
 }
 
 void GLRenderer::Impl::DrawUiItem(const UIDrawItem& item) {

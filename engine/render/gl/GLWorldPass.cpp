@@ -151,9 +151,17 @@ void GLRenderer::Impl::ForgetQueued() {
   triangles.Reset();
 }
 
-void GLRenderer::Impl::DrawWorld(Camera& camera) {
+void GLRenderer::Impl::RecordWorld(Camera& camera) {
+  instances.Clear();
+  instanceBands.clear();
+  instancePieces.clear();
+  pieceBands.clear();
+  ForgetQueued();  // presenting the frame before waited for its drawing
   RenderRegistry* reg = RenderRegistry::Current();
-  if (!reg) return;
+  if (!reg) {
+    world.drawn = false;
+    return;
+  }
   View v;
   v.viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
   const Transform& ct = camera.transform();
@@ -168,19 +176,13 @@ void GLRenderer::Impl::DrawWorld(Camera& camera) {
   Vec3 lightDir = light ? light->direction() : kDefaultLightDir;
   if (glm::length(lightDir) < 1e-6f) lightDir = kDefaultLightDir;
 
+  world.viewProj = v.viewProj;
+  world.lightDir = glm::normalize(lightDir);
+  world.lightColor = light ? light->color * light->intensity : kDefaultLightColor;
+  world.ambient = light ? light->ambient : kDefaultAmbient;
+  world.cameraPos = v.position;
+
   // ---- meshes ----
-  Enable(GL_DEPTH_TEST);
-  DepthFunc(GL_LEQUAL);
-  DepthMask(GL_TRUE);
-  Enable(GL_CULL_FACE);
-  CullFace(GL_BACK);
-  Disable(GL_BLEND);
-  meshProgram.Use();
-  meshProgram.Set("uViewProj", v.viewProj);
-  meshProgram.Set("uLightDir", glm::normalize(lightDir));
-  meshProgram.Set("uLightColor", light ? light->color * light->intensity : kDefaultLightColor);
-  meshProgram.Set("uAmbient", light ? light->ambient : kDefaultAmbient);
-  meshProgram.Set("uCameraPos", v.position);
 
   // Opaque meshes that share a key are drawn as one instanced draw (the depth test makes their
   // order moot); transparent ones keep their far-to-near order, merging only neighbours with
@@ -189,6 +191,7 @@ void GLRenderer::Impl::DrawWorld(Camera& camera) {
     MeshKey key;
     float depth;
     Mat4 model;
+    uint32_t bands;  // of the picture, that the mesh may reach
   };
   std::vector<Item> opaque, transparent;
   std::array<Vec4, 6> planes = FrustumPlanes(v.viewProj);
@@ -207,82 +210,41 @@ void GLRenderer::Impl::DrawWorld(Camera& camera) {
                 mat.shading == Shading::Flat,
                 mat.unlit,
                 glm::determinant(glm::mat3(model)) < 0.f};
+    const uint32_t reached = bands.Reached(v.viewProj, g->boundsCentre, g->boundsRadius, model);
     if (mat.transparent)
-      transparent.push_back({key, Depth(v, Vec3(model[3])), model});
+      transparent.push_back({key, Depth(v, Vec3(model[3])), model, reached});
     else
-      opaque.push_back({key, 0.f, model});
+      opaque.push_back({key, 0.f, model, reached});
   }
   std::stable_sort(transparent.begin(), transparent.end(),
                    [](const Item& a, const Item& b) { return a.depth > b.depth; });
-  instances.Clear();
+  // A big mesh's pieces: the bands each may reach, none where the view cannot see it.
+  auto add = [&](const Item& item, const MeshKey& key) {
+    instances.SetState(key);
+    AddInstance(instances.Add(1), item.model);
+    instanceBands.push_back(item.bands);
+    const std::vector<MeshPiece>& pieces = key.mesh->pieces;
+    instancePieces.push_back(pieces.empty() ? kNoPieces : uint32_t(pieceBands.size()));
+    for (const MeshPiece& p : pieces)
+      pieceBands.push_back(BoxMaybeVisible(planes, p.lo, p.hi, item.model)
+                               ? bands.Reached(v.viewProj, p.lo, p.hi, item.model)
+                               : 0u);
+  };
   std::vector<MeshKey> keys(opaque.size());
   for (size_t i = 0; i < opaque.size(); ++i) keys[i] = opaque[i].key;
-  for (size_t i : GroupedOrder(keys)) {
-    instances.SetState(opaque[i].key);
-    AddInstance(instances.Add(1), opaque[i].model);
-  }
+  for (size_t i : GroupedOrder(keys)) add(opaque[i], opaque[i].key);
   for (const Item& item : transparent) {
     MeshKey key = item.key;
     key.blended = true;  // never merged into an opaque draw
-    instances.SetState(key);
-    AddInstance(instances.Add(1), item.model);
+    add(item, key);
   }
   if (!instances.empty()) {
     BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     UploadStreamed(GL_ARRAY_BUFFER, instanceCapacity, instances.floats().data(),
                    instances.floats().size() * sizeof(float));
   }
-  const MeshKey* last = nullptr;
-  ActiveTexture(GL_TEXTURE0);
-  ForgetQueued();  // presenting the frame before waited for its drawing
-  for (const auto& run : instances.runs()) {
-    const MeshKey& k = run.state;
-    if (k.blended && (!last || !last->blended)) {
-      Enable(GL_BLEND);
-      BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      DepthMask(GL_FALSE);
-    }
-    // Only what changed from the draw before is set again.
-    if (!last || k.color != last->color) meshProgram.Set("uColor", k.color);
-    if (!last || k.emission != last->emission) meshProgram.Set("uEmission", k.emission);
-    if (!last || k.flat != last->flat) meshProgram.Set("uFlat", k.flat ? 1 : 0);
-    if (!last || k.unlit != last->unlit) meshProgram.Set("uUnlit", k.unlit ? 1 : 0);
-    if (!last || k.texture != last->texture) {
-      meshProgram.Set("uUseTex", k.texture ? 1 : 0);
-      BindTexture(GL_TEXTURE_2D, k.texture);
-    }
-    // A mirroring scale turns the winding around.
-    if (!last || k.mirrored != last->mirrored) FrontFace(k.mirrored ? GL_CCW : GL_CW);
-    BindVertexArray(k.mesh->vao);
-    BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    // A run goes in pieces of whole instances that keep within the triangle budget, in their
-    // order, so the picture is the same as one draw's.
-    triangles.Split(k.mesh->indexCount / 3, run.count, [&](size_t first, size_t n, bool wait) {
-      if (wait) DrawQueued();
-      const GLsizei stride = GLsizei(kMeshInstanceFloats * sizeof(float));
-      size_t base = (run.first + first) * kMeshInstanceFloats * sizeof(float);
-      for (GLuint c = 0; c < 7; ++c) {
-        GLuint loc = 4 + c;
-        size_t offset = c < 4 ? c * 4 : 16 + (c - 4) * 3;
-        EnableVertexAttribArray(loc);
-        VertexAttribPointer(loc, c < 4 ? 4 : 3, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(base + offset * sizeof(float)));
-        VertexAttribDivisor(loc, 1);
-      }
-      DrawElementsInstanced(GL_TRIANGLES, k.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(n));
-    });
-    last = &k;
-  }
-  if (last && last->blended) DepthMask(GL_TRUE);
-  BindVertexArray(0);
-  FrontFace(GL_CCW);
-  Disable(GL_CULL_FACE);
 
   // ---- effects ----
-  Enable(GL_BLEND);
-  DepthMask(GL_FALSE);
-  spriteProgram.Use();
-  spriteProgram.Set("uViewProj", v.viewProj);
   GLuint white = White();
   GLuint softDot = textures.Get(kSoftDotTexture);
   GLuint circle = textures.Get(kCircleSprite);
@@ -442,7 +404,103 @@ void GLRenderer::Impl::DrawWorld(Camera& camera) {
       }
     }
   }
-  sprites.Flush();
+  sprites.Upload();
+}
+
+void GLRenderer::Impl::PointAtInstance(size_t instance) {
+  // The instance attributes read from the instance's matrices on: an instanced draw of n
+  // instances reads the n from there.
+  const GLsizei stride = GLsizei(kMeshInstanceFloats * sizeof(float));
+  size_t base = instance * kMeshInstanceFloats * sizeof(float);
+  for (GLuint c = 0; c < 7; ++c) {
+    GLuint loc = 4 + c;
+    size_t offset = c < 4 ? c * 4 : 16 + (c - 4) * 3;
+    EnableVertexAttribArray(loc);
+    VertexAttribPointer(loc, c < 4 ? 4 : 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(base + offset * sizeof(float)));
+    VertexAttribDivisor(loc, 1);
+  }
+}
+
+void GLRenderer::Impl::DrawInstances(const GpuMesh& mesh, size_t from, size_t count, int band) {
+  // In pieces of whole instances that keep within the triangle budget, in their order, so the
+  // picture is the same as one draw's.
+  if (mesh.pieces.empty()) {
+    triangles.Split(mesh.indexCount / 3, count, [&](size_t first, size_t n, bool wait) {
+      if (wait) DrawQueued();
+      PointAtInstance(from + first);
+      DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(n));
+    });
+    return;
+  }
+  // A big mesh: instance by instance, the stretches of its pieces that reach the band.
+  const std::vector<MeshPiece>& pieces = mesh.pieces;
+  for (size_t i = from; i < from + count; ++i) {
+    bool pointed = false;
+    const uint32_t* masks = pieceBands.data() + instancePieces[i];
+    ForEachStretchInBand(masks, pieces.size(), 0, pieces.size(), band, [&](size_t p, size_t n) {
+      const size_t first = pieces[p].firstIndex;
+      const size_t indices = pieces[p + n - 1].firstIndex + pieces[p + n - 1].indexCount - first;
+      if (triangles.Queue(indices / 3)) DrawQueued();
+      if (!pointed) PointAtInstance(i);
+      pointed = true;
+      DrawElementsInstanced(GL_TRIANGLES, GLsizei(indices), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(first * sizeof(uint32_t)), 1);
+    });
+  }
+}
+
+void GLRenderer::Impl::DrawWorld(int band) {
+  Enable(GL_DEPTH_TEST);
+  DepthFunc(GL_LEQUAL);
+  DepthMask(GL_TRUE);
+  Enable(GL_CULL_FACE);
+  CullFace(GL_BACK);
+  Disable(GL_BLEND);
+  meshProgram.Use();
+  meshProgram.Set("uViewProj", world.viewProj);
+  meshProgram.Set("uLightDir", world.lightDir);
+  meshProgram.Set("uLightColor", world.lightColor);
+  meshProgram.Set("uAmbient", world.ambient);
+  meshProgram.Set("uCameraPos", world.cameraPos);
+  const MeshKey* last = nullptr;
+  ActiveTexture(GL_TEXTURE0);
+  for (const auto& run : instances.runs()) {
+    const MeshKey& k = run.state;
+    if (k.blended && (!last || !last->blended)) {
+      Enable(GL_BLEND);
+      BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      DepthMask(GL_FALSE);
+    }
+    // Only what changed from the draw before is set again.
+    if (!last || k.color != last->color) meshProgram.Set("uColor", k.color);
+    if (!last || k.emission != last->emission) meshProgram.Set("uEmission", k.emission);
+    if (!last || k.flat != last->flat) meshProgram.Set("uFlat", k.flat ? 1 : 0);
+    if (!last || k.unlit != last->unlit) meshProgram.Set("uUnlit", k.unlit ? 1 : 0);
+    if (!last || k.texture != last->texture) {
+      meshProgram.Set("uUseTex", k.texture ? 1 : 0);
+      BindTexture(GL_TEXTURE_2D, k.texture);
+    }
+    // A mirroring scale turns the winding around.
+    if (!last || k.mirrored != last->mirrored) FrontFace(k.mirrored ? GL_CCW : GL_CW);
+    BindVertexArray(k.mesh->vao);
+    BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    ForEachStretchInBand(
+        instanceBands.data(), instanceBands.size(), run.first, run.count, band,
+        [&](size_t from, size_t count) { DrawInstances(*k.mesh, from, count, band); });
+    last = &k;
+  }
+  if (last && last->blended) DepthMask(GL_TRUE);
+  BindVertexArray(0);
+  FrontFace(GL_CCW);
+  Disable(GL_CULL_FACE);
+
+  // ---- effects ----
+  Enable(GL_BLEND);
+  DepthMask(GL_FALSE);
+  spriteProgram.Use();
+  spriteProgram.Set("uViewProj", world.viewProj);
+  sprites.Draw();
   Enable(GL_DEPTH_TEST);
   DepthMask(GL_TRUE);
 }

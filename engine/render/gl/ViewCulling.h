@@ -36,4 +36,21 @@ inline bool SphereMaybeVisible(const std::array<Vec4, 6>& planes, Vec3 centre, f
   return true;
 }
 
+// False only when the box (`lo`, `hi` in the mesh's own space, placed by `model`) lies wholly
+// outside one of the planes: all eight corners behind it.
+inline bool BoxMaybeVisible(const std::array<Vec4, 6>& planes, Vec3 lo, Vec3 hi,
+                            const Mat4& model) {
+  std::array<Vec3, 8> corners;
+  for (int i = 0; i < 8; ++i)
+    corners[i] =
+        Vec3(model * Vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.f));
+  for (const Vec4& p : planes) {
+    const float margin = 1e-4f * glm::length(Vec3(p));
+    if (std::all_of(corners.begin(), corners.end(),
+                    [&](const Vec3& q) { return glm::dot(Vec3(p), q) + p.w < -margin; }))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace fc::gl

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -225,10 +227,20 @@ fc::Mesh BuildSurroundings(const std::string& theme, Vec4 ground, float clearHal
 
   Kit d;
   const uint32_t count = 420;
-  for (uint32_t i = 0; i < count; ++i) {
-    // Most of them near the field, where the camera looks.
-    float x = (Hash01(i, 101) - 0.5f) * 2.f * (i % 3 == 0 ? 14.f : 6.5f);
-    float z = nearZ - 2.f + Hash01(i, 102) * (farZ - nearZ + 8.f);
+  // Most of them near the field, where the camera looks.
+  auto placeX = [](uint32_t i) {
+    return (Hash01(i, 101) - 0.5f) * 2.f * (i % 3 == 0 ? 14.f : 6.5f);
+  };
+  auto placeZ = [&](uint32_t i) { return nearZ - 2.f + Hash01(i, 102) * (farZ - nearZ + 8.f); };
+  // Laid out from near to far, so the mesh's triangles come place by place and a renderer that
+  // draws a stretch of the picture can skip the stretches of the mesh that cannot reach it.
+  std::vector<uint32_t> order(count);
+  for (uint32_t i = 0; i < count; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint32_t a, uint32_t b) { return placeZ(a) < placeZ(b); });
+  for (uint32_t i : order) {
+    float x = placeX(i);
+    float z = placeZ(i);
     if (std::abs(x) < clearHalfWidth && z > nearZ && z < farZ) continue;
     float s = 0.7f + 0.6f * Hash01(i, 103);
     // On whichever ground is under it: the battlefield's or this wider one.

@@ -12,6 +12,7 @@
 
 #include "engine/core/Resources.h"
 #include "engine/render/MeshGen.h"
+#include "engine/render/gl/PictureBands.h"
 #include "src/art/models/BossModels.h"
 #include "src/art/models/ItemModels.h"
 #include "src/art/models/ModelKit.h"
@@ -213,6 +214,19 @@ TEST_F(ModelsTest, PropsItemsAndSurroundingsBuild) {
     const Vec3& p = around.positions[i];
     bool inStrip = std::abs(p.x) < 3.3f && p.z > -4.8f && p.z < 9.8f;
     ASSERT_FALSE(inStrip) << "detail at " << p.x << ", " << p.z;
+  }
+  // The details come from near to far, so a renderer's stretches of a thousand triangles each
+  // cover a short run of depth (they spread over -7..16 in all) and can be skipped where they
+  // cannot show.
+  for (const char* theme : {"meadow", "desert", "snow"}) {
+    fc::Mesh m = BuildSurroundings(theme, {0.9f, 0.8f, 0.6f, 1.f}, 3.5f, -5.f, 10.f);
+    fc::Mesh details;
+    const size_t planeTriangles = 40u * 40u * 2u;
+    details.positions = m.positions;
+    details.indices.assign(m.indices.begin() + planeTriangles * 3, m.indices.end());
+    auto pieces = fc::gl::SplitIntoPieces(details.positions, details.indices, 1024, 1);
+    ASSERT_GT(pieces.size(), 3u) << theme;
+    for (const auto& p : pieces) EXPECT_LT(p.hi.z - p.lo.z, 6.f) << theme;
   }
 }
 
