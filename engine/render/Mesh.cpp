@@ -21,7 +21,10 @@ Mesh::Mesh(const Mesh& o)
       uvs(o.uvs),
       colors(o.colors),
       indices(o.indices),
-      id_(NextId()) {}
+      keepData(o.keepData),
+      id_(NextId()) {
+  TakeReleased(o);
+}
 
 Mesh& Mesh::operator=(const Mesh& o) {
   if (this == &o) return *this;
@@ -31,7 +34,9 @@ Mesh& Mesh::operator=(const Mesh& o) {
   uvs = o.uvs;
   colors = o.colors;
   indices = o.indices;
+  keepData = o.keepData;
   MarkChanged();
+  TakeReleased(o);
   return *this;
 }
 
@@ -42,7 +47,9 @@ Mesh::Mesh(Mesh&& o) noexcept
       uvs(std::move(o.uvs)),
       colors(std::move(o.colors)),
       indices(std::move(o.indices)),
+      keepData(o.keepData),
       id_(NextId()) {
+  TakeReleased(o);
   o.Clear();
 }
 
@@ -54,7 +61,9 @@ Mesh& Mesh::operator=(Mesh&& o) noexcept {
   uvs = std::move(o.uvs);
   colors = std::move(o.colors);
   indices = std::move(o.indices);
+  keepData = o.keepData;
   MarkChanged();
+  TakeReleased(o);
   o.Clear();
   return *this;
 }
@@ -67,6 +76,27 @@ void Mesh::Clear() {
   colors.clear();
   indices.clear();
   MarkChanged();
+}
+
+void Mesh::TakeReleased(const Mesh& o) {
+  released_ = o.released_;
+  releasedVertices_ = o.releasedVertices_;
+  releasedTriangles_ = o.releasedTriangles_;
+  releasedBounds_ = o.releasedBounds_;
+}
+
+void Mesh::ReleaseData() {
+  if (released_) return;
+  releasedBounds_ = bounds();
+  releasedVertices_ = positions.size();
+  releasedTriangles_ = indices.size() / 3;
+  // Swapped out, not cleared: clearing keeps the storage.
+  std::vector<Vec3>().swap(positions);
+  std::vector<Vec3>().swap(normals);
+  std::vector<Vec2>().swap(uvs);
+  std::vector<Vec4>().swap(colors);
+  std::vector<uint32_t>().swap(indices);
+  released_ = true;
 }
 
 bool Mesh::Validate(std::string* why) const {
@@ -85,6 +115,7 @@ bool Mesh::Validate(std::string* why) const {
 }
 
 MeshBounds Mesh::bounds() const {
+  if (released_) return releasedBounds_;
   MeshBounds b;
   if (positions.empty()) return b;
   b.min = b.max = positions[0];

@@ -37,15 +37,29 @@ class Mesh {
   std::vector<Vec4> colors;   // empty (white), or one per position
   std::vector<uint32_t> indices;
 
-  size_t vertexCount() const { return positions.size(); }
-  size_t triangleCount() const { return indices.size() / 3; }
+  // False for a mesh nothing reads back once it is drawn: the renderer frees the vertex arrays
+  // and indices after its upload, so the geometry is held once (by the driver) instead of twice.
+  bool keepData = true;
+
+  // The counts and bounds of a released mesh are those it had.
+  size_t vertexCount() const { return released_ ? releasedVertices_ : positions.size(); }
+  size_t triangleCount() const { return released_ ? releasedTriangles_ : indices.size() / 3; }
 
   // Unique for the life of the process (a copy gets its own), so caches never confuse a new
   // mesh with a dead one that had the same address.
   uint64_t id() const { return id_; }
   // Bumped by MarkChanged(); the GPU copy is refreshed when it differs.
   uint64_t version() const { return version_; }
-  void MarkChanged() { ++version_; }
+  // A released mesh given new arrays is whole again once marked changed.
+  void MarkChanged() {
+    ++version_;
+    released_ = false;
+  }
+
+  // Frees the vertex arrays and indices, keeping the counts and bounds: a renderer that has the
+  // mesh uploaded goes on drawing it, one that has not has nothing to draw.
+  void ReleaseData();
+  bool dataReleased() const { return released_; }
 
   // False with the reason when attribute sizes disagree, the index count is not a multiple of
   // three or an index is out of range.
@@ -59,9 +73,14 @@ class Mesh {
 
  private:
   void Clear();
+  void TakeReleased(const Mesh& other);
 
   uint64_t id_;
   uint64_t version_ = 1;
+  bool released_ = false;
+  size_t releasedVertices_ = 0;
+  size_t releasedTriangles_ = 0;
+  MeshBounds releasedBounds_;
 };
 
 }  // namespace fc

@@ -95,20 +95,26 @@ MeshCache::~MeshCache() {
 }
 
 const GpuMesh* MeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
-  if (!mesh || mesh->indices.empty()) return nullptr;
+  if (!mesh) return nullptr;
   auto it = meshes_.find(mesh->id());
+  // A released mesh keeps the version it was uploaded with (a change makes it whole again).
   if (it != meshes_.end() && it->second.version == mesh->version()) return &it->second;
-  std::string why;
-  if (!mesh->Validate(&why)) {
+  auto report = [&](const std::string& why) {
     if (!reported_[mesh->id()]) {
       reported_[mesh->id()] = true;
       Log::Error("MeshRenderer: mesh \"" + mesh->name + "\" not drawn: " + why);
     }
     return nullptr;
-  }
+  };
+  // Freed after another cache's upload: there is nothing left to send.
+  if (mesh->dataReleased()) return report("its data were released");
+  if (mesh->indices.empty()) return nullptr;
+  std::string why;
+  if (!mesh->Validate(&why)) return report(why);
   GpuMesh& g = meshes_[mesh->id()];
   g.source = mesh;
   Upload(g, *mesh);
+  if (!mesh->keepData) mesh->ReleaseData();
   return &g;
 }
 

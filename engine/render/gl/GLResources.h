@@ -29,7 +29,8 @@ struct GpuMesh {
 class MeshCache {
  public:
   ~MeshCache();
-  // The uploaded mesh, or null for an invalid one (logged once).
+  // The uploaded mesh, or null for an invalid one (logged once). A mesh that does not keep its
+  // data is released here, once uploaded, keeping its counts and bounds.
   const GpuMesh* Get(const std::shared_ptr<Mesh>& mesh);
   // Frees the copies of meshes that no longer exist.
   void Collect();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <glm/gtc/constants.hpp>
 
+#include "engine/core/Resources.h"
+
 namespace game::art {
 
 using fc::Mat4;
@@ -311,6 +313,16 @@ void Roughen(fc::Mesh& mesh, float amount, uint32_t seed) {
   }
   mesh.RecalculateNormals();
   mesh.MarkChanged();
+}
+
+std::shared_ptr<fc::Mesh> CachedDrawnModel(const std::string& path,
+                                           const std::function<fc::Mesh()>& build) {
+  if (auto cached = fc::Resources::Load<fc::Mesh>(path); cached && !cached->dataReleased())
+    return cached;
+  auto mesh = std::make_shared<fc::Mesh>(build());
+  mesh->keepData = false;
+  fc::Resources::Add<fc::Mesh>(path, mesh);
+  return mesh;
 }
 
 }  // namespace game::art

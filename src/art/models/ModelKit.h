@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,12 @@ void DropBelow(fc::Mesh& mesh, float y);
 // dune). The offset depends only on where a vertex is, so the seam copies of a sphere move
 // together and the surface stays closed.
 void Roughen(fc::Mesh& mesh, float amount, uint32_t seed);
+
+// The model kept under `path`, made by `build` the first time. Drawn only: once the renderer has
+// uploaded it the vertices are given up, and one given up after another renderer's upload is
+// made anew (a portrait renders the vertices of the very model on the field).
+std::shared_ptr<fc::Mesh> CachedDrawnModel(const std::string& path,
+                                           const std::function<fc::Mesh()>& build);
 
 // A small deterministic hash in [0, 1) for placing details without the game's random source.
 float Hash01(uint32_t i, uint32_t salt);

@@ -288,11 +288,10 @@ fc::Mesh BuildSurroundings(const std::string& theme, Vec4 ground, float clearHal
 std::shared_ptr<fc::Mesh> SurroundingsMesh(const std::string& theme, Vec4 ground) {
   const std::string path = fmt::format("Models/Surroundings/{}/{:.3f},{:.3f},{:.3f}", theme,
                                        ground.r, ground.g, ground.b);
-  if (auto cached = fc::Resources::Load<fc::Mesh>(path)) return cached;
-  auto mesh = std::make_shared<fc::Mesh>(BuildSurroundings(
-      theme, ground, FieldArea::kClearHalfWidth, FieldArea::kClearNearZ, FieldArea::kClearFarZ));
-  fc::Resources::Add<fc::Mesh>(path, mesh);
-  return mesh;
+  return CachedDrawnModel(path, [&] {
+    return BuildSurroundings(theme, ground, FieldArea::kClearHalfWidth, FieldArea::kClearNearZ,
+                             FieldArea::kClearFarZ);
+  });
 }
 
 }  // namespace game::art

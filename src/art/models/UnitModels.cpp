@@ -383,12 +383,9 @@ std::shared_ptr<fc::Mesh> UnitModel(Race race, int level) {
                       kUnitLevels - 1);
     level = std::clamp(level, 0, kUnitLevels - 1);
   }
-  const std::string path = UnitModelPath(race, level);
-  if (auto cached = fc::Resources::Load<fc::Mesh>(path)) return cached;
-  auto mesh =
-      std::make_shared<fc::Mesh>(race == Race::Melee ? BuildBeast(level) : BuildHuman(level));
-  fc::Resources::Add<fc::Mesh>(path, mesh);
-  return mesh;
+  return CachedDrawnModel(UnitModelPath(race, level), [&] {
+    return race == Race::Melee ? BuildBeast(level) : BuildHuman(level);
+  });
 }
 
 Vec4 TeamColor(Team team) {

@@ -10,6 +10,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GLApi.h"
 #include "engine/render/gl/GLResources.h"
+#include "tests/support/GlStandIn.h"
 
 namespace fc::test {
 namespace {
@@ -68,26 +69,8 @@ void APIENTRY FakeTexImage2D(GLenum, GLint level, GLint, GLsizei w, GLsizei h, G
 
 class TextureCacheRelease : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = {gl::GenTextures, gl::DeleteTextures, gl::BindTexture,
-              gl::PixelStorei, gl::TexParameteri,  gl::TexImage2D};
-    gl::GenTextures = FakeGenTextures;
-    gl::DeleteTextures = FakeDeleteTextures;
-    gl::BindTexture = FakeBindTexture;
-    gl::PixelStorei = FakePixelStorei;
-    gl::TexParameteri = FakeTexParameteri;
-    gl::TexImage2D = FakeTexImage2D;
-    g_recorder = &recorder;
-  }
-  void TearDown() override {
-    gl::GenTextures = saved_.gen;
-    gl::DeleteTextures = saved_.del;
-    gl::BindTexture = saved_.bind;
-    gl::PixelStorei = saved_.store;
-    gl::TexParameteri = saved_.parameter;
-    gl::TexImage2D = saved_.image;
-    g_recorder = nullptr;
-  }
+  void SetUp() override { g_recorder = &recorder; }
+  void TearDown() override { g_recorder = nullptr; }
   static std::shared_ptr<Texture> Picture(bool keep) {
     auto t = std::make_shared<Texture>(4, 4, Vec4(1.f, 0.f, 0.f, 1.f));
     t->name = keep ? "kept" : "drawn only";
@@ -98,14 +81,12 @@ class TextureCacheRelease : public ::testing::Test {
   Recorder recorder;
 
  private:
-  struct {
-    PFNGLGENTEXTURESPROC gen;
-    PFNGLDELETETEXTURESPROC del;
-    PFNGLBINDTEXTUREPROC bind;
-    PFNGLPIXELSTOREIPROC store;
-    PFNGLTEXPARAMETERIPROC parameter;
-    PFNGLTEXIMAGE2DPROC image;
-  } saved_{};
+  GlStandIn<PFNGLGENTEXTURESPROC> gen_{gl::GenTextures, FakeGenTextures};
+  GlStandIn<PFNGLDELETETEXTURESPROC> delete_{gl::DeleteTextures, FakeDeleteTextures};
+  GlStandIn<PFNGLBINDTEXTUREPROC> bind_{gl::BindTexture, FakeBindTexture};
+  GlStandIn<PFNGLPIXELSTOREIPROC> store_{gl::PixelStorei, FakePixelStorei};
+  GlStandIn<PFNGLTEXPARAMETERIPROC> parameter_{gl::TexParameteri, FakeTexParameteri};
+  GlStandIn<PFNGLTEXIMAGE2DPROC> image_{gl::TexImage2D, FakeTexImage2D};
 };
 
 TEST_F(TextureCacheRelease, DrawnOnlyPicturesAreUploadedWholeThenFreedAndKeepTheirTexture) {

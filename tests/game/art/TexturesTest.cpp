@@ -12,6 +12,7 @@
 #include "engine/render/MeshGen.h"
 #include "engine/render/Texture.h"
 #include "src/art/models/Tiers.h"
+#include "src/art/models/UnitModels.h"
 #include "src/art/textures/ArtTextures.h"
 #include "src/art/textures/Avatars.h"
 #include "src/art/textures/Canvas2D.h"
@@ -118,6 +119,20 @@ TEST_F(TexturesTest, AvatarsShowTheirUnitOverTheCard) {
   EXPECT_NE(low->GetPixel(c, 8), high->GetPixel(c, 8));
   EXPECT_NE(low->pixels(), MakeUnitAvatar(Race::Ranger, 0)->pixels());
   EXPECT_EQ(MakeBossAvatar("Nobody"), nullptr);
+}
+
+// The renderer gives a field model's vertices up once it has them; a portrait made later is of
+// the same figure, from the model made anew.
+TEST_F(TexturesTest, AnAvatarMadeAfterItsModelWasReleasedShowsTheSameFigure) {
+  const auto before = MakeUnitAvatar(Race::Ranger, 2);
+  const auto onField = UnitModel(Race::Ranger, 2);
+  EXPECT_FALSE(onField->keepData);
+  onField->ReleaseData();
+  EXPECT_EQ(MakeUnitAvatar(Race::Ranger, 2)->pixels(), before->pixels());
+  const auto remade = UnitModel(Race::Ranger, 2);
+  EXPECT_NE(remade, onField);
+  EXPECT_FALSE(remade->dataReleased());
+  EXPECT_EQ(UnitModel(Race::Ranger, 2), remade) << "kept again once made";
 }
 
 TEST_F(TexturesTest, LockedAvatarsAreDarkSilhouettesOfTheSameFigure) {
