@@ -47,6 +47,9 @@ struct GameWindow::State {
   GLRenderer* renderer = nullptr;
   SdlInput input;
   FixedStep clock;
+  // The window's picture was lost or changed size (shown, uncovered, resized) since it was last
+  // presented: a window waiting for commands shows its last picture again.
+  bool presentWanted = true;
 };
 
 GameWindow::GameWindow() : s_(std::make_unique<State>()) {}
@@ -103,6 +106,11 @@ bool GameWindow::PumpEvents(Engine& engine) {
   bool open = true;
   s_->input.FollowTextInput(engine.Get<InputSystem>().textInputWanted);
   while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+         e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+         e.window.event == SDL_WINDOWEVENT_RESTORED))
+      s_->presentWanted = true;
     if (std::optional<bool> background = BackgroundChange(e);
         background && *background != engine.paused())
       engine.SetPaused(*background);
@@ -235,8 +243,12 @@ int GameWindow::Automate(Engine& engine, AutomationDriver& driver, const std::at
   s_->window->Swap();
   FirstFrameShown();
   std::cout << AutomationDriver::Json{{"ready", true}}.dump() << "\n" << std::flush;
+  // Waiting for a command, the window keeps what the last swap showed; it is presented again
+  // only once lost or resized (presenting a picture drawn in bands means drawing it again).
   return driver.Serve(*lines, std::cout, [this, &engine] {
     if (!PumpEvents(engine)) return false;
+    if (!s_->presentWanted) return true;
+    s_->presentWanted = false;
     s_->renderer->Present();
     s_->window->Swap();
     return true;

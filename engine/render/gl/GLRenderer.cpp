@@ -210,15 +210,15 @@ bool GLRenderer::Init(std::string* error, const std::string& programCache) {
   // Without fonts the game still draws; labels are missing, which the log says once.
   if (!m.textReady) Log::Error("GLRenderer: text is not drawn: " + textError);
   GetIntegerv(GL_MAX_SAMPLES, &m.maxSamples);
-  // 50000 triangles handed over (some half of them face the camera and are binned) take about
-  // 5 MiB of bins: a fight of fifteen against fifteen (some 150000) goes in three batches and
-  // peaks some 7 MiB lower than in one, its frames as fast. Smaller batches saved little more
-  // (40000: 9 MiB) and made the frames slower on a busy machine: each batch is drawn by itself,
-  // its busiest tiles holding up the drawing threads, and each wait stalls the pipeline a
-  // little.
+  // 15000 triangles handed over (some half of them face the camera and are binned) take about
+  // 1.5 MiB of bins, so two batches in flight hold some 3 MiB where a whole fight frame of
+  // fifteen against fifteen (some 125000) would hold 12. Each batch is drawn by itself, its
+  // busiest tiles holding up the drawing threads, so smaller batches cost frame time: with the
+  // picture in bands (PictureBands), 50000 gave the fight's peak 6 MiB more for frames a tenth
+  // faster, and 25000 1.3 MiB more.
   const GLubyte* renderer = GetString(GL_RENDERER);
   m.cpuRasteriser = renderer && RasterisesOnCpu(reinterpret_cast<const char*>(renderer));
-  if (m.cpuRasteriser) m.triangles = TriangleBudget(50000);
+  if (m.cpuRasteriser) m.triangles = TriangleBudget(15000);
   m.barColor = barColor;
   return true;
 }
@@ -295,12 +295,6 @@ bool GLRenderer::Impl::EnsureTargets(int w, int h) {
   }
   if (samples <= 1) samples = 0;
   if (!samples) bands = PictureBands(w, h, 0, false);
-  // Bands are resolved one by one into the single-sample picture, the one place the whole
-  // frame is.
-  if (bands.banded() && !MakePicture()) {
-    FreeTargets();
-    return false;
-  }
   // With multisampling the frame goes straight from `msFbo` into the window, and the
   // single-sample picture (resolved colour alone: a depth buffer there would never be read) is
   // made only when a screenshot or a scaled copy first needs it: most runs never do, and it
@@ -325,9 +319,15 @@ bool GLRenderer::Impl::MakePicture() {
 
 bool GLRenderer::Impl::Resolve() {
   if (direct) return RedrawDirect();
-  if (!msFbo || bands.banded()) return fbo != 0;
+  if (!msFbo) return fbo != 0;
   if (!MakePicture()) return false;
   if (resolved) return true;
+  if (bands.banded()) {
+    // Only the window has the frame: it is drawn again, into the picture.
+    DrawBands(Camera::main(), fbo, 0, 0);
+    resolved = true;
+    return true;
+  }
   BindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
   BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
   BlitFramebuffer(0, 0, targetW, targetH, 0, 0, targetW, targetH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -374,8 +374,14 @@ void GLRenderer::Impl::DrawRecorded(const Camera* camera, int band, int x, int y
   DrawUi(x, y);
 }
 
-void GLRenderer::Impl::DrawBands(Camera* camera) {
+bool GLRenderer::Impl::DrawBands(Camera* camera, GLuint target, int x, int y) {
   RecordPicture(camera, true);
+  // Whether the window takes a resolving copy depends on its format: the first band drawn into
+  // it finds out.
+  const bool check = target == 0 && !directChecked;
+  if (check)
+    while (GetError() != GL_NO_ERROR) {
+    }  // earlier errors are not this copy's
   for (int k = 0; k < bands.count(); ++k) {
     BindFramebuffer(GL_FRAMEBUFFER, msFbo);
     Disable(GL_SCISSOR_TEST);
@@ -388,15 +394,35 @@ void GLRenderer::Impl::DrawBands(Camera* camera) {
     DrawRecorded(camera, k, 0, -bands.first(k));
     const int rows = bands.end(k) - bands.first(k);
     BindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
-    BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-    BlitFramebuffer(0, 0, targetW, rows, 0, bands.first(k), targetW, bands.first(k) + rows,
-                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    BindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    BlitFramebuffer(0, 0, targetW, rows, x, y + bands.first(k), x + targetW,
+                    y + bands.first(k) + rows, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (check && k == 0) {
+      directChecked = true;
+      directFailed = GetError() != GL_NO_ERROR;
+      if (directFailed) {
+        Log::Info(
+            "GLRenderer: the window takes no resolving copy; drawing through a single-sample "
+            "picture");
+        BindFramebuffer(GL_FRAMEBUFFER, 0);
+        return false;
+      }
+    }
     // The band handed over, and the one before it waited for: the driver holds the bins of two
     // at most, as within a band.
     DrawQueued();
     triangles.Reset();
   }
   BindFramebuffer(GL_FRAMEBUFFER, 0);
+  return true;
+}
+
+bool GLRenderer::Impl::BandsIntoWindow() {
+  // Straight into the window while nothing has asked for the single-sample picture (a
+  // screenshot, a window of another size): that picture would be a screen's worth of memory
+  // held for nothing.
+  const fc::Viewport& v = viewport;
+  return !fbo && !directFailed && v.width == targetW && v.height == targetH;
 }
 
 void GLRenderer::Impl::ClearWindow(bool pictureFollows) {
@@ -414,6 +440,10 @@ void GLRenderer::Impl::ClearWindow(bool pictureFollows) {
 void GLRenderer::Impl::Present() {
   // The multisampled picture is shown again the way it was first shown, when that works.
   if (haveFrame && !direct && PresentResolving()) return;
+  if (haveFrame && !direct && bands.banded() && !resolved && BandsIntoWindow()) {
+    ClearWindow(true);
+    if (DrawBands(Camera::main(), 0, viewport.x, viewport.y)) return;
+  }
   const bool picture = haveFrame && (direct || fbo || msFbo);
   ClearWindow(picture);
   if (!picture || !Resolve()) return;
@@ -473,6 +503,7 @@ void GLRenderer::Render() {
   // targets nor the copy into the window, both costly to prepare under a software rasteriser,
   // are made before a world pass first needs them.
   m.direct = !(camera && Impl::WorldHasDrawables());
+  bool inWindow = false;  // a banded frame resolved straight into the window
   if (m.direct) {
     if (m.targetW != w || m.targetH != h) {
       m.FreeTargets();
@@ -484,7 +515,16 @@ void GLRenderer::Render() {
   } else {
     if (!m.EnsureTargets(w, h)) return;
     if (m.bands.banded()) {
-      m.DrawBands(camera);
+      // Band by band into the window, or into the single-sample picture where the window takes
+      // no resolving copy or the picture has been asked for.
+      if (m.BandsIntoWindow()) {
+        m.ClearWindow(true);
+        inWindow = m.DrawBands(camera, 0, m.viewport.x, m.viewport.y);
+      }
+      if (!inWindow) {
+        if (!m.MakePicture()) return;
+        m.DrawBands(camera, m.fbo, 0, 0);
+      }
     } else {
       BindFramebuffer(GL_FRAMEBUFFER, m.msFbo ? m.msFbo : m.fbo);
       Disable(GL_SCISSOR_TEST);
@@ -497,11 +537,11 @@ void GLRenderer::Render() {
   }
 
   // The multisampled picture goes straight into the window; the single-sample copy that
-  // screenshots and re-presenting read is made only when one of them asks (a picture drawn in
-  // bands is in it already).
-  m.resolved = !m.direct && m.bands.banded();
+  // screenshots and re-presenting read is made only when one of them asks (bands drawn into it
+  // are there already).
+  m.resolved = !m.direct && m.bands.banded() && !inWindow;
   m.haveFrame = true;
-  if (!m.direct) m.Present();
+  if (!m.direct && !inWindow) m.Present();
   m.text.EndFrame();
   if (++m.frames % 120 == 0) {
     m.meshes.Collect();

@@ -153,8 +153,9 @@ struct GLRenderer::Impl {
 
   // Off-screen targets: drawn into `msFbo` (multisampled) when available, resolved into
   // `fbo` (whose colour screenshots read and a letterboxed window shows) when needed; with
-  // multisampling `fbo` is made on the first such need, or at once where the picture is drawn
-  // in bands (`msFbo` then holds one band, and only `fbo` ever holds the whole picture).
+  // multisampling `fbo` is made on the first such need. Drawn in bands, `msFbo` holds one band
+  // at a time, resolved into the window (or `fbo` once made): a picture asked for then is drawn
+  // again into `fbo`.
   GLuint fbo = 0, fboColor = 0, fboDepth = 0;
   GLuint msFbo = 0, msColor = 0, msDepth = 0;
   int targetW = 0, targetH = 0;
@@ -189,8 +190,12 @@ struct GLRenderer::Impl {
   // Draws the recorded frame's part that reaches band `band` (0 when not banded) into the bound
   // framebuffer, the picture's corner at (x, y) of it.
   void DrawRecorded(const Camera* camera, int band, int x, int y);
-  // Draws the frame band by band into `msFbo`, resolving each into `fbo`.
-  void DrawBands(Camera* camera);
+  // Draws the frame band by band into `msFbo`, resolving each into `target` (0: the window)
+  // with the picture's corner at (x, y); false, with nothing more drawn, when the window
+  // refuses the first band's resolving copy.
+  bool DrawBands(Camera* camera, GLuint target, int x, int y);
+  // Whether a banded frame goes straight into the window.
+  bool BandsIntoWindow();
   // A framebuffer of the target's width and `height` rows with a colour (and a depth)
   // renderbuffer of `samples` samples (0: single); false when incomplete (what was made is left
   // for FreeTargets).

@@ -20,13 +20,14 @@ namespace fc::gl {
 
 class PictureBands {
  public:
-  // Bands at most this tall in multisampled bytes (colour and depth): about 8 MiB, so a 540 × 960
-  // picture with four samples is two bands of 480 rows, whose targets take 8 MiB instead of 16.
+  // Bands at most this tall in multisampled bytes (colour and depth): about 4 MiB, so a 540 × 960
+  // picture with four samples is four bands of 240 rows, whose targets take 4 MiB instead of 16.
   // A CPU rasteriser draws one band after the other, each with its own busiest tiles holding up
-  // its drawing threads, and runs the vertices of every mesh that spans bands once per band:
-  // measured on a fifteen-against-fifteen fight, two bands cost the frame about a tenth more
-  // time, four bands two thirds more and eight bands twice and a half as much.
-  static constexpr size_t kBandBytes = size_t(8) << 20;
+  // its drawing threads, and runs the vertices of every mesh that spans bands once per band.
+  // Measured on a fight of fifteen against fifteen (with 15000-triangle batches): two bands
+  // peak 4 MiB higher for frames about a third faster, eight bands 1 MiB lower for frames half
+  // as slow again.
+  static constexpr size_t kBandBytes = size_t(4) << 20;
   static constexpr int kMaxBands = 32;  // a band set is a 32-bit mask
 
   PictureBands() = default;

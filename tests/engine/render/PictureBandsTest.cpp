@@ -30,15 +30,16 @@ TEST(PictureBands, OnlyAMultisampledPictureOnACpuRasteriserIsCutAndTheBandsCover
     std::string want;  // each band's rows, bottom first
   };
   const Case cases[] = {
-      {"the game's picture, four samples", 540, 960, 4, true, "0-480 480-960"},
+      {"the game's picture, four samples", 540, 960, 4, true, "0-240 240-480 480-720 720-960"},
       {"a GPU draws it whole", 540, 960, 4, false, "0-960"},
       {"no multisampling: nothing to save", 540, 960, 0, true, "0-960"},
       {"one sample is none", 540, 960, 1, true, "0-960"},
       {"a picture within one band", 200, 300, 4, true, "0-300"},
-      // 1080 × 4 × 8 bytes a row: 242 rows a band at most, so eight bands of 240.
+      // 1080 × 4 × 8 bytes a row: 121 rows a band at most, so sixteen bands of 120.
       {"a large window", 1080, 1920, 4, true,
-       "0-240 240-480 480-720 720-960 960-1200 1200-1440 1440-1680 1680-1920"},
-      {"rows rounded up leave no empty band", 540, 961, 4, true, "0-481 481-961"},
+       "0-120 120-240 240-360 360-480 480-600 600-720 720-840 840-960 960-1080 1080-1200 "
+       "1200-1320 1320-1440 1440-1560 1560-1680 1680-1800 1800-1920"},
+      {"rows rounded up leave no empty band", 540, 961, 4, true, "0-241 241-482 482-723 723-961"},
       {"no picture", 0, 0, 4, true, "0-0"},
   };
   for (const Case& c : cases) {
@@ -64,8 +65,8 @@ TEST(PictureBands, ASphereOrBoxReachesTheBandsItOverlapsWithAPixelToSpare) {
   // 100 rows over a 400-row picture: band k covers y from -1 + k/2 to -1 + (k + 1)/2.
   PictureBands b(100, 400, 4, true);
   ASSERT_EQ(b.count(), 1);  // 100 × 4 × 8 bytes a row: 400 rows fit in one band
-  // 2000 pixels wide: 64,000 bytes a row, so a band holds 131 rows; 400 rows are four of 100.
-  PictureBands four(2000, 400, 4, true);
+  // 1200 pixels wide: 38,400 bytes a row, so a band holds 109 rows; 400 rows are four of 100.
+  PictureBands four(1200, 400, 4, true);
   ASSERT_EQ(Layout(four), "0-100 100-200 200-300 300-400");
   const Mat4 id(1.f);
   struct Case {
