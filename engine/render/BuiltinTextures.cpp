@@ -98,6 +98,7 @@ void RegisterBuiltinTextures() {
     std::shared_ptr<Texture> t = make();
     t->name = name;
     t->keepPixels = false;  // only drawn: held by the renderer once uploaded
+    t->remake = make;
     Resources::Add<Texture>(name, std::move(t));
   };
   add(kWhiteTexture, [] { return std::make_shared<Texture>(1, 1, Vec4(1.f)); });

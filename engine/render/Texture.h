@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ class Texture {
   // False for a picture nothing reads back once it is drawn: the renderer frees the pixels
   // after its upload, so the image is held once (by the driver) instead of twice.
   bool keepPixels = true;
+  // Makes the picture again (a generated one): how a renderer that did not have it when its
+  // pixels were released (another window, a new context) still gets them.
+  std::function<std::shared_ptr<Texture>()> remake;
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -162,8 +162,14 @@ GLuint TextureCache::Get(const std::shared_ptr<Texture>& tex) {
     DeleteTextures(1, &it->second.id);
     textures_.erase(it);
   }
-  if (tex->pixelsReleased()) {
-    // Freed after another upload: there is nothing left to send (said once per image).
+  // Freed after another upload: a generated picture is made again for this upload, else there
+  // is nothing left to send (said once per image).
+  std::shared_ptr<Texture> remade;
+  if (tex->pixelsReleased() && tex->remake) remade = tex->remake();
+  if (remade && (remade->pixelsReleased() || remade->width() != tex->width() ||
+                 remade->height() != tex->height()))
+    remade.reset();
+  if (tex->pixelsReleased() && !remade) {
     if (!reported_[tex->id()]) {
       reported_[tex->id()] = true;
       Log::Error("TextureCache: texture \"" + tex->name + "\" not drawn: its pixels were released");
@@ -173,7 +179,7 @@ GLuint TextureCache::Get(const std::shared_ptr<Texture>& tex) {
   // Images are stored top row first; texture coordinates have v = 0 at the bottom, so the rows
   // go up reversed.
   int w = tex->width(), h = tex->height();
-  const auto& px = tex->pixels();
+  const auto& px = remade ? remade->pixels() : tex->pixels();
   std::vector<uint8_t> flipped(px.size());
   size_t stride = size_t(w) * 4;
   for (int y = 0; y < h; ++y)

@@ -84,6 +84,7 @@ std::shared_ptr<fc::Texture> MakeArtTexture(const std::string& name) {
     tex->name = name;
     // Drawn only: once the renderer has it, the pixels need not be held here as well.
     tex->keepPixels = false;
+    tex->remake = [name] { return MakeArtTexture(name); };
   }
   return tex;
 }

@@ -113,7 +113,7 @@ TEST_F(TextureCacheRelease, DrawnOnlyPicturesAreUploadedWholeThenFreedAndKeepThe
   EXPECT_TRUE(drawn->pixelsReleased());
 }
 
-TEST_F(TextureCacheRelease, ACacheThatNeverHadTheReleasedPixelsUploadsNothing) {
+TEST_F(TextureCacheRelease, ACacheThatNeverHadTheReleasedPixelsUploadsWhatCanBeMadeAgain) {
   auto drawn = Picture(false);
   gl::TextureCache first;
   ASSERT_NE(first.Get(drawn), 0u);
@@ -121,6 +121,31 @@ TEST_F(TextureCacheRelease, ACacheThatNeverHadTheReleasedPixelsUploadsNothing) {
   EXPECT_EQ(second.Get(drawn), 0u) << "nothing read past the freed image";
   EXPECT_EQ(second.Get(drawn), 0u);
   EXPECT_EQ(recorder.uploads.size(), 1u);
+
+  // A generated picture is made again for the cache that lacks it, and stays released.
+  auto made = Picture(false);
+  int remade = 0;
+  made->remake = [&] {
+    ++remade;
+    return Picture(false);
+  };
+  ASSERT_NE(first.Get(made), 0u);
+  EXPECT_EQ(remade, 0) << "the first upload has its own pixels";
+  gl::TextureCache another;
+  EXPECT_NE(another.Get(made), 0u);
+  EXPECT_EQ(remade, 1);
+  ASSERT_EQ(recorder.uploads.size(), 3u);
+  EXPECT_EQ(recorder.uploads[2].firstTexel, (std::vector<uint8_t>{255, 0, 0, 255}));
+  EXPECT_TRUE(made->pixelsReleased());
+  EXPECT_NE(another.Get(made), 0u);
+  EXPECT_EQ(remade, 1) << "later frames draw the uploaded copy";
+
+  // What comes back of another size (or nothing) is not uploaded in its place.
+  auto odd = Picture(false);
+  odd->remake = [] { return std::make_shared<Texture>(2, 2); };
+  ASSERT_NE(first.Get(odd), 0u);
+  gl::TextureCache last;
+  EXPECT_EQ(last.Get(odd), 0u);
 }
 
 }  // namespace
