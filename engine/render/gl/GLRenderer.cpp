@@ -376,12 +376,7 @@ void GLRenderer::Impl::DrawRecorded(const Camera* camera, int band, int x, int y
 
 bool GLRenderer::Impl::DrawBands(Camera* camera, GLuint target, int x, int y) {
   RecordPicture(camera, true);
-  // Whether the window takes a resolving copy depends on its format: the first band drawn into
-  // it finds out.
-  const bool check = target == 0 && !directChecked;
-  if (check)
-    while (GetError() != GL_NO_ERROR) {
-    }  // earlier errors are not this copy's
+  const bool check = target == 0 && StartWindowCheck();
   for (int k = 0; k < bands.count(); ++k) {
     BindFramebuffer(GL_FRAMEBUFFER, msFbo);
     Disable(GL_SCISSOR_TEST);
@@ -397,16 +392,9 @@ bool GLRenderer::Impl::DrawBands(Camera* camera, GLuint target, int x, int y) {
     BindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
     BlitFramebuffer(0, 0, targetW, rows, x, y + bands.first(k), x + targetW,
                     y + bands.first(k) + rows, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    if (check && k == 0) {
-      directChecked = true;
-      directFailed = GetError() != GL_NO_ERROR;
-      if (directFailed) {
-        Log::Info(
-            "GLRenderer: the window takes no resolving copy; drawing through a single-sample "
-            "picture");
-        BindFramebuffer(GL_FRAMEBUFFER, 0);
-        return false;
-      }
+    if (check && k == 0 && !EndWindowCheck()) {
+      BindFramebuffer(GL_FRAMEBUFFER, 0);
+      return false;
     }
     // The band handed over, and the one before it waited for: the driver holds the bins of two
     // at most, as within a band.
@@ -465,20 +453,26 @@ bool GLRenderer::Impl::PresentResolving() {
   if (!msFbo || bands.banded() || directFailed || v.width != targetW || v.height != targetH)
     return false;
   ClearWindow(true);
-  // Whether the window takes a resolving copy depends on its format: the first frame finds out.
-  bool first = !directChecked;
-  if (first)
-    while (GetError() != GL_NO_ERROR) {
-    }  // earlier errors are not this copy's
+  const bool check = StartWindowCheck();
   BlitToWindow(msFbo, GL_NEAREST);
-  if (first) {
-    directChecked = true;
-    directFailed = GetError() != GL_NO_ERROR;
-    if (directFailed)
-      Log::Info(
-          "GLRenderer: the window takes no resolving copy; drawing through a single-sample "
-          "picture");
-  }
+  if (check) EndWindowCheck();
+  return !directFailed;
+}
+
+bool GLRenderer::Impl::StartWindowCheck() {
+  // Whether the window takes a resolving copy depends on its format: the first copy finds out.
+  if (directChecked) return false;
+  while (GetError() != GL_NO_ERROR) {
+  }  // earlier errors are not this copy's
+  return true;
+}
+
+bool GLRenderer::Impl::EndWindowCheck() {
+  directChecked = true;
+  directFailed = GetError() != GL_NO_ERROR;
+  if (directFailed)
+    Log::Info(
+        "GLRenderer: the window takes no resolving copy; drawing through a single-sample picture");
   return !directFailed;
 }
 

@@ -231,6 +231,10 @@ struct GLRenderer::Impl {
   // Resolves the multisampled picture straight into the window; false where that cannot be done
   // (no multisampling, a size that needs scaling, a window format that refuses it).
   bool PresentResolving();
+  // Around the first resolving copy into the window: true from the start when this copy is the
+  // first (earlier errors cleared); the end records whether the window took it (false: refused).
+  bool StartWindowCheck();
+  bool EndWindowCheck();
   // Copies `source` (a picture of the target's size) into the window's viewport.
   void BlitToWindow(GLuint source, GLenum filter);
   GLuint White();
