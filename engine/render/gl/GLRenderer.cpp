@@ -214,8 +214,8 @@ bool GLRenderer::Init(std::string* error, const std::string& programCache) {
   // 1.5 MiB of bins, so two batches in flight hold some 3 MiB where a whole fight frame of
   // fifteen against fifteen (some 125000) would hold 12. Each batch is drawn by itself, its
   // busiest tiles holding up the drawing threads, so smaller batches cost frame time: with the
-  // picture in bands (PictureBands), 50000 gave the fight's peak 6 MiB more for frames a tenth
-  // faster, and 25000 1.3 MiB more.
+  // picture in bands (PictureBands), 50000 and 25000 gave the fight's peak 6 and 1.3 MiB more,
+  // for a fight a seventh and a tenth faster.
   const GLubyte* renderer = GetString(GL_RENDERER);
   m.cpuRasteriser = renderer && RasterisesOnCpu(reinterpret_cast<const char*>(renderer));
   if (m.cpuRasteriser) m.triangles = TriangleBudget(15000);

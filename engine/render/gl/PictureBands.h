@@ -24,9 +24,9 @@ class PictureBands {
   // picture with four samples is four bands of 240 rows, whose targets take 4 MiB instead of 16.
   // A CPU rasteriser draws one band after the other, each with its own busiest tiles holding up
   // its drawing threads, and runs the vertices of every mesh that spans bands once per band.
-  // Measured on a fight of fifteen against fifteen (with 15000-triangle batches): two bands
-  // peak 4 MiB higher for frames about a third faster, eight bands 1 MiB lower for frames half
-  // as slow again.
+  // Measured on a fight of fifteen against fifteen: two bands (with 25000-triangle batches) peak
+  // 6 MiB higher than four (with 15000) for frames about a quarter faster; eight bands (25000)
+  // 1 MiB lower for frames half as slow again.
   static constexpr size_t kBandBytes = size_t(4) << 20;
   static constexpr int kMaxBands = 32;  // a band set is a 32-bit mask
 
