@@ -359,11 +359,11 @@ void GLRenderer::Impl::DrawPicture(Camera* camera, bool world, int x, int y) {
   DrawRecorded(camera, 0, x, y);
 }
 
-void GLRenderer::Impl::RecordPicture(Camera* camera, bool world) {
+void GLRenderer::Impl::RecordPicture(Camera* camera, bool withWorld) {
   sprites.Begin(&spriteProgram, &spriteStream);
   ui.Begin(&uiProgram, &uiStream, White());
-  this->world.drawn = world && camera;
-  if (this->world.drawn) RecordWorld(*camera);
+  world.drawn = withWorld && camera;
+  if (world.drawn) RecordWorld(*camera);
   RecordUi();
 }
 
@@ -405,7 +405,7 @@ bool GLRenderer::Impl::DrawBands(Camera* camera, GLuint target, int x, int y) {
   return true;
 }
 
-bool GLRenderer::Impl::BandsIntoWindow() {
+bool GLRenderer::Impl::BandsIntoWindow() const {
   // Straight into the window while nothing has asked for the single-sample picture (a
   // screenshot, a window of another size): that picture would be a screen's worth of memory
   // held for nothing.

@@ -184,9 +184,9 @@ struct GLRenderer::Impl {
   // background, the camera's view of the world when `world` (the framebuffer then has depth),
   // and the interface.
   void DrawPicture(Camera* camera, bool world, int x, int y);
-  // Gathers and uploads what the frame draws (the world when `world` and there is a camera, the
-  // interface), once a frame; DrawRecorded then draws it, as often as needed.
-  void RecordPicture(Camera* camera, bool world);
+  // Gathers and uploads what the frame draws (the world when `withWorld` and there is a camera,
+  // the interface), once a frame; DrawRecorded then draws it, as often as needed.
+  void RecordPicture(Camera* camera, bool withWorld);
   // Draws the recorded frame's part that reaches band `band` (0 when not banded) into the bound
   // framebuffer, the picture's corner at (x, y) of it.
   void DrawRecorded(const Camera* camera, int band, int x, int y);
@@ -195,7 +195,7 @@ struct GLRenderer::Impl {
   // refuses the first band's resolving copy.
   bool DrawBands(Camera* camera, GLuint target, int x, int y);
   // Whether a banded frame goes straight into the window.
-  bool BandsIntoWindow();
+  bool BandsIntoWindow() const;
   // A framebuffer of the target's width and `height` rows with a colour (and a depth)
   // renderbuffer of `samples` samples (0: single); false when incomplete (what was made is left
   // for FreeTargets).

@@ -20,7 +20,7 @@ struct GpuMesh {
   // A sphere around the vertices in the mesh's own space, to skip what the camera cannot see.
   Vec3 boundsCentre{0.f};
   float boundsRadius = 0.f;
-  // A big mesh's stretches of triangles with their own spheres (none for a small one).
+  // A big mesh's stretches of triangles with their own boxes (none for a small one).
   std::vector<MeshPiece> pieces;
   uint64_t version = 0;
   std::weak_ptr<Mesh> source;

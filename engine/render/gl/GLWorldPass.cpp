@@ -201,7 +201,8 @@ void GLRenderer::Impl::RecordWorld(Camera& camera) {
     const GpuMesh* g = meshes.Get(r->mesh);
     if (!g) continue;
     Mat4 model = r->transform().localToWorld();
-    if (!SphereMaybeVisible(planes, g->boundsCentre, g->boundsRadius, model)) continue;
+    const PlacedSphere sphere = PlaceSphere(g->boundsCentre, g->boundsRadius, model);
+    if (!MaybeVisible(planes, sphere)) continue;
     const Material& mat = r->material;
     MeshKey key{g,
                 textures.Get(r->GetTexture(kMainTex)),
@@ -210,7 +211,7 @@ void GLRenderer::Impl::RecordWorld(Camera& camera) {
                 mat.shading == Shading::Flat,
                 mat.unlit,
                 glm::determinant(glm::mat3(model)) < 0.f};
-    const uint32_t reached = bands.Reached(v.viewProj, g->boundsCentre, g->boundsRadius, model);
+    const uint32_t reached = bands.Reached(v.viewProj, sphere);
     if (mat.transparent)
       transparent.push_back({key, Depth(v, Vec3(model[3])), model, reached});
     else
@@ -225,10 +226,10 @@ void GLRenderer::Impl::RecordWorld(Camera& camera) {
     instanceBands.push_back(item.bands);
     const std::vector<MeshPiece>& pieces = key.mesh->pieces;
     instancePieces.push_back(pieces.empty() ? kNoPieces : uint32_t(pieceBands.size()));
-    for (const MeshPiece& p : pieces)
-      pieceBands.push_back(BoxMaybeVisible(planes, p.lo, p.hi, item.model)
-                               ? bands.Reached(v.viewProj, p.lo, p.hi, item.model)
-                               : 0u);
+    for (const MeshPiece& p : pieces) {
+      const PlacedBox box = PlaceBox(p.lo, p.hi, item.model);
+      pieceBands.push_back(MaybeVisible(planes, box) ? bands.Reached(v.viewProj, box) : 0u);
+    }
   };
   std::vector<MeshKey> keys(opaque.size());
   for (size_t i = 0; i < opaque.size(); ++i) keys[i] = opaque[i].key;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/render/gl/ViewCulling.h"
 
 namespace fc::gl {
 
@@ -53,62 +54,40 @@ class PictureBands {
   int first(int k) const { return k * rows_; }
   int end(int k) const { return std::min(height_, (k + 1) * rows_); }
 
-  // Which bands a sphere (`centre`, `radius` in a mesh's own space, placed by `model`) may
-  // reach in the picture `viewProj` draws: bit k for band k. Conservative like the view's
-  // culling: a sphere is left out of a band only when it lies wholly above or below it, with a
-  // pixel to spare on each side.
-  uint32_t Reached(const Mat4& viewProj, Vec3 centre, float radius, const Mat4& model) const {
+  // Which bands a placed sphere or box (see ViewCulling.h) may reach in the picture `viewProj`
+  // draws: bit k for band k. Conservative like the view's culling: a shape is left out of a band
+  // only when it lies wholly above or below it, with a pixel to spare on each side.
+  template <class Shape>
+  uint32_t Reached(const Mat4& viewProj, const Shape& shape) const {
     if (count_ <= 1) return 1u;
-    Vec3 c = Vec3(model * Vec4(centre, 1.f));
-    float scale = std::max(
-        {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    float r = radius * scale * 1.001f + 1e-4f;
-    return Within(viewProj, [&](const Vec4& p) {
-      float len = glm::length(Vec3(p));
-      return len > 0.f && (glm::dot(Vec3(p), c) + p.w) / len < -r;
-    });
+    const Vec4 rowY{viewProj[0][1], viewProj[1][1], viewProj[2][1], viewProj[3][1]};
+    const Vec4 rowW{viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]};
+    uint32_t mask = 0;
+    for (int k = 0; k < count_; ++k) {
+      // The band's edges in normalised device y, a pixel beyond its rows: inside where
+      // y >= lo·w and y <= hi·w (clip space), two planes facing the band.
+      const float lo = -1.f + 2.f * float(first(k) - 1) / float(height_);
+      const float hi = -1.f + 2.f * float(end(k) + 1) / float(height_);
+      if (!Behind(rowY - rowW * lo, shape) && !Behind(rowW * hi - rowY, shape)) mask |= 1u << k;
+    }
+    return mask;
   }
-
-  // The same for a box (`lo`, `hi` corners in a mesh's own space, placed by `model`): left out
-  // of a band only when all eight corners lie above it, or all below.
+  // The same for a mesh's sphere (`centre`, `radius` in its own space) or box (`lo`, `hi`),
+  // placed by `model`.
+  uint32_t Reached(const Mat4& viewProj, Vec3 centre, float radius, const Mat4& model) const {
+    return Reached(viewProj, PlaceSphere(centre, radius, model));
+  }
   uint32_t Reached(const Mat4& viewProj, Vec3 lo, Vec3 hi, const Mat4& model) const {
-    if (count_ <= 1) return 1u;
-    std::array<Vec3, 8> corners;
-    for (int i = 0; i < 8; ++i)
-      corners[i] =
-          Vec3(model * Vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.f));
-    return Within(viewProj, [&](const Vec4& p) {
-      // A margin for rounding, relative to the plane's scale.
-      const float margin = 1e-4f * glm::length(Vec3(p));
-      return std::all_of(corners.begin(), corners.end(),
-                         [&](const Vec3& q) { return glm::dot(Vec3(p), q) + p.w < -margin; });
-    });
+    return Reached(viewProj, PlaceBox(lo, hi, model));
   }
 
  private:
   int height_ = 0;
   int rows_ = 0;
   int count_ = 1;
-
-  // The bands not wholly outside one of their two edges: `outside(plane)` says whether a thing
-  // lies wholly behind a plane (clip space, facing the band).
-  template <class Outside>
-  uint32_t Within(const Mat4& viewProj, Outside&& outside) const {
-    const Vec4 rowY{viewProj[0][1], viewProj[1][1], viewProj[2][1], viewProj[3][1]};
-    const Vec4 rowW{viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]};
-    uint32_t mask = 0;
-    for (int k = 0; k < count_; ++k) {
-      // The band's edges in normalised device y, a pixel beyond its rows: inside where
-      // y >= lo·w and y <= hi·w.
-      const float lo = -1.f + 2.f * float(first(k) - 1) / float(height_);
-      const float hi = -1.f + 2.f * float(end(k) + 1) / float(height_);
-      if (!outside(rowY - rowW * lo) && !outside(rowW * hi - rowY)) mask |= 1u << k;
-    }
-    return mask;
-  }
 };
 
-// Consecutive stretches of a big mesh's triangles, each with a sphere around its vertices, so a
+// Consecutive stretches of a big mesh's triangles, each with a box around its vertices, so a
 // band (or the view) can skip the stretches that cannot reach it. The triangles keep their order:
 // a mesh whose triangles come place by place (as its builder lays them out) gets compact pieces,
 // one whose triangles are scattered gets large ones that are rarely skipped, and drawing the

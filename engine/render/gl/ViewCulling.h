@@ -1,5 +1,5 @@
-// Skipping what the camera cannot see: a mesh is left out only when the sphere around its
-// vertices lies wholly outside one side of the view.
+// Skipping what the camera cannot see: a mesh (or a piece of one) is left out only when the
+// sphere (or box) around its vertices lies wholly outside one side of the view.
 #pragma once
 
 #include <algorithm>
@@ -19,38 +19,54 @@ inline std::array<Vec4, 6> FrustumPlanes(const Mat4& viewProj) {
           rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
 }
 
-// False only when the sphere (`centre`, `radius` in the mesh's own space, placed by `model`)
-// lies wholly outside one of the planes. The radius grows with the model's largest axis scale,
-// and a small margin keeps rounding from dropping what touches an edge.
-inline bool SphereMaybeVisible(const std::array<Vec4, 6>& planes, Vec3 centre, float radius,
-                               const Mat4& model) {
-  Vec3 c = Vec3(model * Vec4(centre, 1.f));
+// A sphere around a mesh's vertices placed in the world by its model matrix: the radius grows
+// with the model's largest axis scale, and a small margin keeps rounding from dropping what
+// touches an edge.
+struct PlacedSphere {
+  Vec3 centre;
+  float radius;
+};
+inline PlacedSphere PlaceSphere(Vec3 centre, float radius, const Mat4& model) {
   float scale = std::max(
       {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-  float r = radius * scale;
-  for (const Vec4& p : planes) {
-    float len = glm::length(Vec3(p));
-    if (len <= 0.f) continue;
-    if ((glm::dot(Vec3(p), c) + p.w) / len < -r * 1.001f - 1e-4f) return false;
-  }
-  return true;
+  return {Vec3(model * Vec4(centre, 1.f)), radius * scale * 1.001f + 1e-4f};
 }
 
-// False only when the box (`lo`, `hi` in the mesh's own space, placed by `model`) lies wholly
-// outside one of the planes: all eight corners behind it.
-inline bool BoxMaybeVisible(const std::array<Vec4, 6>& planes, Vec3 lo, Vec3 hi,
-                            const Mat4& model) {
-  std::array<Vec3, 8> corners;
+// The eight corners of a box (`lo`, `hi` in a mesh's own space) placed by its model matrix.
+using PlacedBox = std::array<Vec3, 8>;
+inline PlacedBox PlaceBox(Vec3 lo, Vec3 hi, const Mat4& model) {
+  PlacedBox corners;
   for (int i = 0; i < 8; ++i)
     corners[i] =
         Vec3(model * Vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.f));
-  for (const Vec4& p : planes) {
-    const float margin = 1e-4f * glm::length(Vec3(p));
-    if (std::all_of(corners.begin(), corners.end(),
-                    [&](const Vec3& q) { return glm::dot(Vec3(p), q) + p.w < -margin; }))
-      return false;
-  }
-  return true;
+  return corners;
+}
+
+// Whether a placed shape lies wholly behind a plane (its normal pointing to the inside, not
+// normalised).
+inline bool Behind(const Vec4& plane, const PlacedSphere& s) {
+  float len = glm::length(Vec3(plane));
+  return len > 0.f && (glm::dot(Vec3(plane), s.centre) + plane.w) / len < -s.radius;
+}
+inline bool Behind(const Vec4& plane, const PlacedBox& corners) {
+  const float margin = 1e-4f * glm::length(Vec3(plane));  // for rounding, at the plane's scale
+  return std::all_of(corners.begin(), corners.end(),
+                     [&](const Vec3& q) { return glm::dot(Vec3(plane), q) + plane.w < -margin; });
+}
+
+// False only when the placed shape lies wholly outside one of the planes.
+template <class Shape>
+bool MaybeVisible(const std::array<Vec4, 6>& planes, const Shape& shape) {
+  return std::none_of(planes.begin(), planes.end(),
+                      [&](const Vec4& p) { return Behind(p, shape); });
+}
+inline bool SphereMaybeVisible(const std::array<Vec4, 6>& planes, Vec3 centre, float radius,
+                               const Mat4& model) {
+  return MaybeVisible(planes, PlaceSphere(centre, radius, model));
+}
+inline bool BoxMaybeVisible(const std::array<Vec4, 6>& planes, Vec3 lo, Vec3 hi,
+                            const Mat4& model) {
+  return MaybeVisible(planes, PlaceBox(lo, hi, model));
 }
 
 }  // namespace fc::gl
